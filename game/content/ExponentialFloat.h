@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+
+#include <nlohmann/json.hpp>
+
+// A designer-authored value that grows geometrically with level:
+// multiplier * baseValue^(level - 1), in single precision.
+struct ExponentialFloat {
+    float multiplier = 0.0f;
+    float baseValue = 0.0f;
+
+    float Get(int32_t level) const;
+};
+
+// Authored as {"multiplier": .., "baseValue": ..}; a missing field is an error.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ExponentialFloat, multiplier, baseValue)
