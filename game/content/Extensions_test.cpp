@@ -7,6 +7,17 @@
 #include "game/content/ExtensionMethods.h"
 #include "game/content/Extensions.h"
 
+enum class TestColour { Red = 1, Green = 2, Blue = 4 };
+
+template <>
+struct EnumInfo<TestColour> {
+    static constexpr EnumMember<TestColour> members[] = {
+        {TestColour::Red, "Red", "빨강"},
+        {TestColour::Green, "Green", ""},
+        {TestColour::Blue, "Blue", "Green"},  // a description may repeat another member's name
+    };
+};
+
 namespace {
 
 TEST(Extensions, StableHashCodeVectors) {
@@ -86,6 +97,33 @@ TEST(ExtensionMethods, ToLongFromFloat) {
     EXPECT_EQ(ExtensionMethods::ToLong(-9223372036854775808.0f), INT64_MIN);
     EXPECT_THROW(ExtensionMethods::ToLong(9223372036854775808.0f), std::overflow_error);
     EXPECT_THROW(ExtensionMethods::ToLong(std::numeric_limits<float>::quiet_NaN()), std::overflow_error);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ExtensionMethods, EnumDescriptions) {
+    EXPECT_EQ(ExtensionMethods::GetDescription(TestColour::Red), "빨강");
+    EXPECT_EQ(ExtensionMethods::GetDescription(TestColour::Green), "Green");
+    EXPECT_THROW(ExtensionMethods::GetDescription(static_cast<TestColour>(3)), std::invalid_argument);
+
+    EXPECT_EQ(ExtensionMethods::GetValueFromDescription<TestColour>("빨강"), TestColour::Red);
+    // Declaration order decides between Green's name and Blue's description.
+    EXPECT_EQ(ExtensionMethods::GetValueFromDescription<TestColour>("Green"), TestColour::Green);
+    try {
+        ExtensionMethods::GetValueFromDescription<TestColour>("Red");  // Red carries a description
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "Not found. (Parameter 'Red')");
+    }
+}
+
+TEST(ExtensionMethods, ToEnumIgnoresCase) {
+    EXPECT_EQ(ExtensionMethods::ToEnum<TestColour>("blue"), TestColour::Blue);
+    EXPECT_EQ(ExtensionMethods::ToEnum<TestColour>("GREEN"), TestColour::Green);
+    EXPECT_THROW(ExtensionMethods::ToEnum<TestColour>("빨강"), std::invalid_argument);
+    EXPECT_THROW(ExtensionMethods::ToEnum<TestColour>(""), std::invalid_argument);
 }
 
 }  // namespace

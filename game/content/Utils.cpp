@@ -50,3 +50,30 @@ std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
     }
     return hex;
 }
+
+std::string Utils::ParseLastNoun(std::string_view text) {
+    // Every syllable of the Hangul block 가..힣 is three UTF-8 bytes,
+    // EA B0 80 .. ED 9E A3; the rest of the pattern is ASCII.
+    auto syllableAt = [&text](size_t i) {
+        if (i + 3 > text.size()) return false;
+        auto b0 = static_cast<unsigned char>(text[i]);
+        auto b1 = static_cast<unsigned char>(text[i + 1]);
+        auto b2 = static_cast<unsigned char>(text[i + 2]);
+        if (b0 < 0xE0 || b0 > 0xEF || (b1 & 0xC0) != 0x80 || (b2 & 0xC0) != 0x80) return false;
+        uint32_t cp = ((b0 & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+        return cp >= 0xAC00 && cp <= 0xD7A3;
+    };
+    std::string_view last;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (syllableAt(i) && i + 3 < text.size() && text[i + 3] >= 'A' && text[i + 3] <= 'Z') {
+            size_t end = i + 4;
+            while (end < text.size() && text[end] >= 'a' && text[end] <= 'z') ++end;
+            last = text.substr(i, end - i);
+            i = end;
+        } else {
+            ++i;
+        }
+    }
+    return std::string(last);
+}

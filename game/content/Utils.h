@@ -3,9 +3,29 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "game/content/HookRegistry.h"
 
 // Shared static helpers of the game code.
 struct Utils {
+    // Calls every hook of Class whose name begins with prefix, in the class's
+    // hook order (see HookRegistry.h), each with its own copy of the arguments.
+    // Pass objects by pointer (shared by all hooks) and values by value; a
+    // hook's parameter types must match the argument types exactly. The target
+    // is null for static hooks. A throwing hook ends the dispatch: the
+    // remaining hooks do not run and the exception reaches the caller.
+    template <typename Class, typename... Args>
+    static void InvokeMany(Class* target, std::string_view prefix, Args&&... args) {
+        HookRegistry<Class>::Invoke(target, prefix, HookArgs{std::any(std::forward<Args>(args))...});
+    }
+
+    // The cached hook list of (Class, prefix).
+    template <typename Class>
+    static const typename HookRegistry<Class>::List& GetMethodsByPrefix(std::string_view prefix) {
+        return HookRegistry<Class>::ByPrefix(prefix);
+    }
+
     // Duration text such as "1d 1h 1m 1s" or " 1.5s" (every part but the days
     // part begins with a space); zero and negative durations give "0s".
     static std::string PrettySeconds(float seconds);
@@ -14,6 +34,10 @@ struct Utils {
     // hexadecimal digits. Password and salt are taken as UTF-8 bytes; a salt
     // under 8 bytes throws std::invalid_argument.
     static std::string PBKDF2Hash(std::string_view text, std::string_view salt);
+
+    // The last run of one Hangul syllable, one capital Latin letter and any
+    // lower-case Latin letters in the text ("([가-힣][A-Z][a-z]*)"), or "".
+    static std::string ParseLastNoun(std::string_view text);
 
     static constexpr int64_t Clamp(int64_t value, int64_t min, int64_t max) {
         if (value < min) return min;

@@ -47,6 +47,23 @@ TEST(Utils, PBKDF2HashSaltUnderEightBytesIsAnArgumentError) {
     EXPECT_THROW(Utils::PBKDF2Hash("x", "한글"), std::invalid_argument);
 }
 
+TEST(Utils, ParseLastNounTable) {
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {
+        {"", ""},
+        {"no match here", ""},
+        {"철Sword", "철Sword"},
+        {"철Sword and 금Ring", "금Ring"},
+        {"철S", "철S"},
+        {"철sword", ""},          // the capital letter is required
+        {"검Xyz123", "검Xyz"},    // lower-case letters only
+        {"가A 힣Bc", "힣Bc"},      // both ends of the syllable block
+        {"ㄱA", ""},              // a lone consonant is not a syllable
+        {"철SwordX", "철Sword"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::ParseLastNoun(c.text), c.expected) << c.text;
+}
+
 TEST(Utils, Clamp) {
     EXPECT_EQ(Utils::Clamp(5, 10, 20), 10);
     EXPECT_EQ(Utils::Clamp(25, 10, 20), 20);
