@@ -13,5 +13,5 @@ struct ExponentialFloat {
     float Get(int32_t level) const;
 };
 
-// Authored as {"multiplier": .., "baseValue": ..}; a missing field is an error.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ExponentialFloat, multiplier, baseValue)
+// Authored as {"multiplier": .., "baseValue": ..}; a missing field keeps its default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ExponentialFloat, multiplier, baseValue)

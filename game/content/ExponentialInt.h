@@ -13,5 +13,5 @@ struct ExponentialInt {
     int32_t Get(int32_t level) const;
 };
 
-// Authored as {"multiplier": .., "baseValue": ..}; a missing field is an error.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ExponentialInt, multiplier, baseValue)
+// Authored as {"multiplier": .., "baseValue": ..}; a missing field keeps its default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ExponentialInt, multiplier, baseValue)

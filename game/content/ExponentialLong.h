@@ -13,5 +13,5 @@ struct ExponentialLong {
     int64_t Get(int32_t level) const;
 };
 
-// Authored as {"multiplier": .., "baseValue": ..}; a missing field is an error.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(ExponentialLong, multiplier, baseValue)
+// Authored as {"multiplier": .., "baseValue": ..}; a missing field keeps its default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ExponentialLong, multiplier, baseValue)

@@ -39,3 +39,15 @@ int64_t ExtensionMethods::ToLong(float value) {
         throw std::overflow_error("Value " + std::to_string(value) + " is outside the Int64 range.");
     return static_cast<int64_t>(rounded);
 }
+
+Category ExtensionMethods::GetCategoryOf(SubCategory subCategory) {
+    const auto& members = EnumInfo<SubCategory>::members;
+    for (size_t i = 0; i < std::size(members); ++i)
+        if (members[i].value == subCategory) return EnumInfo<SubCategory>::parents[i].Category();
+    throw std::invalid_argument("SubCategory " + std::to_string(static_cast<int32_t>(subCategory)) +
+                                " has no category.");
+}
+
+bool ExtensionMethods::IsSubcategoryOf(SubCategory subCategory, Category category) {
+    return GetCategoryOf(subCategory) == category;
+}

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/content/Category.h"
 #include "game/content/EnumInfo.h"
 
 // Checked numeric conversions shared by content values and actor code.
@@ -20,6 +21,11 @@ struct ExtensionMethods {
 
     // The same rounding into 64 bits.
     static int64_t ToLong(float value);
+
+    // The parent category tagged on the sub-category. A value that is no
+    // member throws std::invalid_argument "SubCategory <value> has no category.".
+    static ::Category GetCategoryOf(SubCategory subCategory);
+    static bool IsSubcategoryOf(SubCategory subCategory, ::Category category);
 
     // The member's description, or its name when it carries none. A value that
     // is no member throws std::invalid_argument.

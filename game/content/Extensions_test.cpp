@@ -127,3 +127,36 @@ TEST(ExtensionMethods, ToEnumIgnoresCase) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ExtensionMethods, ItemCategories) {
+    auto staff = static_cast<SubCategory>(5);
+    EXPECT_EQ(ExtensionMethods::GetDescription(staff), "지팡이");
+    EXPECT_EQ(ExtensionMethods::GetCategoryOf(staff), static_cast<Category>(1));
+    EXPECT_EQ(ExtensionMethods::GetDescription(ExtensionMethods::GetCategoryOf(staff)), "무기");
+    EXPECT_TRUE(ExtensionMethods::IsSubcategoryOf(staff, Category::무기));
+    EXPECT_FALSE(ExtensionMethods::IsSubcategoryOf(staff, Category::갑옷));
+    // The parent of every sub-category.
+    const Category expected[] = {Category::갑옷, Category::갑옷, Category::갑옷, Category::갑옷,
+                                 Category::무기, Category::무기, Category::무기, Category::무기,
+                                 Category::장신구, Category::기타, Category::기타, Category::기타};
+    for (int32_t value = 0; value < 12; ++value)
+        EXPECT_EQ(ExtensionMethods::GetCategoryOf(static_cast<SubCategory>(value)), expected[value]) << value;
+    // "장신구" names a category and a sub-category; each lookup stays in its own enumeration.
+    EXPECT_EQ(ExtensionMethods::GetValueFromDescription<SubCategory>("장신구"), SubCategory::장신구);
+    EXPECT_EQ(ExtensionMethods::GetValueFromDescription<Category>("장신구"), Category::장신구);
+}
+
+TEST(ExtensionMethods, UndefinedSubCategoryHasNoCategory) {
+    try {
+        ExtensionMethods::GetCategoryOf(static_cast<SubCategory>(12));
+        FAIL() << "no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_EQ(std::string(error.what()), "SubCategory 12 has no category.");
+    }
+    EXPECT_THROW(ExtensionMethods::IsSubcategoryOf(static_cast<SubCategory>(-1), Category::기타),
+                 std::invalid_argument);
+}
+
+}  // namespace

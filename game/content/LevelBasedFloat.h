@@ -19,5 +19,5 @@ struct LevelBasedFloat {
     }
 };
 
-// Authored as {"baseValue": .., "bonusPerLevel": ..}; a missing field is an error.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LevelBasedFloat, baseValue, bonusPerLevel)
+// Authored as {"baseValue": .., "bonusPerLevel": ..}; a missing field keeps its default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LevelBasedFloat, baseValue, bonusPerLevel)

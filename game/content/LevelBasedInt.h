@@ -17,5 +17,5 @@ struct LevelBasedInt {
     }
 };
 
-// Authored as {"baseValue": .., "bonusPerLevel": ..}; a missing field is an error.
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LevelBasedInt, baseValue, bonusPerLevel)
+// Authored as {"baseValue": .., "bonusPerLevel": ..}; a missing field keeps its default.
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(LevelBasedInt, baseValue, bonusPerLevel)

@@ -106,10 +106,11 @@ TEST(ExponentialFloat, TableOfLevels) {
     EXPECT_EQ((ExponentialFloat{2.0f, 4.0f}.Get(0)), 0.5f);
 }
 
-TEST(LevelBasedValues, JsonNeedsBothFields) {
+TEST(LevelBasedValues, Json) {
     auto parsed = nlohmann::json::parse(R"({"baseValue": 3, "bonusPerLevel": 2})").get<LevelBasedInt>();
     EXPECT_EQ(parsed.Get(2), 5);
-    EXPECT_THROW(nlohmann::json::parse(R"({"baseValue": 3})").get<LevelBasedInt>(), nlohmann::json::exception);
+    EXPECT_EQ(nlohmann::json::parse(R"({"baseValue": 3})").get<LevelBasedInt>().Get(9), 3);
+    EXPECT_THROW(nlohmann::json::parse(R"({"baseValue": "x"})").get<LevelBasedInt>(), nlohmann::json::exception);
     auto exponential = nlohmann::json::parse(R"({"multiplier": 10, "baseValue": 1.5})").get<ExponentialInt>();
     EXPECT_EQ(exponential.Get(3), 22);
 }
