@@ -1,0 +1,206 @@
+#include "engine/physics/ColliderGeometry.h"
+
+#include "engine/physics/PolygonTriangulator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics {
+
+namespace {
+
+const b2Transform kIdentity = [] {
+  b2Transform xf;
+  xf.SetIdentity();
+  return xf;
+}();
+
+// Anything thinner than this is treated as having no extent.
+constexpr float kMinExtent = 1e-6f;
+
+bool ScaledToNothing(const PlaneTransform& t) { return std::fabs(t.Determinant()) < kMinExtent * kMinExtent; }
+
+}  // namespace
+
+const b2Shape& ColliderGeometry::ShapeOf(const Piece& piece) {
+  return std::visit([](const auto& shape) -> const b2Shape& { return shape; }, piece);
+}
+
+bool ColliderGeometry::MakePolygon(const b2Vec2* corners, int count, b2PolygonShape& out) {
+  if (count < 3 || count > b2_maxPolygonVertices) return false;
+  float twiceArea = 0.0f;
+  for (int i = 0; i < count; ++i) twiceArea += b2Cross(corners[i], corners[(i + 1) % count]);
+  if (!std::isfinite(twiceArea) || std::fabs(twiceArea) < 2.0f * kMinExtent * kMinExtent) return false;
+  const bool clockwise = twiceArea < 0.0f;
+  out.m_count = count;
+  for (int i = 0; i < count; ++i) out.m_vertices[i] = corners[clockwise ? count - 1 - i : i];
+  b2Vec2 centroid(0.0f, 0.0f);
+  float area = 0.0f;
+  const b2Vec2 origin = out.m_vertices[0];
+  for (int i = 0; i < count; ++i) {
+    const b2Vec2 edge = out.m_vertices[(i + 1) % count] - out.m_vertices[i];
+    if (edge.Length() < kMinExtent) return false;
+    out.m_normals[i] = b2Cross(edge, 1.0f);
+    out.m_normals[i].Normalize();
+    const float triangle = 0.5f * b2Cross(out.m_vertices[i] - origin, out.m_vertices[(i + 1) % count] - origin);
+    area += triangle;
+    centroid += (triangle / 3.0f) * (out.m_vertices[i] + out.m_vertices[(i + 1) % count] - 2.0f * origin);
+  }
+  out.m_centroid = origin + (1.0f / area) * centroid;
+  out.m_radius = 0.0f;
+  return true;
+}
+
+ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTransform& t,
+                                         std::string& problem) {
+  ColliderGeometry g;
+  problem.clear();
+  if (!t.IsFinite()) {
+    problem = "its object's transform is not finite";
+    return g;
+  }
+  if (!spec.offset.IsValid()) {
+    problem = "its offset is not finite";
+    return g;
+  }
+  switch (spec.kind) {
+    case ShapeKind::Box: {
+      if (!(spec.size.x > 0.0f && spec.size.y > 0.0f) || !spec.size.IsValid()) {
+        problem = "its size must be positive";
+        return g;
+      }
+      if (ScaledToNothing(t)) {
+        problem = "its object is scaled to nothing";
+        return g;
+      }
+      const float hx = 0.5f * spec.size.x;
+      const float hy = 0.5f * spec.size.y;
+      const b2Vec2 o = spec.offset;
+      const b2Vec2 corners[4] = {t.Apply({o.x - hx, o.y - hy}), t.Apply({o.x + hx, o.y - hy}),
+                                 t.Apply({o.x + hx, o.y + hy}), t.Apply({o.x - hx, o.y + hy})};
+      b2PolygonShape box;
+      if (!MakePolygon(corners, 4, box)) {
+        problem = "it is too thin to enclose an area";
+        return g;
+      }
+      g.Add(box);
+      break;
+    }
+    case ShapeKind::Circle: {
+      if (!(spec.radius > 0.0f) || !std::isfinite(spec.radius)) {
+        problem = "its radius must be positive";
+        return g;
+      }
+      const float r = spec.radius * t.MaxAxisScale();
+      if (!(r >= kMinExtent) || !std::isfinite(r)) {
+        problem = "its object is scaled to nothing";
+        return g;
+      }
+      b2CircleShape circle;
+      circle.m_p = t.Apply(spec.offset);
+      circle.m_radius = r;
+      g.Add(circle);
+      break;
+    }
+    case ShapeKind::Polygon: {
+      std::vector<b2Vec2> local;
+      local.reserve(spec.points.size());
+      for (const b2Vec2& p : spec.points) local.push_back(p + spec.offset);
+      PolygonTriangulator::Result split = PolygonTriangulator::Split(local);
+      if (!split.problem.empty()) {
+        problem = split.problem;
+        return g;
+      }
+      if (ScaledToNothing(t)) {
+        problem = "its object is scaled to nothing";
+        return g;
+      }
+      for (const std::vector<b2Vec2>& piece : split.pieces) {
+        b2Vec2 corners[b2_maxPolygonVertices];
+        for (size_t i = 0; i < piece.size(); ++i) corners[i] = t.Apply(piece[i]);
+        b2PolygonShape polygon;
+        // Slivers left by ear clipping carry no area worth testing against.
+        if (MakePolygon(corners, static_cast<int>(piece.size()), polygon)) g.Add(polygon);
+      }
+      if (g.Empty()) problem = "it encloses no area";
+      break;
+    }
+    case ShapeKind::Edge: {
+      if (spec.points.size() < 2) {
+        problem = "an edge needs at least two points";
+        return g;
+      }
+      for (size_t i = 0; i + 1 < spec.points.size(); ++i) {
+        const b2Vec2 a = t.Apply(spec.points[i] + spec.offset);
+        const b2Vec2 b = t.Apply(spec.points[i + 1] + spec.offset);
+        if (!a.IsValid() || !b.IsValid()) {
+          g = ColliderGeometry();
+          problem = "a point is not a finite number";
+          return g;
+        }
+        if ((b - a).Length() < kMinExtent) continue;
+        b2EdgeShape edge;
+        edge.SetTwoSided(a, b);
+        edge.m_radius = 0.0f;
+        g.Add(edge);
+      }
+      if (g.Empty()) problem = "all its points coincide";
+      break;
+    }
+  }
+  return g;
+}
+
+void ColliderGeometry::Add(Piece piece) {
+  b2AABB box;
+  ShapeOf(piece).ComputeAABB(&box, kIdentity, 0);
+  if (pieces.empty()) {
+    aabb = box;
+  } else {
+    aabb.Combine(box);
+  }
+  pieces.push_back(std::move(piece));
+  pieceAabbs.push_back(box);
+}
+
+bool ColliderGeometry::Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const {
+  if (pieces.empty() || !b2TestOverlap(aabb, shapeAabb)) return false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (!b2TestOverlap(pieceAabbs[i], shapeAabb)) continue;
+    if (b2TestOverlap(&ShapeOf(pieces[i]), 0, &shape, 0, kIdentity, kIdentity)) return true;
+  }
+  return false;
+}
+
+bool ColliderGeometry::Overlaps(const ColliderGeometry& other) const {
+  if (pieces.empty() || other.pieces.empty() || !b2TestOverlap(aabb, other.aabb)) return false;
+  for (size_t i = 0; i < other.pieces.size(); ++i) {
+    if (Overlaps(ShapeOf(other.pieces[i]), other.pieceAabbs[i])) return true;
+  }
+  return false;
+}
+
+bool ColliderGeometry::Contains(b2Vec2 point) const {
+  const b2AABB at{point, point};
+  if (pieces.empty() || !b2TestOverlap(aabb, at)) return false;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (b2TestOverlap(pieceAabbs[i], at) && ShapeOf(pieces[i]).TestPoint(kIdentity, point)) return true;
+  }
+  return false;
+}
+
+bool ColliderGeometry::RayCast(const b2RayCastInput& input, b2RayCastOutput& output) const {
+  bool hit = false;
+  b2RayCastInput clipped = input;
+  for (const Piece& piece : pieces) {
+    b2RayCastOutput candidate;
+    if (ShapeOf(piece).RayCast(&candidate, clipped, kIdentity, 0)) {
+      hit = true;
+      output = candidate;
+      clipped.maxFraction = candidate.fraction;
+    }
+  }
+  return hit;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/physics/PlaneTransform.h"
+#include "engine/physics/ShapeSpec.h"
+
+#include <box2d/b2_circle_shape.h>
+#include <box2d/b2_collision.h>
+#include <box2d/b2_edge_shape.h>
+#include <box2d/b2_polygon_shape.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine::physics {
+
+// A collider's outline placed in world space as Box2D shapes. Shapes are baked
+// with the object's transform already applied, so every test runs at Box2D's
+// identity transform and a collider on a mirrored or scaled object needs no
+// special case. Polygons and edges carry no skin radius: touching is exact.
+class ColliderGeometry {
+ public:
+  using Piece = std::variant<b2PolygonShape, b2CircleShape, b2EdgeShape>;
+
+  // Builds the world-space shapes; on unusable input the geometry is empty and
+  // `problem` says why (the caller logs it).
+  static ColliderGeometry Build(const ShapeSpec& spec, const PlaneTransform& transform,
+                                std::string& problem);
+
+  // A convex polygon from up to b2_maxPolygonVertices corners in any winding;
+  // false when the corners enclose no usable area.
+  static bool MakePolygon(const b2Vec2* corners, int count, b2PolygonShape& out);
+
+  bool Empty() const { return pieces.empty(); }
+  const b2AABB& Aabb() const { return aabb; }
+  const std::vector<Piece>& Pieces() const { return pieces; }
+
+  bool Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const;
+  bool Overlaps(const ColliderGeometry& other) const;
+  bool Contains(b2Vec2 point) const;
+  // Nearest crossing of the segment input.p1 -> input.p2 with the outline.
+  bool RayCast(const b2RayCastInput& input, b2RayCastOutput& output) const;
+
+  static const b2Shape& ShapeOf(const Piece& piece);
+
+ private:
+  void Add(Piece piece);
+
+  std::vector<Piece> pieces;
+  std::vector<b2AABB> pieceAabbs;
+  b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,84 @@
+#include "engine/physics/CollisionWorld.h"
+
+#include <stdexcept>
+
+namespace engine::physics {
+
+int32_t CollisionWorld::Add(uint32_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry) {
+  int32_t slot;
+  if (!freeSlots.empty()) {
+    slot = freeSlots.back();
+    freeSlots.pop_back();
+  } else {
+    slot = static_cast<int32_t>(entries.size());
+    entries.emplace_back();
+  }
+  Entry& e = entries[static_cast<size_t>(slot)];
+  e.id = id;
+  e.user = user;
+  e.flags = flags;
+  e.live = true;
+  e.proxy = b2_nullNode;
+  Place(e, slot, std::move(geometry));
+  ++liveCount;
+  return slot;
+}
+
+void CollisionWorld::Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry) {
+  Entry& e = entries.at(static_cast<size_t>(slot));
+  if (!e.live) throw std::logic_error("CollisionWorld::Update on a removed collider");
+  e.flags = flags;
+  Place(e, slot, std::move(geometry));
+}
+
+void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
+  Entry& e = entries.at(static_cast<size_t>(slot));
+  if (!e.live) throw std::logic_error("CollisionWorld::SetFlags on a removed collider");
+  e.flags = flags;
+}
+
+void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
+  e.geometry = std::move(geometry);
+  if (e.geometry.Empty()) {
+    if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+    e.proxy = b2_nullNode;
+    return;
+  }
+  const b2AABB& now = e.geometry.Aabb();
+  if (e.proxy == b2_nullNode) {
+    e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+  } else {
+    // No displacement hint: a warp would otherwise stretch the fat bounds across the map.
+    tree.MoveProxy(e.proxy, now, b2Vec2(0.0f, 0.0f));
+  }
+}
+
+void CollisionWorld::Remove(int32_t slot) {
+  Entry& e = entries.at(static_cast<size_t>(slot));
+  if (!e.live) return;
+  if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+  e = Entry();
+  freeSlots.push_back(slot);
+  --liveCount;
+}
+
+b2AABB CollisionWorld::Extent() const {
+  b2AABB all{{0.0f, 0.0f}, {0.0f, 0.0f}};
+  bool any = false;
+  for (const Entry& e : entries) {
+    if (!e.live || e.geometry.Empty()) continue;
+    if (any) {
+      all.Combine(e.geometry.Aabb());
+    } else {
+      all = e.geometry.Aabb();
+      any = true;
+    }
+  }
+  return all;
+}
+
+void CollisionWorld::SortById() {
+  std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "engine/physics/ColliderGeometry.h"
+
+#include <box2d/b2_dynamic_tree.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace engine::physics {
+
+// How a collider takes part in trigger pairing. A collider without a body
+// (body == nullptr) is static.
+struct ColliderFlags {
+  bool trigger = false;
+  bool planar = true;      // false: a 3D collider mapped onto the plane
+  bool kinematic = false;
+  const void* body = nullptr;  // colliders sharing a body never pair with each other
+
+  friend bool operator==(const ColliderFlags&, const ColliderFlags&) = default;
+};
+
+// Every collider's world-space geometry in one Box2D dynamic tree, with the
+// queries answered in a stable order: ascending collider id. It knows nothing
+// of scenes; `user` is whatever the caller hangs on an entry.
+class CollisionWorld {
+ public:
+  struct Entry {
+    uint32_t id = 0;
+    void* user = nullptr;
+    ColliderFlags flags;
+    ColliderGeometry geometry;
+    int32_t proxy = b2_nullNode;
+    bool live = false;
+  };
+
+  struct RayHit {
+    const Entry* entry = nullptr;
+    float fraction = 0.0f;
+    b2Vec2 point{0.0f, 0.0f};
+    b2Vec2 normal{0.0f, 0.0f};
+  };
+
+  CollisionWorld() = default;
+  CollisionWorld(const CollisionWorld&) = delete;
+  CollisionWorld& operator=(const CollisionWorld&) = delete;
+
+  // Returns the entry's slot. `id` orders results and must be unique.
+  int32_t Add(uint32_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry);
+  void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
+  void SetFlags(int32_t slot, const ColliderFlags& flags);
+  void Remove(int32_t slot);
+
+  const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
+  size_t Count() const { return liveCount; }
+
+  // The union of all bounds; empty (zero box at the origin) with no geometry.
+  b2AABB Extent() const;
+
+  // Entries whose geometry overlaps `shape`, accepted by `accept(const Entry&)`,
+  // by ascending id. The span lives until the next query.
+  template <class Accept>
+  std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept);
+
+  template <class Accept>
+  std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept);
+
+  // Every crossing of the segment from -> to, nearest first, equal distances by
+  // id. A segment starting inside a collider hits it at fraction 0 with the
+  // normal against the ray, so a pick from within still finds what it is in.
+  template <class Accept>
+  std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept);
+
+  // Calls fn(const Entry&) for every entry whose fattened bounds touch `box`.
+  template <class Fn>
+  void ForEachCandidate(const b2AABB& box, Fn&& fn) const;
+
+  template <class Fn>
+  void ForEachLive(Fn&& fn) const {
+    for (const Entry& e : entries) {
+      if (e.live) fn(e);
+    }
+  }
+
+ private:
+  template <class Fn>
+  struct QueryAdapter {
+    const b2DynamicTree* tree;
+    Fn* fn;
+    bool QueryCallback(int32 proxy) {
+      (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
+      return true;
+    }
+  };
+
+  void SortById();
+  void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
+
+  b2DynamicTree tree;
+  std::vector<Entry> entries;
+  std::vector<int32_t> freeSlots;
+  size_t liveCount = 0;
+  std::vector<const Entry*> found;
+  std::vector<RayHit> hits;
+};
+
+template <class Fn>
+void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn) const {
+  auto visit = [&](int32_t slot) { fn(entries[static_cast<size_t>(slot)]); };
+  QueryAdapter<decltype(visit)> adapter{&tree, &visit};
+  tree.Query(&adapter, box);
+}
+
+template <class Accept>
+std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Shape& shape, Accept&& accept) {
+  found.clear();
+  b2Transform identity;
+  identity.SetIdentity();
+  b2AABB box;
+  shape.ComputeAABB(&box, identity, 0);
+  ForEachCandidate(box, [&](const Entry& e) {
+    if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
+  });
+  SortById();
+  return found;
+}
+
+template <class Accept>
+std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept) {
+  found.clear();
+  ForEachCandidate(b2AABB{point, point}, [&](const Entry& e) {
+    if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
+  });
+  SortById();
+  return found;
+}
+
+template <class Accept>
+std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept) {
+  hits.clear();
+  b2AABB box{b2Min(from, to), b2Max(from, to)};
+  b2RayCastInput input{from, to, 1.0f};
+  b2Vec2 direction = to - from;
+  direction.Normalize();
+  ForEachCandidate(box, [&](const Entry& e) {
+    if (!accept(e)) return;
+    if (e.geometry.Contains(from)) {
+      hits.push_back(RayHit{&e, 0.0f, from, -direction});
+      return;
+    }
+    b2RayCastOutput out;
+    if (e.geometry.RayCast(input, out)) {
+      hits.push_back(RayHit{&e, out.fraction, from + out.fraction * (to - from), out.normal});
+    }
+  });
+  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+    return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
+  });
+  return hits;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/physics/CollisionWorld.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine::physics {
+
+enum class TriggerPhase { Enter, Stay, Exit };
+
+struct TriggerEvent {
+  TriggerPhase phase = TriggerPhase::Enter;
+  uint32_t triggerId = 0;
+  uint32_t otherId = 0;
+  void* trigger = nullptr;  // the entries' user pointers
+  void* other = nullptr;
+  bool spatial = false;     // the trigger is a 3D collider mapped onto the plane
+};
+
+// Box2D 2.4 makes contacts only when one body is dynamic, and this game has
+// only static and kinematic bodies, so trigger overlaps are found here: each
+// step every trigger queries the tree, candidates are confirmed with an exact
+// shape test, and the pair set is diffed with the previous step's.
+//
+// Pairing rules: a trigger pairs with non-trigger colliders only; a planar
+// trigger sees planar colliders, a mapped 3D trigger sees both kinds; at least
+// one side must be kinematic (two static colliders never move relative to each
+// other); colliders on the same body never pair.
+class TriggerTracker {
+ public:
+  // Appends this step's events in (trigger id, other id) order: Enter for a new
+  // pair, Stay for a pair that persists, Exit for one that ended.
+  void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out);
+
+  // Ends every pair of a collider that leaves the world (disabled, deactivated,
+  // destroyed): appends one Exit per pair, so each pair exits exactly once.
+  void Forget(uint32_t id, std::vector<TriggerEvent>& out);
+
+  bool Has(uint32_t triggerId, uint32_t otherId) const;
+  size_t PairCount() const { return pairs.size(); }
+
+  static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
+
+ private:
+  struct Pair {
+    uint32_t triggerId;
+    uint32_t otherId;
+    void* trigger;
+    void* other;
+    bool spatial;
+    bool operator<(const Pair& o) const {
+      return triggerId != o.triggerId ? triggerId < o.triggerId : otherId < o.otherId;
+    }
+  };
+
+  static TriggerEvent EventOf(const Pair& p, TriggerPhase phase) {
+    return TriggerEvent{phase, p.triggerId, p.otherId, p.trigger, p.other, p.spatial};
+  }
+
+  std::vector<Pair> pairs;  // sorted
+  std::vector<Pair> next;
+};
+
+}  // namespace engine::physics
