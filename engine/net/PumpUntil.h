@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+#include <thread>
+
+namespace engine::net {
+
+// Test helper: polls until the condition holds, at most maxIterations times.
+// Loopback I/O needs the kernel a moment, so each round yields the CPU; no
+// round ever sleeps for a fixed time.
+inline bool PumpUntil(const std::function<void()>& poll, const std::function<bool()>& condition,
+                      int maxIterations = 200000) {
+    for (int i = 0; i < maxIterations; ++i) {
+        poll();
+        if (condition()) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+}  // namespace engine::net

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <asio.hpp>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include "engine/net/NetworkError.h"
+#include "engine/net/PumpUntil.h"
+#include "engine/net/TcpChannel.h"
+#include "engine/net/TcpListener.h"
+
+namespace engine::net {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr size_t MaxSize = 256 * 1024;
+
+struct Loopback {
+    TcpListener listener{"127.0.0.1", 0, MaxSize};
+    std::shared_ptr<TcpChannel> client =
+        TcpChannel::Connect("127.0.0.1", listener.Port(), MaxSize, std::chrono::seconds(5));
+    std::shared_ptr<TcpChannel> server;
+
+    void Poll() {
+        listener.Poll();
+        client->Poll();
+        if (!server) server = listener.Accept();
+    }
+    bool Until(const std::function<bool()>& condition) {
+        return PumpUntil([this] { Poll(); }, condition);
+    }
+};
+
+TEST(TcpChannel, FramesTravelBothWaysInOrder) {
+    Loopback net;
+    ASSERT_TRUE(net.Until([&] { return net.server && net.client->GetState() == MessageChannel::State::Open; }));
+    EXPECT_NE(net.server->Address().find("127.0.0.1:"), std::string::npos);
+
+    Bytes big(200 * 1024, 0x5A);
+    net.client->Send(Bytes{1, 2, 3});
+    net.client->Send(Bytes{});
+    net.client->Send(big);
+    std::vector<Bytes> got;
+    ASSERT_TRUE(net.Until([&] {
+        Bytes m;
+        while (net.server->Receive(m)) got.push_back(m);
+        return got.size() == 3;
+    }));
+    EXPECT_EQ(got[0], (Bytes{1, 2, 3}));
+    EXPECT_TRUE(got[1].empty());
+    EXPECT_EQ(got[2], big);
+
+    net.server->Send(Bytes{9});
+    Bytes reply;
+    ASSERT_TRUE(net.Until([&] { return net.client->Receive(reply); }));
+    EXPECT_EQ(reply, Bytes{9});
+}
+
+TEST(TcpChannel, OversizedSendIsRefused) {
+    Loopback net;
+    ASSERT_TRUE(net.Until([&] { return net.server != nullptr; }));
+    EXPECT_THROW(net.client->Send(Bytes(MaxSize + 1)), NetworkWriteError);
+}
+
+TEST(TcpChannel, CloseFlushesWhatWasSentFirst) {
+    Loopback net;
+    ASSERT_TRUE(net.Until([&] { return net.server != nullptr; }));
+    net.server->Send(Bytes{7, 7});
+    net.server->Close();
+    Bytes got;
+    ASSERT_TRUE(net.Until([&] { return net.client->Receive(got); }));
+    EXPECT_EQ(got, (Bytes{7, 7}));
+    ASSERT_TRUE(net.Until([&] { return net.client->IsClosed(); }));
+    EXPECT_TRUE(net.server->IsClosed());
+}
+
+// Raw socket writes, to feed the channel what a well-behaved peer never sends.
+struct RawPeer {
+    asio::io_context io;
+    asio::ip::tcp::socket socket{io};
+    explicit RawPeer(uint16_t port) {
+        socket.connect({asio::ip::make_address("127.0.0.1"), port});
+    }
+    void Write(const Bytes& bytes) { asio::write(socket, asio::buffer(bytes)); }
+};
+
+TEST(TcpChannel, HugeAnnouncedLengthClosesBeforeTheBodyArrives) {
+    TcpListener listener("127.0.0.1", 0, MaxSize);
+    RawPeer peer(listener.Port());
+    std::shared_ptr<TcpChannel> server;
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
+                          [&] { return server != nullptr; }));
+    peer.Write(Bytes{0xFF, 0xFF, 0xFF, 0x7F});
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); }, [&] { return server->IsClosed(); }));
+    EXPECT_NE(server->CloseReason().find("exceeds the limit"), std::string::npos);
+}
+
+TEST(TcpChannel, TruncatedFrameYieldsNothingAndThePeerCloseIsSeen) {
+    TcpListener listener("127.0.0.1", 0, MaxSize);
+    RawPeer peer(listener.Port());
+    std::shared_ptr<TcpChannel> server;
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
+                          [&] { return server != nullptr; }));
+    peer.Write(Bytes{0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x02, 0x00});  // a frame, half a header
+    peer.Write(Bytes{0x00, 0x00, 0x11});  // the header says 2, one body byte comes
+    peer.socket.close();
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); }, [&] { return server->IsClosed(); }));
+    std::vector<Bytes> got;
+    Bytes m;
+    while (server->Receive(m)) got.push_back(m);
+    EXPECT_EQ(got, (std::vector<Bytes>{{1, 2, 3}}));
+}
+
+TEST(TcpChannel, ConnectToAClosedPortFails) {
+    uint16_t port;
+    {
+        TcpListener probe("127.0.0.1", 0, MaxSize);
+        port = probe.Port();
+    }
+    auto client = TcpChannel::Connect("127.0.0.1", port, MaxSize, std::chrono::seconds(5));
+    ASSERT_TRUE(PumpUntil([&] { client->Poll(); }, [&] { return client->IsClosed(); }));
+    EXPECT_FALSE(client->CloseReason().empty());
+}
+
+}  // namespace
+}  // namespace engine::net
