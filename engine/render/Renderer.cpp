@@ -1,0 +1,168 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/render/RenderError.h"
+#include "engine/render/Texture.h"
+
+namespace engine::render {
+
+namespace {
+
+SDL_Color ToSdl(Color c) {
+    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+}
+
+SDL_Rect ToSdlRect(const RectF& r) {
+    int x0 = static_cast<int>(std::lround(r.x));
+    int y0 = static_cast<int>(std::lround(r.y));
+    int x1 = static_cast<int>(std::lround(r.x + r.w));
+    int y1 = static_cast<int>(std::lround(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void ApplyFilter(SDL_Texture* t, TextureFilter filter) {
+    SDL_SetTextureScaleMode(t, filter == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
+Renderer::Renderer(SDL_Renderer* handle) : handle(handle) {
+    if (!handle) throw RenderError("Renderer needs an SDL renderer");
+    SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
+}
+
+int Renderer::OutputWidth() const {
+    if (target) return target->Width();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(handle, &w, &h);
+    return w;
+}
+
+int Renderer::OutputHeight() const {
+    if (target) return target->Height();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(handle, &w, &h);
+    return h;
+}
+
+std::shared_ptr<Texture> Renderer::CreateTexture(SDL_Surface* surface, TextureFilter filter) {
+    if (!surface) throw RenderError("CreateTexture without a surface");
+    SDL_Texture* t = SDL_CreateTextureFromSurface(handle, surface);
+    if (!t) throw RenderError(std::string("SDL_CreateTextureFromSurface: ") + SDL_GetError());
+    ++stats.textureCreations;
+    ++stats.textureUploads;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ApplyFilter(t, filter);
+    return std::make_shared<Texture>(t, surface->w, surface->h, alive);
+}
+
+std::shared_ptr<Texture> Renderer::CreateTargetTexture(int width, int height, TextureFilter filter) {
+    SDL_Texture* t = SDL_CreateTexture(handle, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!t) throw RenderError(std::string("SDL_CreateTexture (target): ") + SDL_GetError());
+    ++stats.textureCreations;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ApplyFilter(t, filter);
+    return std::make_shared<Texture>(t, width, height, alive);
+}
+
+const std::shared_ptr<Texture>& Renderer::WhiteTexture() {
+    if (!white) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!s) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+        SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 255, 255, 255, 255));
+        white = CreateTexture(s, TextureFilter::Nearest);
+        SDL_FreeSurface(s);
+    }
+    return white;
+}
+
+void Renderer::SetTarget(Texture* newTarget) {
+    if (SDL_SetRenderTarget(handle, newTarget ? newTarget->Handle() : nullptr) != 0)
+        throw RenderError(std::string("SDL_SetRenderTarget: ") + SDL_GetError());
+    target = newTarget;
+    SetViewport(std::nullopt);
+    SetClip(std::nullopt);
+}
+
+void Renderer::SetViewport(std::optional<RectF> viewport) {
+    if (viewport) {
+        SDL_Rect r = ToSdlRect(*viewport);
+        SDL_RenderSetViewport(handle, &r);
+    } else {
+        SDL_RenderSetViewport(handle, nullptr);
+    }
+}
+
+void Renderer::SetClip(std::optional<RectF> newClip) {
+    clip = newClip;
+    if (clip) {
+        SDL_Rect r = ToSdlRect(*clip);
+        SDL_RenderSetClipRect(handle, &r);
+    } else {
+        SDL_RenderSetClipRect(handle, nullptr);
+    }
+}
+
+void Renderer::Clear(Color color) {
+    SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawColor(handle, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(handle);
+}
+
+void Renderer::FillRect(const RectF& rect, Color color) {
+    PointF corners[4] = {{rect.x, rect.y}, {rect.x + rect.w, rect.y},
+                         {rect.x + rect.w, rect.y + rect.h}, {rect.x, rect.y + rect.h}};
+    DrawQuad(nullptr, {0, 0, 1, 1}, corners, color);
+}
+
+void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
+                            std::span<const int> indices, Color tint) {
+    if (vertices.empty()) return;
+    const Texture* tex = texture ? texture : WhiteTexture().get();
+    SDL_Color c = ToSdl(tint);
+    if (c.a == 0) return;
+    std::vector<SDL_Vertex> sdl(vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        sdl[i].position = {vertices[i].position.x, vertices[i].position.y};
+        sdl[i].color = c;
+        sdl[i].tex_coord = {vertices[i].u, vertices[i].v};
+    }
+    SDL_RenderGeometry(handle, tex->Handle(), sdl.data(), static_cast<int>(sdl.size()),
+                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+    ++stats.geometryCalls;
+}
+
+void Renderer::DrawQuad(const Texture* texture, const RectF& source, const PointF (&corners)[4], Color tint) {
+    float tw = texture ? static_cast<float>(texture->Width()) : 1.0f;
+    float th = texture ? static_cast<float>(texture->Height()) : 1.0f;
+    float u0 = source.x / tw, v0 = source.y / th;
+    float u1 = (source.x + source.w) / tw, v1 = (source.y + source.h) / th;
+    Vertex v[4] = {{corners[0], u0, v0}, {corners[1], u1, v0}, {corners[2], u1, v1}, {corners[3], u0, v1}};
+    static constexpr int quad[6] = {0, 1, 2, 0, 2, 3};
+    DrawGeometry(texture, v, quad, tint);
+}
+
+void Renderer::Present() { SDL_RenderPresent(handle); }
+
+SDL_Surface* Renderer::ReadPixels() {
+    // Reading is relative to the viewport, so read the whole target.
+    SDL_Rect saved;
+    SDL_RenderGetViewport(handle, &saved);
+    SDL_RenderSetViewport(handle, nullptr);
+    int w = OutputWidth(), h = OutputHeight();
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+    int rc = SDL_RenderReadPixels(handle, nullptr, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    SDL_RenderSetViewport(handle, &saved);
+    if (rc != 0) {
+        SDL_FreeSurface(s);
+        throw RenderError(std::string("SDL_RenderReadPixels: ") + SDL_GetError());
+    }
+    return s;
+}
+
+}  // namespace engine::render
