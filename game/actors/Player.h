@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/actors/Entity.h"
+
+class ScriptableItem;
+
+// What the content model uses of the player actor.
+class Player : public Entity {
+public:
+    // One equipment slot of the player's class: the category prefix an item
+    // must have to go there, and what a new character wears in it.
+    struct EquipmentInfo {
+        std::string requiredCategory;
+        const ScriptableItem* defaultItem = nullptr;
+        int32_t defaultAmount = 1;
+    };
+    // One skill-bar button (client only): a skill or item name, "" for none.
+    struct SkillbarEntry {
+        std::string reference;
+        int32_t hotKey = 0;
+    };
+
+    // The player this client controls; none on a dedicated server.
+    inline static Player* localPlayer = nullptr;
+
+    std::vector<EquipmentInfo> equipmentInfo;
+    std::array<SkillbarEntry, 10> skillbar;
+
+    // Through the levelling setter: gains may raise the level.
+    virtual int64_t experience() const = 0;
+    virtual void SetExperience(int64_t value) = 0;
+    virtual int64_t skillExperience() const = 0;
+    virtual void SetSkillExperience(int64_t value) = 0;
+    virtual void SetStrength(int32_t value) = 0;
+    virtual void SetDexterity(int32_t value) = 0;
+    virtual void SetIntelligence(int32_t value) = 0;
+
+    // Network time before which risky actions (summoning, inviting) are refused.
+    virtual double nextRiskyActionTime() const = 0;
+    virtual void SetNextRiskyActionTime(double value) = 0;
+
+    // The pet that is out, or none.
+    virtual Entity* activePet() const = 0;
+
+    // Server to the owner's client: a short state text.
+    virtual void TargetShowTextState(const std::string& message) = 0;
+};

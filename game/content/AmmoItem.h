@@ -1,0 +1,6 @@
+#pragma once
+
+#include "game/content/EquipmentItem.h"
+
+// Ammunition a weapon may require.
+class AmmoItem : public EquipmentItem {};

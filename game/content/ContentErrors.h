@@ -1,0 +1,22 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// A record names a definition that is not loaded.
+class KeyNotFoundError : public std::out_of_range {
+public:
+    explicit KeyNotFoundError(const std::string& message) : std::out_of_range(message) {}
+};
+
+// A definition was found but is not of the kind the record needs.
+class InvalidCastError : public std::logic_error {
+public:
+    explicit InvalidCastError(const std::string& message) : std::logic_error(message) {}
+};
+
+// An asset file could not be read into its definition; the message names the file.
+class AssetLoadError : public std::runtime_error {
+public:
+    explicit AssetLoadError(const std::string& message) : std::runtime_error(message) {}
+};

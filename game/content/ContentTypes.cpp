@@ -1,0 +1,20 @@
+#include "game/content/ContentTypes.h"
+
+#include "game/content/AmmoItem.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/EquipmentItem.h"
+#include "game/content/PassiveSkill.h"
+#include "game/content/PotionItem.h"
+#include "game/content/ResetStatItem.h"
+#include "game/content/ScriptableItem.h"
+#include "game/content/WeaponItem.h"
+
+void ContentTypes::RegisterAll() {
+    ContentLoader::RegisterType<PassiveSkill>("PassiveSkill");
+    ContentLoader::RegisterType<ScriptableItem>("ScriptableItem");
+    ContentLoader::RegisterType<EquipmentItem>("EquipmentItem");
+    ContentLoader::RegisterType<WeaponItem>("WeaponItem");
+    ContentLoader::RegisterType<AmmoItem>("AmmoItem");
+    ContentLoader::RegisterType<PotionItem>("PotionItem");
+    ContentLoader::RegisterType<ResetStatItem>("ResetStatItem");
+}

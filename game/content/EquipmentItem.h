@@ -1,0 +1,53 @@
+#pragma once
+
+#include "game/content/UsableItem.h"
+
+class ScriptableSkill;
+
+// An item worn in an equipment slot whose requiredCategory its category begins with.
+class EquipmentItem : public UsableItem {
+public:
+    std::string category;
+    int32_t healthBonus = 0;
+    int32_t manaBonus = 0;
+    int32_t StrBonus = 0;
+    int32_t WisBonus = 0;
+    int32_t DexBonus = 0;
+    int32_t PhysicalAtkBonus = 0;
+    int32_t MagicalAtkBonus = 0;
+    int32_t PhysicalDefenseBonus = 0;
+    int32_t MagicalDefenseBonus = 0;
+    float castAddRange = 1;
+    float addPhysicalPercent = 0;
+    float addMagicalPercent = 0;
+    float CastSecBonus = 0;
+    float blockChanceBonus = 0;
+    float criticalChanceBonus = 0;
+    float ManaDrainBonus = 0;
+    float HealthDrainBonus = 0;
+    int32_t addFixedDamage = 0;
+    float strAddLevel = 0;
+    float wisAddLevel = 0;
+    float dexAddLevel = 0;
+    int32_t addSkillLevel = 0;
+    float skillTimeBonus = 0;
+    float moveSpeed = 0;
+    float coolDownReset = 0;
+    float doubleCasting = 0;
+    const ScriptableSkill* attackSkill = nullptr;
+    float attackSkillProb = 0;
+    std::string scriptableSprites;  // resource path of the worn sprite set
+
+    bool CanEquip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
+    // Lowest equipment index CanEquip accepts, -1 when none.
+    int32_t FindEquipableSlotFor(Player& player, int32_t inventoryIndex) const;
+    // Lowest skill-bar index that references the item in that inventory slot, -1 when none.
+    int32_t FindSkillbarSlotIndex(Player& player, int32_t inventoryIndex) const;
+
+    bool CanUse(Player& player, int32_t inventoryIndex) const override;
+    // Swaps the item with whatever the matching equipment slot holds.
+    void Use(Player& player, int32_t inventoryIndex) const override;
+    std::string ToolTip(const ItemSlot& slotInfo) const override;
+
+    void Load(const nlohmann::json& json) override;
+};

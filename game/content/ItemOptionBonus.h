@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+
+// The random option of an item slot: three tiers of eleven stat options,
+// separated by the marker values Middle and High.
+enum class ItemOptionBonus : int32_t {
+    Normal = 0,
+    Str_0 = 1,
+    Dex_0 = 2,
+    Wis_0 = 3,
+    Fixed_0 = 4,
+    SkillTimeAdd_0 = 5,
+    ADDPhysicalPercent_0 = 6,
+    ADDMagicalPercent_0 = 7,
+    DrainHP_0 = 8,
+    DrainMP_0 = 9,
+    ADDPhysicalDefense_0 = 10,
+    ADDMagicalDefense_0 = 11,
+    Middle = 12,
+    Str_1 = 13,
+    Dex_1 = 14,
+    Wis_1 = 15,
+    Fixed_1 = 16,
+    SkillTimeAdd_1 = 17,
+    ADDPhysicalPercent_1 = 18,
+    ADDMagicalPercent_1 = 19,
+    DrainHP_1 = 20,
+    DrainMP_1 = 21,
+    ADDPhysicalDefense_1 = 22,
+    ADDMagicalDefense_1 = 23,
+    High = 24,
+    Str_2 = 25,
+    Dex_2 = 26,
+    Wis_2 = 27,
+    Fixed_2 = 28,
+    SkillTimeAdd_2 = 29,
+    ADDPhysicalPercent_2 = 30,
+    ADDMagicalPercent_2 = 31,
+    DrainHP_2 = 32,
+    DrainMP_2 = 33,
+    ADDPhysicalDefense_2 = 34,
+    ADDMagicalDefense_2 = 35,
+    End = 36,
+};
+
+// The stat kind of an option. The kind numbers order strength, intelligence,
+// dexterity, while the option ids order strength, dexterity, intelligence.
+enum class ItemOptionBonusType : int32_t {
+    IncreaseSTR = 0,
+    IncreaseWIS = 1,
+    IncreaseDEX = 2,
+    FixedAdd = 3,
+    SkillTimeAdd = 4,
+    ADDPhysicalPercent = 5,
+    ADDMagicalPercent = 6,
+    HPDrain = 7,
+    MPDrain = 8,
+    PhysicalDef = 9,
+    MagicalDef = 10,
+};

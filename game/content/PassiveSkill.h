@@ -1,0 +1,10 @@
+#pragma once
+
+#include "game/content/BonusSkill.h"
+
+// Bonuses that count while the skill is learned; never cast.
+class PassiveSkill : public BonusSkill {
+public:
+    bool CheckTarget(Entity& caster) const override;
+    void Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override;
+};

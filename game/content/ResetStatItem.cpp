@@ -1,0 +1,24 @@
+#include "game/content/ResetStatItem.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/actors/Player.h"
+#include "game/content/AssetJson.h"
+
+void ResetStatItem::Use(Player& player, int32_t inventoryIndex) const {
+    auto index = static_cast<size_t>(inventoryIndex);
+    ItemSlot slot = player.inventory[index];
+    if (decreaseAmount != 0 && slot.amount < decreaseAmount) return;
+    player.SetStrength(0);
+    player.SetDexterity(0);
+    player.SetIntelligence(0);
+    player.TargetShowTextState(resetMessage);
+    slot.DecreaseAmount(decreaseAmount);
+    player.inventory.Set(index, slot);
+}
+
+void ResetStatItem::Load(const nlohmann::json& json) {
+    UsableItem::Load(json);
+    AssetJson::Read(json, "resetMessage", resetMessage);
+    AssetJson::Read(json, "decreaseAmount", decreaseAmount);
+}

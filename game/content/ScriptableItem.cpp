@@ -1,0 +1,208 @@
+#include "game/content/ScriptableItem.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+#include <spdlog/spdlog.h>
+
+#include "game/content/AssetJson.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/Extensions.h"
+#include "game/content/UsableItem.h"
+#include "game/content/ItemSlot.h"
+#include "game/content/TextFormat.h"
+
+namespace {
+
+struct OptionTexts {
+    const char* prefix;  // title prefix
+    const char* word;    // what the tooltip line says it raises
+};
+
+// Indexed by option id; the markers and Normal have no texts.
+constexpr std::array<OptionTexts, 37> optionTexts = {{
+    {"", ""},
+    {"힘의", "힘이"},
+    {"민첩의", "민첩이"},
+    {"지능의", "지능이"},
+    {"빛바랜", "고정데미지가"},
+    {"지연의", "스킬의 지속시간이"},
+    {"날카로운", "물리데미지(%)가"},
+    {"탐색의", "마법데미지(%)가"},
+    {"약탈의", "체력흡수(%)이"},
+    {"탈진의", "마력흡수(%)이"},
+    {"바위의", "물리방어력이"},
+    {"신비한", "마법방어력이"},
+    {"", ""},
+    {"강인한", "힘이"},
+    {"날렵한", "민첩이"},
+    {"현명한", "지능이"},
+    {"빛나는", "고정데미지가"},
+    {"지속의", "스킬의 지속시간이"},
+    {"위력적인", "물리데미지(%)가"},
+    {"고찰의", "마법데미지(%)가"},
+    {"갈망의", "체력흡수(%)이"},
+    {"영혼의", "마력흡수(%)이"},
+    {"암석의", "물리방어력이"},
+    {"자연의", "마법방어력이"},
+    {"", ""},
+    {"파괴의", "힘이"},
+    {"신속의", "민첩이"},
+    {"확고의", "지능이"},
+    {"화려한", "고정데미지가"},
+    {"시간의", "스킬의 지속시간이"},
+    {"매서운", "물리데미지(%)가"},
+    {"확신의", "마법데미지(%)가"},
+    {"탐욕의", "체력흡수(%)이"},
+    {"마녀의", "마력흡수(%)이"},
+    {"철벽의", "물리방어력이"},
+    {"요정의", "마법방어력이"},
+    {"", ""},
+}};
+
+const OptionTexts* TextsOf(ItemOptionBonus bonus) {
+    auto id = static_cast<int32_t>(bonus);
+    if (id < 1 || id > 35) return nullptr;
+    return &optionTexts[static_cast<size_t>(id)];
+}
+
+// First option id of each stat kind, indexed by ItemOptionBonusType.
+constexpr std::array<int32_t, 11> firstOptionOfKind = {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};
+
+}  // namespace
+
+std::string ScriptableItem::OptionString(ItemOptionBonus bonus) {
+    const OptionTexts* texts = TextsOf(bonus);
+    return texts ? texts->prefix : "";
+}
+
+std::string ScriptableItem::OptionValueString(ItemOptionBonus bonus) {
+    const OptionTexts* texts = TextsOf(bonus);
+    return texts ? texts->word : "";
+}
+
+bool ScriptableItem::OptionTypeValidate(ItemOptionBonusType bonusType, int32_t _bonus) {
+    auto kind = static_cast<int32_t>(bonusType);
+    if (kind < 0 || kind >= static_cast<int32_t>(firstOptionOfKind.size())) return false;
+    int32_t offset = _bonus - firstOptionOfKind[static_cast<size_t>(kind)];
+    return offset == 0 || offset == 12 || offset == 24;
+}
+
+std::string ScriptableItem::ToolTipName(const ItemSlot& slotInfo) const {
+    if (TextFormat::IsNullOrWhiteSpace(name)) return "";
+    std::string title;
+    if (slotInfo.HasSkill()) title += "HNL'";
+    if (slotInfo.optionBonus != 0)
+        title += " <color=#7D78FF>" + OptionString(static_cast<ItemOptionBonus>(slotInfo.optionBonus)) + "</color>";
+    title += name;
+    if (slotInfo.enchantStat > 0) title += " +" + std::to_string(slotInfo.enchantStat);
+    return title;
+}
+
+std::string ScriptableItem::ToolTip(const ItemSlot& slotInfo) const {
+    std::string tip;
+    if (!TextFormat::IsNullOrWhiteSpace(name)) tip += ToolTipName(slotInfo) + "\n";
+    if (slotInfo.enchantEnd || slotInfo.enchantStat >= 20) tip += "<color=#F2CB61>더이상 강화가 불가능한 아이템.</color>\n";
+    if (!destroyable) tip += "<color=#FF5A5A>파괴 할수 없는 아이템.</color>\n";
+    if (!sellable) tip += "<color=#FF5A5A>판매 할수 없는 아이템.</color>\n";
+    if (!tradable) tip += "<color=#FF5A5A>거래 할수 없는 아이템.</color>\n";
+    if (IsCraftingItem && !CraftingClassName.empty()) {
+        tip += "<color=#BCE55C>제작 가능 직업</color> ";
+        for (craftingClass crafter : CraftingClassName) tip += fmt::format("[{0}] ", ::CraftingClassName(crafter));
+        tip += "\n";
+    }
+    tip += "구매 가격 : <color=#F2CB61>" + std::to_string(buyPrice) + "</color>\n";
+    tip += "판매 가격 : <color=#86E57F>" + std::to_string(sellPrice) + "</color>\n";
+    return tip;
+}
+
+void ScriptableItem::Load(const nlohmann::json& json) {
+    AssetJson::Read(json, "auctionHouseCategory", auctionHouseCategory);
+    AssetJson::ReadEnum(json, "rarity", rarity);
+    if (auto it = json.find("color"); it != json.end() && !it->is_null()) {
+        auto values = it->get<std::vector<float>>();
+        if (values.size() != 4)
+            throw nlohmann::json::other_error::create(501, "field 'color' must hold four numbers", &json);
+        for (size_t i = 0; i < 4; ++i) color[i] = values[i];
+    }
+    AssetJson::Read(json, "maxStack", maxStack);
+    AssetJson::Read(json, "buyPrice", buyPrice);
+    AssetJson::Read(json, "sellPrice", sellPrice);
+    AssetJson::Read(json, "itemMallPrice", itemMallPrice);
+    AssetJson::Read(json, "sellable", sellable);
+    AssetJson::Read(json, "tradable", tradable);
+    AssetJson::Read(json, "destroyable", destroyable);
+    AssetJson::Read(json, "statEnchantable", statEnchantable);
+    AssetJson::Read(json, "statEnchantResource", statEnchantResource);
+    AssetJson::ReadEnum(json, "statEnchantGrade", statEnchantGrade);
+    AssetJson::Read(json, "IsCraftingItem", IsCraftingItem);
+    if (auto it = json.find("CraftingClassName"); it != json.end() && !it->is_null()) {
+        CraftingClassName.clear();
+        for (const auto& entry : *it) CraftingClassName.push_back(static_cast<craftingClass>(entry.get<int>()));
+    }
+    AssetJson::Read(json, "toolTip", toolTip);
+    AssetJson::Read(json, "itemStory", itemStory);
+    AssetJson::Read(json, "image", image);
+    // The editor keeps authored prices consistent: never sell above the buy price.
+    if (sellPrice > buyPrice) sellPrice = buyPrice;
+}
+
+namespace {
+
+std::optional<ScriptableItem::Dictionary>& cache() {
+    static std::optional<ScriptableItem::Dictionary> instance;
+    return instance;
+}
+
+bool dropItemsFiled = false;
+
+}  // namespace
+
+ScriptableItem::DropBands& ScriptableItem::dropItems() {
+    static DropBands instance;
+    return instance;
+}
+
+std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
+    const std::vector<const ScriptableItem*>& assets) {
+    std::vector<std::string> duplicates =
+        Extensions::FindDuplicates(assets, [](const ScriptableItem* item) { return item->name; });
+    if (!duplicates.empty()) {
+        for (const std::string& duplicate : duplicates)
+            spdlog::error("Resources folder contains multiple ScriptableItems with the name " + duplicate +
+                          ". If you are using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
+                          "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead.");
+        return std::nullopt;
+    }
+    Dictionary dictionary;
+    for (const ScriptableItem* item : assets) {
+        int32_t hash = Extensions::GetStableHashCode(item->name);
+        if (!dictionary.emplace(hash, item).second)
+            throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                        std::to_string(hash));
+    }
+    return dictionary;
+}
+
+void ScriptableItem::FileDropItems(const std::vector<const ScriptableItem*>& assets, DropBands& bands) {
+    for (const ScriptableItem* item : assets) {
+        auto usable = dynamic_cast<const UsableItem*>(item);
+        if (!usable || !usable->isDrop) continue;
+        bands[usable->minLevel / 5 * 5].dropItem.push_back(item);
+    }
+}
+
+const ScriptableItem::Dictionary* ScriptableItem::dict() {
+    if (!cache()) {
+        std::vector<const ScriptableItem*> assets = ContentLoader::LoadFolder<ScriptableItem>(folder);
+        // The drop candidates are filed by the first attempt only, so a failed
+        // build that is retried never files them twice.
+        if (!dropItemsFiled) {
+            dropItemsFiled = true;
+            FileDropItems(assets, dropItems());
+        }
+        cache() = BuildDictionary(assets);
+    }
+    return cache() ? &*cache() : nullptr;
+}

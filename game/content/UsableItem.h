@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/content/ScriptableItem.h"
+
+class BuffSkill;
+class Player;
+
+// An item a player can use: a level requirement, drop data and an optional
+// cooldown buff put on the user at each use, which blocks use while it lasts.
+class UsableItem : public ScriptableItem {
+public:
+    int32_t minLevel = 0;
+    bool isDrop = true;
+    float probability = 0;
+    const BuffSkill* cooldownBuff = nullptr;
+
+    std::string ToolTip(const ItemSlot& slotInfo) const override;
+    // Runs on the client before the use command is sent, and on the server
+    // before Use.
+    virtual bool CanUse(Player& player, int32_t inventoryIndex) const;
+    // Server only; inventoryIndex names the valid slot that holds this item.
+    virtual void Use(Player& player, int32_t inventoryIndex) const;
+    // Every client, when the server announces the use.
+    virtual void OnUsed(Player& player) const;
+
+    void Load(const nlohmann::json& json) override;
+};
