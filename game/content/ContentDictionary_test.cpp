@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "game/content/ContentErrors.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/Extensions.h"
+#include "game/content/Item.h"
+#include "game/content/PassiveSkill.h"
+#include "game/content/PotionItem.h"
+#include "game/content/ScriptableItem.h"
+#include "game/content/Skill.h"
+#include "game/content/Buff.h"
+#include "game/content/AmmoItem.h"
+#include "game/content/WeaponItem.h"
+
+namespace {
+
+const char* testRoot = "game/testing/content/Resources";
+
+// Collects what the content code logs.
+class ErrorLog {
+public:
+    ErrorLog() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
+        spdlog::default_logger()->sinks().push_back(sink);
+    }
+    ~ErrorLog() {
+        auto& sinks = spdlog::default_logger()->sinks();
+        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+    }
+    std::vector<std::string> Lines() const { return sink->last_formatted(); }
+
+private:
+    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
+};
+
+class ContentDictionary : public ::testing::Test {
+protected:
+    void SetUp() override { ContentLoader::SetRoot(testRoot); }
+    void TearDown() override { ContentLoader::SetRoot(testRoot); }
+};
+
+}  // namespace
+
+TEST_F(ContentDictionary, SkillsLoadByNameHash) {
+    const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(skills->size(), 2u);
+    const ScriptableSkill* toughness = skills->at(Extensions::GetStableHashCode("Toughness"));
+    EXPECT_NE(dynamic_cast<const PassiveSkill*>(toughness), nullptr);
+    const ScriptableSkill* ironSkin = skills->at(Extensions::GetStableHashCode("IronSkin"));
+    EXPECT_EQ(ironSkin->predecessor, toughness);
+    EXPECT_EQ(ironSkin->predecessorLevel, 3);
+    // Defaults of fields the asset leaves out.
+    EXPECT_EQ(ironSkin->maxLevel, 1);
+    EXPECT_FLOAT_EQ(ironSkin->hitDivDelay, 0.3f);
+    EXPECT_EQ(ironSkin->requiredWeaponCategory, "");
+    // Toughness (required level 7) files into band 5; IronSkin is not IsOrv.
+    auto& bands = ScriptableSkill::rotSkills();
+    ASSERT_EQ(bands.count(5), 1u);
+    EXPECT_EQ(bands.at(5).skills, std::vector<const ScriptableSkill*>{toughness});
+}
+
+TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
+    const ScriptableItem::Dictionary* items = ScriptableItem::dict();
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->size(), 6u);
+    auto sword = dynamic_cast<const WeaponItem*>(items->at(Extensions::GetStableHashCode("Sword")));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->rarity, ScriptableItem::Rarity::Rare);
+    EXPECT_EQ(sword->requiredAmmo->name, "Arrow");
+    EXPECT_EQ(sword->attackSkill->name, "Toughness");
+    const ScriptableItem* ore = items->at(Extensions::GetStableHashCode("Iron Ore"));
+    // The authored sell price above the buy price is lowered to it.
+    EXPECT_EQ(ore->sellPrice, 20);
+
+    // minLevel 7 files under 5, minLevel 0 and 4 under 0; the sword is not droppable.
+    auto& drops = ScriptableItem::dropItems();
+    auto names = [&](int32_t band) {
+        std::vector<std::string> result;
+        for (const ScriptableItem* item : drops[band].dropItem) result.push_back(item->name);
+        return result;
+    };
+    EXPECT_EQ(names(5), std::vector<std::string>{"RedPotion"});
+    EXPECT_EQ(names(0), (std::vector<std::string>{"Helmet", "ResetScroll", "Arrow"}));
+    EXPECT_TRUE(names(3).empty());
+}
+
+TEST_F(ContentDictionary, RepeatedNamesLogOneErrorEachAndBuildNothing) {
+    ContentLoader::SetRoot("game/testing/content/Duplicates");
+    ErrorLog log;
+    ScriptableSkill::Bands bands;
+    auto skills = ScriptableSkill::BuildDictionary(ContentLoader::LoadFolder<ScriptableSkill>("Skills/"), bands);
+    EXPECT_FALSE(skills.has_value());
+    std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("Resources folder contains multiple ScriptableSkills with the name Bash. If you are "
+                            "using subfolders like 'Warrior/NormalAttack' and 'Archer/NormalAttack', then rename "
+                            "them to 'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' instead."),
+              std::string::npos);
+    EXPECT_NE(lines[1].find("multiple ScriptableSkills with the name Slash."), std::string::npos);
+
+    auto items = ScriptableItem::BuildDictionary(ContentLoader::LoadFolder<ScriptableItem>("Designs/Datas/Items/"));
+    EXPECT_FALSE(items.has_value());
+    lines = log.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("Resources folder contains multiple ScriptableItems with the name Ring. If you are "
+                            "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
+                            "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."),
+              std::string::npos);
+}
+
+TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
+    struct Case {
+        const char* root;
+        const char* file;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"game/testing/content/Broken", "Skills/Bad.json", "maxLevel"},
+                          Case{"game/testing/content/Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""}}) {
+        ContentLoader::SetRoot(c.root);
+        try {
+            ContentLoader::LoadFolder<ScriptableSkill>("Skills/");
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const AssetLoadError& error) {
+            std::string message = error.what();
+            EXPECT_NE(message.find(c.file), std::string::npos) << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+TEST_F(ContentDictionary, UnknownHashesFailLoudlyForSkillsAndBuffsButNotItems) {
+    Skill skill;
+    skill.hash = 12345;
+    try {
+        skill.name();
+        ADD_FAILURE() << "no error";
+    } catch (const KeyNotFoundError& error) {
+        EXPECT_STREQ(error.what(),
+                     "There is no ScriptableSkill with hash=12345. Make sure that all ScriptableSkills are in the "
+                     "Resources folder so they are loaded properly.");
+    }
+    EXPECT_THROW(skill.ToolTip(false), KeyNotFoundError);
+
+    Buff buff;
+    buff.hash = -7;
+    EXPECT_THROW(buff.buffTime(), KeyNotFoundError);
+    // A known skill that is no buff skill.
+    buff.hash = Extensions::GetStableHashCode("Toughness");
+    EXPECT_THROW(buff.name(), InvalidCastError);
+
+    Item item;
+    item.hash = 12345;
+    EXPECT_EQ(item.data(), nullptr);
+    EXPECT_EQ(Item{}.data(), nullptr);
+    EXPECT_THROW(item.name(), std::logic_error);
+    Item potion(*ScriptableItem::dict()->at(Extensions::GetStableHashCode("RedPotion")));
+    EXPECT_EQ(potion.name(), "RedPotion");
+    EXPECT_EQ(potion.maxStack(), 10);
+}
