@@ -1,11 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "engine/input/KeyTable.h"
 #include "game/content/HookRegistry.h"
+
+namespace engine::input {
+class InputState;
+}
 
 // Shared static helpers of the game code.
 struct Utils {
@@ -38,6 +44,18 @@ struct Utils {
     // The last run of one Hangul syllable, one capital Latin letter and any
     // lower-case Latin letters in the text ("([가-힣][A-Z][a-z]*)"), or "".
     static std::string ParseLastNoun(std::string_view text);
+
+    // Key tests over this frame's input: any of the keys went down, went up, is held.
+    static bool AnyKeyDown(const engine::input::InputState& input, std::span<const engine::input::Key> keys);
+    static bool AnyKeyUp(const engine::input::InputState& input, std::span<const engine::input::Key> keys);
+    static bool AnyKeyPressed(const engine::input::InputState& input, std::span<const engine::input::Key> keys);
+
+    // -1, 0 or 1: the sign of the raw "Mouse ScrollWheel" axis.
+    static float GetAxisRawScrollUniversal(const engine::input::InputState& input);
+
+    // With exactly two touches, their distance now minus their distance a frame
+    // earlier (each previous position is position - delta); else 0.
+    static float GetPinch(const engine::input::InputState& input);
 
     static constexpr int64_t Clamp(int64_t value, int64_t min, int64_t max) {
         if (value < min) return min;
