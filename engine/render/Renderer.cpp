@@ -16,6 +16,21 @@ SDL_Color ToSdl(Color c) {
     return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
 }
 
+// SDL's software renderer turns two triangles that form an axis-aligned
+// rectangle into a plain copy and then ignores mirrored or turned texture
+// coordinates. Such a quad is true to its coordinates when u grows with x and
+// v with y along its edges.
+bool CopiesCorrectly(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    auto edgeOk = [](const SDL_Vertex& p, const SDL_Vertex& q) {
+        float dx = q.position.x - p.position.x, dy = q.position.y - p.position.y;
+        float du = q.tex_coord.x - p.tex_coord.x, dv = q.tex_coord.y - p.tex_coord.y;
+        if (dy == 0.0f) return dv == 0.0f && dx * du >= 0.0f;
+        if (dx == 0.0f) return du == 0.0f && dy * dv >= 0.0f;
+        return true;  // not axis-aligned: drawn as triangles anyway
+    };
+    return edgeOk(a, b) && edgeOk(b, c);
+}
+
 SDL_Rect ToSdlRect(const RectF& r) {
     int x0 = static_cast<int>(std::lround(r.x));
     int y0 = static_cast<int>(std::lround(r.y));
@@ -32,6 +47,8 @@ void ApplyFilter(SDL_Texture* t, TextureFilter filter) {
 
 Renderer::Renderer(SDL_Renderer* handle) : handle(handle) {
     if (!handle) throw RenderError("Renderer needs an SDL renderer");
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(handle, &info) == 0) software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
@@ -131,8 +148,32 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
         sdl[i].color = c;
         sdl[i].tex_coord = {vertices[i].u, vertices[i].v};
     }
+    std::vector<int> fixed;
+    if (software && !indices.empty() && indices.size() % 6 == 0) {
+        // Quads (a b c, a c d) whose copy would come out wrong become four
+        // triangles around their centre, which SDL rasterises faithfully.
+        for (size_t q = 0; q < indices.size(); q += 6) {
+            const int* t = indices.data() + q;
+            bool quad = t[3] == t[0] && t[4] == t[2];
+            if (!quad || CopiesCorrectly(sdl[t[0]], sdl[t[1]], sdl[t[2]])) {
+                fixed.insert(fixed.end(), t, t + 6);
+                continue;
+            }
+            int corners[4] = {t[0], t[1], t[2], t[5]};
+            SDL_Vertex centre = sdl[t[0]];
+            centre.position = {(sdl[t[0]].position.x + sdl[t[2]].position.x) * 0.5f,
+                               (sdl[t[0]].position.y + sdl[t[2]].position.y) * 0.5f};
+            centre.tex_coord = {(sdl[t[0]].tex_coord.x + sdl[t[2]].tex_coord.x) * 0.5f,
+                                (sdl[t[0]].tex_coord.y + sdl[t[2]].tex_coord.y) * 0.5f};
+            int ci = static_cast<int>(sdl.size());
+            sdl.push_back(centre);
+            for (int k = 0; k < 4; ++k) fixed.insert(fixed.end(), {corners[k], corners[(k + 1) % 4], ci});
+        }
+    } else {
+        fixed.assign(indices.begin(), indices.end());
+    }
     SDL_RenderGeometry(handle, tex->Handle(), sdl.data(), static_cast<int>(sdl.size()),
-                       indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()));
+                       fixed.empty() ? nullptr : fixed.data(), static_cast<int>(fixed.size()));
     ++stats.geometryCalls;
 }
 

@@ -82,6 +82,7 @@ public:
 
 private:
     SDL_Renderer* handle;
+    bool software = false;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     Texture* target = nullptr;
     std::optional<RectF> clip;
