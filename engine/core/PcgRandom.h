@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/Pcg32.h"
+#include "engine/core/RandomSource.h"
+
+namespace engine {
+
+// The real generator: PCG32 with our own distributions, so a seed gives the same
+// sequence everywhere.
+//   Value()            k / 2^24, k uniform in 0..2^24 (one draw)
+//   RangeInt(a, b)     a + uniform 0..b-a-1 (one draw; none when b <= a)
+//   RangeFloat(a, b)   lerp(a, b, Value()) (one draw)
+//   InsideUnitCircle   radius sqrt(Value()), angle 2*pi*Value() (two draws)
+//   OnUnitCircle       angle 2*pi*Value() (one draw)
+class PcgRandom final : public RandomSource {
+public:
+    explicit PcgRandom(uint64_t seed = 0) : rng_(seed) {}
+    void Seed(uint64_t seed) { rng_.Seed(seed); }
+
+    // The mappings behind Value() and RangeFloat(), for k in 0..2^24 and t in [0, 1].
+    static float ValueOf(uint32_t k);
+    static float Lerp(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+    static constexpr uint32_t kValueSteps = 1u << 24;  // exactly representable in float
+
+    float Value() override;
+    int RangeInt(int a, int b) override;
+    float RangeFloat(float a, float b) override;
+    Vector2 InsideUnitCircle() override;
+    Vector2 OnUnitCircle() override;
+
+private:
+    Pcg32 rng_;
+};
+
+}  // namespace engine

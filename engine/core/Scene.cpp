@@ -1,0 +1,232 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Guarded.h"
+
+namespace engine {
+
+Scene::Scene(Clock& clock, std::string name) : name_(std::move(name)), time_(clock), timers_(time_), routines_(time_) {}
+
+Scene::~Scene() {
+    // Objects made by destroy steps during teardown go too.
+    while (true) {
+        auto roots = Roots();
+        if (roots.empty()) break;
+        for (GameObject* root : roots) DestroyObjectNow(*root);
+        EraseDestroyed();
+    }
+    objects_.clear();
+    while (!services_.empty()) services_.pop_back();
+}
+
+void Scene::RunFrame() {
+    time_.BeginFrame();
+    systems_.Run(FramePhase::Input, *this);
+    systems_.Run(FramePhase::NetworkReceive, *this);
+    for (int i = 0; i < time_.FixedStepsThisFrame(); ++i) {
+        time_.BeginFixedStep();
+        systems_.Run(FramePhase::BeforeFixedStep, *this);
+        RunComponents(&Component::FixedStep, "FixedStep");
+        systems_.Run(FramePhase::AfterFixedStep, *this);
+        time_.EndFixedStep();
+    }
+    RunPendingStarts();
+    RunComponents(&Component::Tick, "Tick");
+    systems_.Run(FramePhase::Tick, *this);
+    timers_.RunDue();
+    routines_.RunFrame();
+    RunComponents(&Component::LateTick, "LateTick");
+    systems_.Run(FramePhase::LateTick, *this);
+    systems_.Run(FramePhase::PostLate, *this);
+    systems_.Run(FramePhase::NetworkSend, *this);
+    systems_.Run(FramePhase::Render, *this);
+    routines_.RunEndOfFrame();
+    systems_.Run(FramePhase::EndOfFrame, *this);
+    ProcessDestroys();
+}
+
+void Scene::RunComponents(void (Component::*step)(), const char* stepName) {
+    // Index loops: objects and components added meanwhile have not started and are skipped.
+    size_t objectCount = objects_.size();
+    for (size_t i = 0; i < objectCount; ++i) {
+        GameObject* o = objects_[i].get();
+        if (o->destroyed_) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            if (!o->activeInHierarchy_) break;
+            Component* c = o->components_[j].get();
+            if (!c->started_ || !c->enabled_ || c->destroyed_) continue;
+            Guarded(stepName, o->name_, [c, step] { (c->*step)(); });
+        }
+    }
+}
+
+void Scene::QueueStart(Component& component) { pendingStarts_.emplace_back(&component); }
+
+void Scene::RunPendingStarts() {
+    std::vector<Handle<Component>> batch = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    std::vector<Handle<Component>> waiting;
+    for (auto& h : batch) {
+        Component* c = h.Get();
+        if (!c || c->started_ || c->destroyed_) continue;
+        if (c->IsActiveAndEnabled()) {
+            c->RunStart();
+        } else {
+            waiting.push_back(h);
+        }
+    }
+    // Those still disabled start when first run enabled, before ones queued meanwhile.
+    waiting.insert(waiting.end(), pendingStarts_.begin(), pendingStarts_.end());
+    pendingStarts_ = std::move(waiting);
+}
+
+GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
+    if (parent && &parent->GetScene() != this)
+        throw std::invalid_argument("Scene::CreateObject: parent belongs to another scene");
+    objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
+    GameObject& o = *objects_.back();
+    if (parent) {
+        o.parent_ = parent;
+        parent->children_.push_back(&o);
+    }
+    o.RefreshActive();
+    return o;
+}
+
+void Scene::Destroy(GameObject& object, double delay) {
+    if (object.destroyed_) return;
+    if (delay <= 0.0) object.destroyPending_ = true;
+    pendingDestroys_.push_back({Handle<GameObject>(&object), {}, time_.EngineTime() + std::max(0.0, delay)});
+}
+
+void Scene::Destroy(Component& component, double delay) {
+    if (component.destroyed_) return;
+    if (delay <= 0.0) component.destroyPending_ = true;
+    pendingDestroys_.push_back({{}, Handle<Component>(&component), time_.EngineTime() + std::max(0.0, delay)});
+}
+
+void Scene::DetachAndDestroy(GameObject& object) {
+    if (object.parent_) {
+        Vector3 pos = object.transform_.Position();
+        std::erase(object.parent_->children_, &object);
+        object.parent_ = nullptr;
+        object.transform_.SetPosition(pos);
+        object.RefreshActive();
+    }
+    object.detached_ = true;
+    Destroy(object);
+}
+
+void Scene::DestroyNonPersistent() {
+    for (GameObject* root : Roots()) {
+        if (!root->persistent_) Destroy(*root);
+    }
+}
+
+void Scene::ProcessDestroys() {
+    // Destroy steps may destroy more; those due go in this frame too.
+    for (int round = 0; round < 64 && !pendingDestroys_.empty(); ++round) {
+        double now = time_.EngineTime() + Time::kEpsilon;
+        std::vector<PendingDestroy> due;
+        std::vector<PendingDestroy> later;
+        for (auto& p : pendingDestroys_) (p.due <= now ? due : later).push_back(std::move(p));
+        pendingDestroys_ = std::move(later);
+        if (due.empty()) break;
+        for (auto& p : due) {
+            if (GameObject* o = p.object.Get()) {
+                DestroyObjectNow(*o);
+            } else if (Component* c = p.component.Get()) {
+                DestroyComponentNow(*c);
+            }
+        }
+        EraseDestroyed();
+    }
+}
+
+void Scene::DestroyObjectNow(GameObject& root) {
+    if (root.destroyed_) return;
+    std::vector<GameObject*> preorder;
+    root.CollectSubtree(preorder, true);
+    std::vector<GameObject*> order(preorder.rbegin(), preorder.rend());  // children before parents
+    for (GameObject* o : order) {
+        o->destroyPending_ = true;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            c->RunDisable();
+            routines_.StopAll(c);
+        }
+    }
+    for (GameObject* o : order) {
+        for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->RunDestroy();
+        o->destroyed_ = true;
+        o->activeInHierarchy_ = false;
+    }
+    if (root.parent_) std::erase(root.parent_->children_, &root);
+    root.parent_ = nullptr;
+    for (GameObject* o : order) o->MarkDead();
+}
+
+void Scene::DestroyComponentNow(Component& component) {
+    if (component.destroyed_) return;
+    component.RunDisable();
+    component.RunDestroy();
+    GameObject& o = component.GetGameObject();
+    std::erase_if(o.components_, [&](const auto& c) { return c.get() == &component; });
+}
+
+void Scene::EraseDestroyed() {
+    std::erase_if(objects_, [](const auto& o) { return o->destroyed_; });
+}
+
+std::vector<GameObject*> Scene::Objects() const {
+    std::vector<GameObject*> out;
+    out.reserve(objects_.size());
+    for (const auto& o : objects_) {
+        if (!o->destroyed_) out.push_back(o.get());
+    }
+    return out;
+}
+
+std::vector<GameObject*> Scene::Roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && !o->parent_) out.push_back(o.get());
+    }
+    return out;
+}
+
+int Scene::RootIndex(const GameObject& root) const {
+    int index = 0;
+    for (const auto& o : objects_) {
+        if (o->destroyed_ || o->parent_) continue;
+        if (o.get() == &root) return index;
+        ++index;
+    }
+    return -1;
+}
+
+GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
+    for (const auto& o : objects_) {
+        if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+        if (o->name_ == name) return o.get();
+    }
+    return nullptr;
+}
+
+GameObject* Scene::FindWithTag(std::string_view tag) const {
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) return o.get();
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_) {
+        if (!o->destroyed_ && o->activeInHierarchy_ && o->tag_ == tag) out.push_back(o.get());
+    }
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+class Component;
+class Time;
+
+// Named one-shot and repeating timers of one scene, on engine time. Due timers
+// fire in the timer phase in due order, ties in scheduling order; a long frame
+// fires every due occurrence. Components use them through Component::ScheduleOnce
+// and friends; they fire while the component is disabled and die with it.
+class TimerQueue {
+public:
+    explicit TimerQueue(const Time& time) : time_(time) {}
+
+    // interval <= 0 schedules a one-shot timer.
+    void Schedule(const Component* owner, std::string name, double delay, double interval,
+                  std::function<void()> callback);
+    // Cancels every pending timer of that name of that owner.
+    void Cancel(const Component* owner, std::string_view name);
+    void CancelAll(const Component* owner);
+    bool IsScheduled(const Component* owner, std::string_view name) const;
+    size_t Count() const { return timers_.size(); }
+
+    // The timer phase.
+    void RunDue();
+
+private:
+    using Key = std::pair<double, uint64_t>;  // due time, scheduling sequence
+    struct Timer {
+        const Component* owner;
+        std::string name;
+        double interval;
+        std::function<void()> callback;
+    };
+    void Insert(Key key, Timer timer);
+    void Unindex(const Component* owner, Key key);
+
+    const Time& time_;
+    uint64_t nextSeq_ = 0;
+    std::map<Key, Timer> timers_;
+    std::unordered_map<const Component*, std::vector<Key>> byOwner_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/core/Matrix4x4.h"
+#include "engine/core/Vector3.h"
+
+namespace engine {
+
+class GameObject;
+
+// Placement of a GameObject: local position, Euler rotation in degrees and
+// scale; world = parent world x local, rotation R = Ry * Rx * Rz. The game
+// world is the x-y plane; y 0/180 mirrors horizontally, z turns in the plane.
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& GetGameObject() const { return *owner_; }
+    Transform* Parent() const;
+
+    Vector3 LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    Vector3 LocalEulerAngles() const { return localEuler_; }
+    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    Vector3 LocalScale() const { return localScale_; }
+    void SetLocalScale(Vector3 s) { localScale_ = s; }
+
+    Vector3 Position() const;
+    void SetPosition(Vector3 world);
+    // World rotation as Euler degrees, each in [0, 360).
+    Vector3 EulerAngles() const;
+    void SetEulerAngles(Vector3 worldDegrees);
+    // Product of the scales up the chain (rotation ignored).
+    Vector3 LossyScale() const;
+
+    Matrix4x4 LocalMatrix() const;
+    Matrix4x4 LocalToWorldMatrix() const;
+    // Zero scale axes map to 0 instead of dividing by zero.
+    Matrix4x4 WorldToLocalMatrix() const;
+    // The pure world rotation (no scale).
+    Matrix4x4 WorldRotationMatrix() const;
+
+    // Unit axes of the world rotation: x, y and z.
+    Vector3 Right() const;
+    Vector3 Up() const;
+    Vector3 Forward() const;
+
+    Vector3 TransformPoint(Vector3 local) const { return LocalToWorldMatrix().MultiplyPoint(local); }
+    Vector3 InverseTransformPoint(Vector3 world) const { return WorldToLocalMatrix().MultiplyPoint(world); }
+    Vector3 TransformDirection(Vector3 local) const { return WorldRotationMatrix().MultiplyVector(local); }
+    Vector3 InverseTransformDirection(Vector3 world) const {
+        return WorldRotationMatrix().Transposed().MultiplyVector(world);
+    }
+    void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
+
+private:
+    GameObject* owner_;
+    Vector3 localPosition_{};
+    Vector3 localEuler_{};
+    Vector3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine
