@@ -1,0 +1,136 @@
+#include "engine/nav/NavAgent.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "engine/nav/NavCrowd.h"
+#include "engine/nav/NavLog.h"
+
+namespace engine::nav {
+
+namespace {
+std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+}  // namespace
+
+NavAgent::NavAgent(NavCrowd& crowd, const NavAgentParams& initial) : crowd(crowd) {
+    corridor.init(NavMesh::kMaxPathPolys);
+    SetSpeed(initial.speed);
+    SetAngularSpeed(initial.angularSpeed);
+    SetAcceleration(initial.acceleration);
+    SetStoppingDistance(initial.stoppingDistance);
+    SetAutoBraking(initial.autoBraking);
+    SetRadius(initial.radius);
+    SetObstacleAvoidance(initial.obstacleAvoidanceType);
+    SetAvoidancePriority(initial.avoidancePriority);
+    SetAutoRepath(initial.autoRepath);
+}
+
+void NavAgent::SetSpeed(float value) { params.speed = std::max(0.0f, value); }
+void NavAgent::SetAcceleration(float value) { params.acceleration = std::max(0.0f, value); }
+void NavAgent::SetStoppingDistance(float value) { params.stoppingDistance = std::max(0.0f, value); }
+void NavAgent::SetRadius(float value) { params.radius = std::max(0.01f, value); }
+void NavAgent::SetAvoidancePriority(int value) { params.avoidancePriority = std::clamp(value, 0, 99); }
+
+bool NavAgent::SetDestination(const Vec3& target) {
+    if (!IsOnNavMesh()) {
+        NavWarn("navigation: SetDestination needs an agent placed on the mesh, agent at " +
+                Text(position));
+        return false;
+    }
+    dtPolyRef ref = 0;
+    Vec3 snapped;
+    if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) {
+        NavWarn("navigation: destination " + Text(target) + " is not near the mesh");
+        ClearPath();
+        status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    destination = snapped;
+    targetRef = ref;
+    searchFailures = 0;
+    RequestPath();
+    return true;
+}
+
+void NavAgent::SetVelocity(const Vec3& value) {
+    velocity = {value.x, 0.0f, value.z};
+    velocitySet = true;
+}
+
+void NavAgent::RequestPath() {
+    pending = true;
+    crowd.queue.Push(*this);
+}
+
+void NavAgent::ClearPath() {
+    crowd.queue.Remove(*this);
+    hasPath = false;
+    pending = false;
+    stale = false;
+    endInView = false;
+    distanceToEnd = 0.0f;
+    corridor.reset(posRef, &position.x);
+}
+
+void NavAgent::ResetPath() { ClearPath(); }
+
+float NavAgent::RemainingDistance() const {
+    if (!hasPath) return 0.0f;
+    const NavMeshPath path = Path();
+    float sum = 0.0f;
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        sum += (path.corners[i] - path.corners[i - 1]).Length();
+    return sum;
+}
+
+NavMeshPath NavAgent::Path() const {
+    NavMeshPath path;
+    path.status = status;
+    if (!hasPath) return path;
+    const float* target = corridor.getTarget();
+    crowd.mesh.StraightPath(position, {target[0], target[1], target[2]}, corridor.getPath(),
+                            corridor.getPathCount(), path.corners);
+    return path;
+}
+
+bool NavAgent::Warp(const Vec3& target) {
+    dtPolyRef ref = 0;
+    Vec3 snapped;
+    if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) {
+        NavWarn("navigation: Warp to " + Text(target) + " failed, the point is not near the mesh");
+        return false;
+    }
+    posRef = ref;
+    position = snapped;
+    ClearPath();
+    destination = position;
+    velocity = desiredVelocity = {};
+    velocitySet = false;
+    boundary.reset();
+    return true;
+}
+
+bool NavAgent::PlaceAt(const Vec3& target) {
+    dtPolyRef ref = 0;
+    Vec3 snapped;
+    if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) return false;
+    const bool walking = hasPath || pending;
+    posRef = ref;
+    position = snapped;
+    ClearPath();
+    boundary.reset();
+    if (walking) RequestPath();
+    return true;
+}
+
+bool NavAgent::CalculatePath(const Vec3& target, NavMeshPath& path) const {
+    if (!IsOnNavMesh()) {
+        path.corners.clear();
+        path.status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
+    return crowd.mesh.CalculatePath(position, target, kAllAreas, path);
+}
+
+}  // namespace engine::nav

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <DetourLocalBoundary.h>
+#include <DetourPathCorridor.h>
+
+#include "engine/nav/NavMeshPath.h"
+#include "engine/nav/NavVec.h"
+
+namespace engine::nav {
+
+class NavCrowd;
+
+enum class ObstacleAvoidanceType : int {
+    NoObstacleAvoidance = 0,
+    LowQualityObstacleAvoidance = 1,
+    MedQualityObstacleAvoidance = 2,
+    GoodQualityObstacleAvoidance = 3,
+    HighQualityObstacleAvoidance = 4,
+};
+
+// Settings an agent starts with.
+struct NavAgentParams {
+    float speed = 3.5f;
+    float angularSpeed = 120.0f;  // degrees per second; the plane game never turns by it
+    float acceleration = 8.0f;
+    float stoppingDistance = 0.0f;
+    bool autoBraking = true;
+    float radius = 0.5f;
+    ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
+    int avoidancePriority = 50;  // 0 most important; an agent gives way only to 0..its own
+    bool autoRepath = true;
+};
+
+// One walker on the mesh, advanced by its crowd each frame. Paths are found
+// asynchronously under the crowd's iteration budget: `PathPending` holds
+// until the search is done, and a path the agent had keeps being walked.
+class NavAgent {
+public:
+    NavAgent(const NavAgent&) = delete;
+    NavAgent& operator=(const NavAgent&) = delete;
+
+    // The point (on the mesh) the agent walks to. Setting it fails with a
+    // warning when the agent is off the mesh or the point is not near the
+    // mesh; the agent then stops with an invalid path status.
+    Vec3 Destination() const { return destination; }
+    bool SetDestination(const Vec3& target);
+
+    // Setting the velocity moves the agent by it in the next update, with no
+    // steering; afterwards steering takes over again from that velocity
+    // (without a path it brakes to a halt at its acceleration).
+    Vec3 Velocity() const { return velocity; }
+    void SetVelocity(const Vec3& value);
+
+    float Speed() const { return params.speed; }
+    void SetSpeed(float value);
+    float AngularSpeed() const { return params.angularSpeed; }
+    void SetAngularSpeed(float value) { params.angularSpeed = value; }
+    float Acceleration() const { return params.acceleration; }
+    void SetAcceleration(float value);
+    float StoppingDistance() const { return params.stoppingDistance; }
+    void SetStoppingDistance(float value);
+    bool AutoBraking() const { return params.autoBraking; }
+    void SetAutoBraking(bool value) { params.autoBraking = value; }
+    float Radius() const { return params.radius; }
+    void SetRadius(float value);
+    ObstacleAvoidanceType ObstacleAvoidance() const { return params.obstacleAvoidanceType; }
+    void SetObstacleAvoidance(ObstacleAvoidanceType value) { params.obstacleAvoidanceType = value; }
+    int AvoidancePriority() const { return params.avoidancePriority; }
+    void SetAvoidancePriority(int value);
+    bool AutoRepath() const { return params.autoRepath; }
+    void SetAutoRepath(bool value) { params.autoRepath = value; }
+    // A stopped agent keeps its path but does not follow it.
+    bool IsStopped() const { return stopped; }
+    void SetStopped(bool value) { stopped = value; }
+    const NavAgentParams& Params() const { return params; }
+
+    bool HasPath() const { return hasPath; }
+    bool PathPending() const { return pending; }
+    // Along the path's corners; 0 without a path.
+    float RemainingDistance() const;
+    bool IsOnNavMesh() const { return posRef != 0; }
+    // The mesh changed under the path and the agent may not re-path.
+    bool IsPathStale() const { return stale; }
+    NavMeshPathStatus PathStatus() const { return status; }
+    // The current path from the agent's position.
+    NavMeshPath Path() const;
+    Vec3 Position() const { return position; }
+
+    void ResetPath();
+    // Clears the path and puts the agent at the mesh point under `target`;
+    // false with a warning, the agent unmoved, when the point is off the mesh.
+    bool Warp(const Vec3& target);
+    // Puts the agent back at the mesh point under `target` (its object was
+    // held elsewhere), keeping velocity and destination; a path is searched
+    // again from there. False, the agent unmoved, off the mesh.
+    bool PlaceAt(const Vec3& target);
+    // Synchronous path from the agent to `target`, as NavMesh::CalculatePath.
+    bool CalculatePath(const Vec3& target, NavMeshPath& path) const;
+
+private:
+    friend class NavCrowd;
+    friend class NavPathQueue;
+
+    NavAgent(NavCrowd& crowd, const NavAgentParams& params);
+    void ClearPath();
+    void RequestPath();
+
+    NavCrowd& crowd;
+    size_t index = 0;
+    NavAgentParams params;
+    Vec3 position;
+    Vec3 velocity;
+    Vec3 desiredVelocity;
+    Vec3 destination;
+    dtPolyRef posRef = 0;
+    dtPolyRef targetRef = 0;
+    dtPathCorridor corridor;
+    dtLocalBoundary boundary;
+    NavMeshPathStatus status = NavMeshPathStatus::PathComplete;
+    bool hasPath = false;
+    bool pending = false;
+    bool stale = false;
+    bool stopped = false;
+    bool velocitySet = false;
+    bool queued = false;
+    int searchFailures = 0;
+    // Steering figures of the current frame.
+    bool endInView = false;
+    float distanceToEnd = 0.0f;
+    Vec3 nextCorner;
+    bool nextIsEnd = false;
+};
+
+}  // namespace engine::nav

@@ -1,0 +1,463 @@
+#include "engine/nav/NavMesh.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include <DetourCommon.h>
+#include <DetourTileCacheBuilder.h>
+#include <Recast.h>
+
+#include "engine/nav/NavLog.h"
+
+namespace engine::nav {
+
+namespace {
+
+constexpr int kMaxLayersPerTile = 4;
+constexpr int kQueryNodes = 8192;
+constexpr int kVertsPerPoly = 6;
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct LayerSetDeleter {
+    void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
+};
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 is handed to Detour as float[3]");
+
+const float* Ptr(const Vec3& v) { return &v.x; }
+float* Ptr(Vec3& v) { return &v.x; }
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool TriangleOverlaps(const PolygonTriangulator::Triangle& t, const float* bmin, const float* bmax) {
+    float minX = t[0].x, maxX = t[0].x, minZ = t[0].y, maxZ = t[0].y;
+    for (const Vec2& p : t) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.y);
+        maxZ = std::max(maxZ, p.y);
+    }
+    return maxX >= bmin[0] && minX <= bmax[0] && maxZ >= bmin[2] && minZ <= bmax[2];
+}
+
+void AppendTriangle(const PolygonTriangulator::Triangle& t, std::vector<float>& verts) {
+    // Recast rasterises with the normal pointing up: counter-clockwise on
+    // the (x, z) plane seen from above is clockwise in its frame.
+    for (int i : {0, 2, 1}) {
+        verts.push_back(t[size_t(i)].x);
+        verts.push_back(0.0f);
+        verts.push_back(t[size_t(i)].y);
+    }
+}
+
+bool SettingsUsable(const NavMeshBuildSettings& s) {
+    const int border = int(std::ceil(s.agentRadius / s.cellSize)) + 3;
+    return s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
+           s.agentMaxClimb >= 0 && s.tileSize >= 8 && s.tileSize + 2 * border <= 255 &&
+           s.maxObstacles > 0;
+}
+
+}  // namespace
+
+NavMesh::NavMesh() = default;
+
+NavMesh::~NavMesh() { Clear(); }
+
+void NavMesh::Clear() {
+    dtFreeNavMeshQuery(query);
+    dtFreeTileCache(cache);
+    dtFreeNavMesh(mesh);
+    query = nullptr;
+    cache = nullptr;
+    mesh = nullptr;
+    built = false;
+    carvingPending = false;
+    ++revision;
+}
+
+bool NavMesh::Build(const NavMeshSource& source) {
+    Clear();
+    ++generation;
+    settings = source.Settings();
+    if (!SettingsUsable(settings)) {
+        NavWarn("navigation: unusable mesh settings, mesh left empty");
+        return false;
+    }
+    if (source.Areas().empty()) {
+        NavWarn("navigation: no walkable area, mesh left empty");
+        return false;
+    }
+
+    bmin[0] = bmin[2] = FLT_MAX;
+    bmax[0] = bmax[2] = -FLT_MAX;
+    for (const NavMeshSource::Area& area : source.Areas()) {
+        for (const auto& t : area.triangles) {
+            for (const Vec2& p : t) {
+                bmin[0] = std::min(bmin[0], p.x);
+                bmin[2] = std::min(bmin[2], p.y);
+                bmax[0] = std::max(bmax[0], p.x);
+                bmax[2] = std::max(bmax[2], p.y);
+            }
+        }
+    }
+    // Voxel tops are rounded up: a floor just under a cell boundary puts the
+    // baked surface at y = 0 within a thousandth of a cell.
+    const float below = std::ceil(1.0f / settings.cellHeight) * settings.cellHeight;
+    bmin[1] = -below + 1e-3f * settings.cellHeight;
+    bmax[1] = settings.agentHeight + 1.0f;
+
+    int gw = 0, gh = 0;
+    rcCalcGridSize(bmin, bmax, settings.cellSize, &gw, &gh);
+    const int ts = settings.tileSize;
+    const int tw = (gw + ts - 1) / ts;
+    const int th = (gh + ts - 1) / ts;
+    const float tileWorld = float(ts) * settings.cellSize;
+
+    dtTileCacheParams tcparams{};
+    dtVcopy(tcparams.orig, bmin);
+    tcparams.cs = settings.cellSize;
+    tcparams.ch = settings.cellHeight;
+    tcparams.width = ts;
+    tcparams.height = ts;
+    tcparams.walkableHeight = settings.agentHeight;
+    tcparams.walkableRadius = settings.agentRadius;
+    tcparams.walkableClimb = settings.agentMaxClimb;
+    tcparams.maxSimplificationError = 1.3f;
+    tcparams.maxTiles = tw * th * kMaxLayersPerTile;
+    tcparams.maxObstacles = settings.maxObstacles;
+
+    alloc = std::make_unique<dtTileCacheAlloc>();
+    cache = dtAllocTileCache();
+    if (!cache || dtStatusFailed(cache->init(&tcparams, alloc.get(), &compressor, &meshProcess))) {
+        NavWarn("navigation: tile cache could not start, mesh left empty");
+        Clear();
+        return false;
+    }
+
+    const int tileBits =
+        std::min(int(dtIlog2(dtNextPow2(unsigned(tw * th * kMaxLayersPerTile)))), 14);
+    dtNavMeshParams params{};
+    dtVcopy(params.orig, bmin);
+    params.tileWidth = tileWorld;
+    params.tileHeight = tileWorld;
+    params.maxTiles = 1 << tileBits;
+    params.maxPolys = 1 << (22 - tileBits);
+    mesh = dtAllocNavMesh();
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        NavWarn("navigation: mesh could not start, mesh left empty");
+        Clear();
+        return false;
+    }
+
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) {
+            float tmin[3] = {bmin[0] + float(tx) * tileWorld, bmin[1], bmin[2] + float(ty) * tileWorld};
+            float tmax[3] = {tmin[0] + tileWorld, bmax[1], tmin[2] + tileWorld};
+            if (!BuildTileLayers(source, tx, ty, tmin, tmax)) {
+                NavWarn("navigation: tile could not be baked, mesh left empty");
+                Clear();
+                return false;
+            }
+        }
+    }
+    int polygons = 0;
+    for (int ty = 0; ty < th; ++ty) {
+        for (int tx = 0; tx < tw; ++tx) cache->buildNavMeshTilesAt(tx, ty, mesh);
+    }
+    for (int i = 0; i < mesh->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh)->getTile(i);
+        if (tile && tile->header) polygons += tile->header->polyCount;
+    }
+    if (polygons == 0) {
+        NavWarn("navigation: walkable areas too small for the agent radius, mesh left empty");
+        Clear();
+        return false;
+    }
+
+    query = dtAllocNavMeshQuery();
+    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+        NavWarn("navigation: mesh query could not start, mesh left empty");
+        Clear();
+        return false;
+    }
+    built = true;
+    ++revision;
+    return true;
+}
+
+bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* tmin,
+                              const float* tmax) {
+    rcContext ctx(false);
+    const float cs = settings.cellSize;
+    const int walkableHeight = int(std::ceil(settings.agentHeight / settings.cellHeight));
+    const int walkableClimb = int(std::floor(settings.agentMaxClimb / settings.cellHeight));
+    const int walkableRadius = int(std::ceil(settings.agentRadius / cs));
+    const int border = walkableRadius + 3;
+    const int size = settings.tileSize + 2 * border;
+
+    float hmin[3] = {tmin[0] - float(border) * cs, tmin[1], tmin[2] - float(border) * cs};
+    float hmax[3] = {tmax[0] + float(border) * cs, tmax[1], tmax[2] + float(border) * cs};
+
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;
+    for (const NavMeshSource::Area& area : source.Areas()) {
+        for (const auto& t : area.triangles) {
+            if (!TriangleOverlaps(t, hmin, hmax)) continue;
+            const int base = int(verts.size() / 3);
+            AppendTriangle(t, verts);
+            tris.insert(tris.end(), {base, base + 1, base + 2});
+            areas.push_back(static_cast<unsigned char>(area.area + 1));
+        }
+    }
+    if (tris.empty()) return true;
+
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, size, size, hmin, hmax, cs, settings.cellHeight))
+        return false;
+    if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(), areas.data(),
+                              int(areas.size()), *solid, walkableClimb))
+        return false;
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf))
+        return false;
+
+    // Obstacles are cut before the erosion so that agents keep their radius
+    // from them as from the outer edges.
+    for (const auto& t : source.ObstacleTriangles()) {
+        if (!TriangleOverlaps(t, hmin, hmax)) continue;
+        std::vector<float> poly;
+        for (const Vec2& p : t) poly.insert(poly.end(), {p.x, 0.0f, p.y});
+        rcMarkConvexPolyArea(&ctx, poly.data(), 3, hmin[1], hmax[1], RC_NULL_AREA, *chf);
+    }
+    if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) return false;
+
+    std::unique_ptr<rcHeightfieldLayerSet, LayerSetDeleter> lset(rcAllocHeightfieldLayerSet());
+    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, border, walkableHeight, *lset)) return false;
+
+    for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
+        const rcHeightfieldLayer& layer = lset->layers[i];
+        dtTileCacheLayerHeader header{};
+        header.magic = DT_TILECACHE_MAGIC;
+        header.version = DT_TILECACHE_VERSION;
+        header.tx = tx;
+        header.ty = ty;
+        header.tlayer = i;
+        dtVcopy(header.bmin, layer.bmin);
+        dtVcopy(header.bmax, layer.bmax);
+        header.width = static_cast<unsigned char>(layer.width);
+        header.height = static_cast<unsigned char>(layer.height);
+        header.minx = static_cast<unsigned char>(layer.minx);
+        header.maxx = static_cast<unsigned char>(layer.maxx);
+        header.miny = static_cast<unsigned char>(layer.miny);
+        header.maxy = static_cast<unsigned char>(layer.maxy);
+        header.hmin = static_cast<unsigned short>(layer.hmin);
+        header.hmax = static_cast<unsigned short>(layer.hmax);
+        unsigned char* data = nullptr;
+        int dataSize = 0;
+        if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas,
+                                                 layer.cons, &data, &dataSize)))
+            return false;
+        if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            dtFree(data);
+            return false;
+        }
+    }
+    return true;
+}
+
+dtQueryFilter NavMesh::Filter(int areaMask) {
+    dtQueryFilter filter;
+    filter.setIncludeFlags(static_cast<unsigned short>(unsigned(areaMask) & 0xffffu));
+    filter.setExcludeFlags(0);
+    return filter;
+}
+
+int NavMesh::AreaMaskOf(dtPolyRef ref) const {
+    unsigned char area = 0;
+    if (!mesh || dtStatusFailed(mesh->getPolyArea(ref, &area))) return 0;
+    return 1 << area;
+}
+
+bool NavMesh::Snap(const Vec3& position, const dtQueryFilter& filter, dtPolyRef& ref,
+                   Vec3& onMesh) const {
+    ref = 0;
+    if (!built || !Finite(position)) return false;
+    const float across = std::max(2.0f * settings.agentRadius, 4.0f * settings.cellSize);
+    const float half[3] = {across, settings.agentHeight, across};
+    Vec3 nearest;
+    if (dtStatusFailed(query->findNearestPoly(Ptr(position), half, &filter, &ref, Ptr(nearest))) ||
+        ref == 0) {
+        ref = 0;
+        return false;
+    }
+    onMesh = {nearest.x, 0.0f, nearest.z};
+    return true;
+}
+
+void NavMesh::StraightPath(const Vec3& start, const Vec3& end, const dtPolyRef* polys, int count,
+                           std::vector<Vec3>& corners) const {
+    corners.clear();
+    if (count <= 0) return;
+    const int maxCorners = count + 2;
+    std::vector<Vec3> points(static_cast<size_t>(maxCorners));
+    int n = 0;
+    query->findStraightPath(Ptr(start), Ptr(end), polys, count, &points[0].x, nullptr, nullptr, &n,
+                            maxCorners);
+    points.resize(size_t(n));
+    for (Vec3& p : points) p.y = 0.0f;
+    corners = std::move(points);
+}
+
+bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int areaMask,
+                            NavMeshPath& path) const {
+    path.corners.clear();
+    path.status = NavMeshPathStatus::PathInvalid;
+    const dtQueryFilter filter = Filter(areaMask);
+    dtPolyRef startRef = 0, endRef = 0;
+    Vec3 start, end;
+    if (!Snap(source, filter, startRef, start) || !Snap(target, filter, endRef, end)) return false;
+
+    dtPolyRef polys[kMaxPathPolys];
+    int count = 0;
+    const dtStatus status =
+        query->findPath(startRef, endRef, Ptr(start), Ptr(end), &filter, polys, &count, kMaxPathPolys);
+    if (dtStatusFailed(status) || count == 0) return false;
+    const bool partial = polys[count - 1] != endRef;
+    if (partial) query->closestPointOnPoly(polys[count - 1], Ptr(end), Ptr(end), nullptr);
+    StraightPath(start, end, polys, count, path.corners);
+    if (path.corners.empty()) return false;
+    path.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    return true;
+}
+
+bool NavMesh::Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, int areaMask) const {
+    hit = NavMeshHit{};
+    const dtQueryFilter filter = Filter(areaMask);
+    dtPolyRef startRef = 0;
+    Vec3 start;
+    if (!Finite(target) || !Snap(source, filter, startRef, start)) {
+        hit.position = source;
+        hit.hit = true;
+        return true;
+    }
+    float t = 0.0f;
+    Vec3 normal;
+    dtPolyRef visited[kMaxPathPolys];
+    int count = 0;
+    query->raycast(startRef, Ptr(start), Ptr(target), &filter, &t, Ptr(normal), visited, &count,
+                   kMaxPathPolys);
+    const dtPolyRef last = count > 0 ? visited[count - 1] : startRef;
+    hit.mask = AreaMaskOf(last);
+    if (t == FLT_MAX) {
+        hit.position = {target.x, 0.0f, target.z};
+        hit.distance = (hit.position - start).Length();
+        return false;
+    }
+    hit.position = start + (target - start) * t;
+    hit.position.y = 0.0f;
+    hit.normal = normal;
+    hit.distance = (hit.position - start).Length();
+    hit.hit = true;
+    return true;
+}
+
+bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance,
+                             int areaMask) const {
+    hit = NavMeshHit{};
+    if (!built || !Finite(source) || !(maxDistance >= 0)) return false;
+    const dtQueryFilter filter = Filter(areaMask);
+    const float* p = Ptr(source);
+    dtPolyRef ref = 0;
+    float nearest[3] = {};
+    float best = FLT_MAX;
+    // Grow the search cube until the nearest point found lies inside it:
+    // then nothing outside can be nearer. Clipping the cube to the mesh
+    // bounds loses no polygon and keeps huge distances cheap.
+    float half = std::min(maxDistance, std::max(1.0f, float(settings.tileSize) * settings.cellSize));
+    for (;;) {
+        float qmin[3], qmax[3], center[3], extents[3];
+        bool overlaps = true;
+        for (int i = 0; i < 3; ++i) {
+            // Vertically at least the voxel band the surface lies in.
+            const float reach = i == 1 ? std::max(half, settings.cellHeight) : half;
+            qmin[i] = std::max(p[i] - reach, bmin[i] - 1.0f);
+            qmax[i] = std::min(p[i] + reach, bmax[i] + 1.0f);
+            overlaps = overlaps && qmin[i] <= qmax[i];
+            center[i] = 0.5f * (qmin[i] + qmax[i]);
+            extents[i] = 0.5f * (qmax[i] - qmin[i]);
+        }
+        if (overlaps) {
+            dtPolyRef polys[512];
+            int count = 0;
+            query->queryPolygons(center, extents, &filter, polys, &count, 512);
+            for (int i = 0; i < count; ++i) {
+                float closest[3];
+                query->closestPointOnPoly(polys[i], p, closest, nullptr);
+                closest[1] = 0.0f;
+                const float d = dtVdistSqr(p, closest);
+                if (d < best) {
+                    best = d;
+                    ref = polys[i];
+                    dtVcopy(nearest, closest);
+                }
+            }
+        }
+        const float found = std::sqrt(best);
+        if (found <= half || half >= maxDistance) break;
+        half = std::min(maxDistance, std::max(found, 2.0f * half));
+    }
+    if (ref == 0 || std::sqrt(best) > maxDistance) return false;
+    hit.position = {nearest[0], nearest[1], nearest[2]};
+    hit.normal = {0.0f, 1.0f, 0.0f};
+    hit.distance = std::sqrt(best);
+    hit.mask = AreaMaskOf(ref);
+    hit.hit = true;
+    return true;
+}
+
+dtObstacleRef NavMesh::AddCarving(const Vec3& center, const Vec3& halfExtents, float yawRadians,
+                                  bool* outOfSlots) {
+    if (outOfSlots) *outOfSlots = false;
+    if (!built) return 0;
+    const float r = settings.agentRadius;
+    const Vec3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
+                       std::fabs(halfExtents.z) + r};
+    dtObstacleRef ref = 0;
+    const dtStatus status = cache->addBoxObstacle(Ptr(center), Ptr(widened), yawRadians, &ref);
+    if (dtStatusFailed(status)) {
+        if (outOfSlots) *outOfSlots = dtStatusDetail(status, DT_OUT_OF_MEMORY);
+        return 0;
+    }
+    carvingPending = true;
+    return ref;
+}
+
+bool NavMesh::RemoveCarving(dtObstacleRef ref) {
+    if (!built) return true;
+    const dtStatus status = cache->removeObstacle(ref);
+    if (dtStatusFailed(status)) return !dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
+    carvingPending = true;
+    return true;
+}
+
+bool NavMesh::UpdateCarving(int maxTileRebuilds) {
+    if (!built) return true;
+    for (int i = 0; i < maxTileRebuilds && carvingPending; ++i) {
+        bool upToDate = false;
+        cache->update(0.0f, mesh, &upToDate);
+        ++revision;
+        carvingPending = !upToDate;
+    }
+    return !carvingPending;
+}
+
+}  // namespace engine::nav

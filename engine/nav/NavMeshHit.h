@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/nav/NavVec.h"
+
+namespace engine::nav {
+
+// Area mask selecting every area.
+constexpr int kAllAreas = -1;
+
+struct NavMeshHit {
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0.0f;
+    int mask = 0;  // area bit of the polygon at `position`
+    bool hit = false;
+};
+
+}  // namespace engine::nav

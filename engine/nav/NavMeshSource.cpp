@@ -1,0 +1,82 @@
+#include "engine/nav/NavMeshSource.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/nav/NavLog.h"
+
+namespace engine::nav {
+
+namespace {
+
+std::vector<Vec2> ReadPoints(const nlohmann::json& entry) {
+    const nlohmann::json& points = entry.at("points");
+    if (!points.is_array()) throw std::runtime_error("navigation: \"points\" must be an array");
+    std::vector<Vec2> polygon;
+    polygon.reserve(points.size());
+    for (const nlohmann::json& p : points) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            throw std::runtime_error("navigation: a point must be [x, y]");
+        polygon.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    return polygon;
+}
+
+template <typename T>
+void ReadSetting(const nlohmann::json& settings, const char* key, T& value) {
+    if (auto it = settings.find(key); it != settings.end()) value = it->get<T>();
+}
+
+}  // namespace
+
+bool NavMeshSource::AddWalkableArea(const std::vector<Vec2>& polygon, int area) {
+    if (area < 0 || area >= kMaxAreas) {
+        NavWarn("navigation: walkable area index " + std::to_string(area) +
+                " outside 0..15, polygon left out");
+        return false;
+    }
+    Area entry;
+    entry.area = area;
+    std::string error;
+    if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, error)) {
+        NavWarn("navigation: walkable area polygon left out (" + error + ")");
+        return false;
+    }
+    areas.push_back(std::move(entry));
+    return true;
+}
+
+bool NavMeshSource::AddObstacle(const std::vector<Vec2>& polygon) {
+    std::string error;
+    if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, error)) {
+        NavWarn("navigation: obstacle polygon left out (" + error + ")");
+        return false;
+    }
+    return true;
+}
+
+NavMeshSource NavMeshSource::FromJson(const nlohmann::json& section) {
+    if (!section.is_object()) throw std::runtime_error("navigation: section must be an object");
+    NavMeshSource source;
+    if (auto it = section.find("settings"); it != section.end()) {
+        NavMeshBuildSettings& s = source.settings;
+        ReadSetting(*it, "cellSize", s.cellSize);
+        ReadSetting(*it, "cellHeight", s.cellHeight);
+        ReadSetting(*it, "agentRadius", s.agentRadius);
+        ReadSetting(*it, "agentHeight", s.agentHeight);
+        ReadSetting(*it, "agentMaxClimb", s.agentMaxClimb);
+        ReadSetting(*it, "tileSize", s.tileSize);
+        ReadSetting(*it, "maxObstacles", s.maxObstacles);
+    }
+    if (auto it = section.find("walkableAreas"); it != section.end()) {
+        for (const nlohmann::json& entry : *it)
+            source.AddWalkableArea(ReadPoints(entry), entry.value("area", 0));
+    }
+    if (auto it = section.find("obstacles"); it != section.end()) {
+        for (const nlohmann::json& entry : *it) source.AddObstacle(ReadPoints(entry));
+    }
+    return source;
+}
+
+}  // namespace engine::nav

@@ -1,0 +1,69 @@
+#include "engine/nav/NavMeshSource.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/nav/NavMesh.h"
+
+namespace engine::nav {
+namespace {
+
+TEST(NavMeshSource, ReadsTheSceneSection) {
+    const auto section = nlohmann::json::parse(R"({
+        "settings": { "cellSize": 0.5, "agentRadius": 1.0, "tileSize": 32, "maxObstacles": 8 },
+        "walkableAreas": [
+            { "points": [[0, 0], [20, 0], [20, 10], [0, 10]] },
+            { "area": 4, "points": [[20, 0], [30, 0], [30, 10], [20, 10]] }
+        ],
+        "obstacles": [ { "points": [[8, 2], [12, 2], [12, 6], [8, 6]] } ]
+    })");
+    const NavMeshSource source = NavMeshSource::FromJson(section);
+    EXPECT_EQ(source.Settings().cellSize, 0.5f);
+    EXPECT_EQ(source.Settings().agentRadius, 1.0f);
+    EXPECT_EQ(source.Settings().tileSize, 32);
+    EXPECT_EQ(source.Settings().maxObstacles, 8);
+    EXPECT_EQ(source.Settings().agentHeight, 2.0f);  // not given: default
+    ASSERT_EQ(source.Areas().size(), 2u);
+    EXPECT_EQ(source.Areas()[0].area, 0);
+    EXPECT_EQ(source.Areas()[1].area, 4);
+    EXPECT_EQ(source.ObstacleTriangles().size(), 2u);
+
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(source));
+    NavMeshHit hit;
+    EXPECT_FALSE(mesh.SamplePosition({10, 0, 4}, hit, 0.05f, kAllAreas));  // obstacle
+    ASSERT_TRUE(mesh.SamplePosition({25, 0, 5}, hit, 0.05f, kAllAreas));
+    EXPECT_EQ(hit.mask, 1 << 4);
+}
+
+TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
+    const auto section = nlohmann::json::parse(R"({
+        "walkableAreas": [
+            { "points": [[0, 0], [5, 5], [10, 10]] },
+            { "area": 16, "points": [[0, 0], [10, 0], [10, 10]] },
+            { "points": [[0, 0], [10, 0], [10, 10], [0, 10]] }
+        ],
+        "obstacles": [ { "points": [[1, 1], [2, 2]] } ]
+    })");
+    const NavMeshSource source = NavMeshSource::FromJson(section);
+    EXPECT_EQ(source.Areas().size(), 1u);
+    EXPECT_TRUE(source.ObstacleTriangles().empty());
+}
+
+TEST(NavMeshSource, MalformedSectionThrows) {
+    const char* bad[] = {
+        R"([])",
+        R"({ "walkableAreas": [ { "area": 0 } ] })",
+        R"({ "walkableAreas": [ { "points": 3 } ] })",
+        R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })",
+        R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })",
+        R"({ "settings": { "cellSize": "big" } })",
+    };
+    for (const char* text : bad) {
+        SCOPED_TRACE(text);
+        EXPECT_ANY_THROW(NavMeshSource::FromJson(nlohmann::json::parse(text)));
+    }
+}
+
+}  // namespace
+}  // namespace engine::nav

@@ -1,0 +1,313 @@
+#include "engine/nav/NavMesh.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+#include "engine/nav/NavTestLayouts.h"
+#include "engine/nav/NavWorld.h"
+
+namespace engine::nav {
+namespace {
+
+using testing::IslandLayout;
+using testing::PathLength;
+using testing::Rect;
+using testing::TwoCorridorLayout;
+using testing::WallLayout;
+
+bool OnMesh(const NavMesh& mesh, float x, float z) {
+    NavMeshHit hit;
+    return mesh.SamplePosition({x, 0, z}, hit, 0.05f, kAllAreas);
+}
+
+TEST(NavMesh, BakedFloorKeepsTheAgentRadiusFromItsEdges) {
+    NavMesh mesh;
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 20, 20));
+    ASSERT_TRUE(mesh.Build(source));
+    EXPECT_TRUE(OnMesh(mesh, 10, 10));
+    EXPECT_TRUE(OnMesh(mesh, 0.6f, 10));
+    EXPECT_FALSE(OnMesh(mesh, 0.3f, 10));
+    EXPECT_FALSE(OnMesh(mesh, 25, 10));
+}
+
+TEST(NavMesh, StaticObstacleIsCutOut) {
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(WallLayout()));
+    EXPECT_FALSE(OnMesh(mesh, 15, 7));
+    EXPECT_FALSE(OnMesh(mesh, 13.7f, 7));  // within the radius of the wall
+    EXPECT_TRUE(OnMesh(mesh, 13.3f, 7));
+    EXPECT_TRUE(OnMesh(mesh, 15, 17));  // above the wall's end
+}
+
+struct SampleCase {
+    const char* name;
+    Vec3 source;
+    float maxDistance;
+    bool found;
+    Vec3 expected;
+};
+
+TEST(NavMesh, SamplePositionReturnsTheNearestMeshPoint) {
+    NavMesh mesh;
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 20, 20));
+    ASSERT_TRUE(mesh.Build(source));
+    // The mesh spans 0.5..19.5 on both axes.
+    const SampleCase cases[] = {
+        {"inside", {7, 0, 8}, 0.0f, true, {7, 0, 8}},
+        {"left of the edge", {-2.5f, 0, 8}, 5.0f, true, {0.5f, 0, 8}},
+        {"too far left", {-2.5f, 0, 8}, 2.9f, false, {}},
+        {"beyond a corner", {23.5f, 0, 23.5f}, 6.0f, true, {19.5f, 0, 19.5f}},
+        {"corner out of reach", {23.5f, 0, 23.5f}, 5.5f, false, {}},
+        {"far away, huge radius", {500, 0, 8}, 1e9f, true, {19.5f, 0, 8}},
+        {"negative distance", {7, 0, 8}, -1.0f, false, {}},
+        {"not a number", {NAN, 0, 8}, 5.0f, false, {}},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NavMeshHit hit;
+        ASSERT_EQ(mesh.SamplePosition(c.source, hit, c.maxDistance, kAllAreas), c.found);
+        EXPECT_EQ(hit.hit, c.found);
+        if (!c.found) continue;
+        EXPECT_NEAR(hit.position.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(hit.position.z, c.expected.z, 0.01f);
+        EXPECT_NEAR(hit.distance, (hit.position - c.source).Length(), 1e-3f);
+        EXPECT_EQ(hit.mask, 1);
+    }
+}
+
+TEST(NavMesh, SamplePositionHonoursTheAreaMask) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 10, 10), 0);
+    source.AddWalkableArea(Rect(10, 0, 20, 10), 3);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(source));
+    NavMeshHit hit;
+    ASSERT_TRUE(mesh.SamplePosition({15, 0, 5}, hit, 0.1f, kAllAreas));
+    EXPECT_EQ(hit.mask, 1 << 3);
+    ASSERT_TRUE(mesh.SamplePosition({15, 0, 5}, hit, 10.0f, 1 << 0));
+    EXPECT_EQ(hit.mask, 1 << 0);
+    EXPECT_LT(hit.position.x, 10.01f);
+    EXPECT_FALSE(mesh.SamplePosition({15, 0, 5}, hit, 10.0f, 1 << 5));
+}
+
+TEST(NavMesh, RaycastStopsAtAWall) {
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(WallLayout()));
+    NavMeshHit hit;
+    ASSERT_TRUE(mesh.Raycast({5, 0, 7}, {25, 0, 7}, hit, kAllAreas));
+    EXPECT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.position.x, 13.5f, 0.3f);
+    EXPECT_NEAR(hit.position.z, 7.0f, 0.01f);
+    EXPECT_NEAR(hit.distance, hit.position.x - 5.0f, 0.01f);
+    EXPECT_LT(hit.normal.x, -0.9f);  // facing back towards the source
+    EXPECT_EQ(hit.mask, 1);
+
+    ASSERT_FALSE(mesh.Raycast({5, 0, 17}, {25, 0, 17}, hit, kAllAreas));
+    EXPECT_FALSE(hit.hit);
+    EXPECT_NEAR(hit.position.x, 25.0f, 1e-4f);
+    EXPECT_NEAR(hit.distance, 20.0f, 1e-3f);
+
+    // Off the mesh there is nothing to walk: blocked where it starts.
+    ASSERT_TRUE(mesh.Raycast({-50, 0, 7}, {5, 0, 7}, hit, kAllAreas));
+    EXPECT_EQ(hit.position.x, -50.0f);
+    EXPECT_EQ(hit.distance, 0.0f);
+}
+
+TEST(NavMesh, RaycastIsBlockedByAreasOutsideTheMask) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 10, 10), 0);
+    source.AddWalkableArea(Rect(10, 0, 20, 10), 2);
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(source));
+    NavMeshHit hit;
+    EXPECT_FALSE(mesh.Raycast({2, 0, 5}, {18, 0, 5}, hit, kAllAreas));
+    ASSERT_TRUE(mesh.Raycast({2, 0, 5}, {18, 0, 5}, hit, 1 << 0));
+    EXPECT_NEAR(hit.position.x, 10.0f, 0.3f);
+}
+
+TEST(NavMesh, CompletePathGoesAroundTheWall) {
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(WallLayout()));
+    NavMeshPath path;
+    ASSERT_TRUE(mesh.CalculatePath({5, 0, 5}, {25, 0, 5}, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_NEAR(path.corners.front().x, 5.0f, 1e-3f);
+    EXPECT_NEAR(path.corners.back().x, 25.0f, 1e-3f);
+    float highest = 0.0f;
+    for (const Vec3& c : path.corners) highest = std::max(highest, c.z);
+    EXPECT_GT(highest, 14.0f);
+}
+
+TEST(NavMesh, PathToAnUnreachablePointIsPartial) {
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(IslandLayout()));
+    NavMeshPath path;
+    ASSERT_TRUE(mesh.CalculatePath({2, 0, 5}, {25, 0, 5}, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    // Ends at the nearest reachable point: the first island's right edge.
+    EXPECT_NEAR(path.corners.back().x, 9.5f, 0.05f);
+    EXPECT_NEAR(path.corners.back().z, 5.0f, 0.05f);
+}
+
+TEST(NavMesh, PathWithAnEndOffTheMeshIsInvalid) {
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(WallLayout()));
+    NavMeshPath path;
+    path.corners = {{1, 2, 3}};
+    EXPECT_FALSE(mesh.CalculatePath({5, 0, 5}, {500, 0, 5}, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_FALSE(mesh.CalculatePath({-500, 0, 5}, {5, 0, 5}, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+}
+
+TEST(NavMesh, NothingWalkableLeavesAnEmptyMeshThatAnswersNo) {
+    NavMeshSource source;
+    EXPECT_FALSE(source.AddWalkableArea({{0, 0}, {5, 5}, {10, 10}}));  // collinear
+    NavMesh mesh;
+    EXPECT_FALSE(mesh.Build(source));
+    EXPECT_FALSE(mesh.IsBuilt());
+    NavMeshHit hit;
+    NavMeshPath path;
+    EXPECT_FALSE(mesh.SamplePosition({0, 0, 0}, hit, 100.0f, kAllAreas));
+    EXPECT_TRUE(mesh.Raycast({0, 0, 0}, {1, 0, 0}, hit, kAllAreas));
+    EXPECT_FALSE(mesh.CalculatePath({0, 0, 0}, {1, 0, 0}, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+}
+
+TEST(NavMesh, FloorNarrowerThanTheAgentBakesNothing) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 0.6f, 20));
+    NavMesh mesh;
+    EXPECT_FALSE(mesh.Build(source));
+}
+
+TEST(NavMesh, UnusableSettingsAreRefused) {
+    NavMeshSource source = WallLayout();
+    source.Settings().cellSize = 0.0f;
+    NavMesh mesh;
+    EXPECT_FALSE(mesh.Build(source));
+    source.Settings().cellSize = 0.25f;
+    source.Settings().tileSize = 400;
+    EXPECT_FALSE(mesh.Build(source));
+}
+
+// Carving through the world, as components drive it.
+
+TEST(NavCarving, ObstacleAcrossACorridorSendsThePathAroundAndRemovingItOpensIt) {
+    NavWorld world;
+    ASSERT_TRUE(world.Build(TwoCorridorLayout()));
+    const Vec3 from{5, 0, 4}, to{25, 0, 4};
+    NavMeshPath path;
+    ASSERT_TRUE(world.Mesh().CalculatePath(from, to, kAllAreas, path));
+    const float direct = PathLength(path.corners);
+    EXPECT_LT(direct, 22.0f);
+
+    NavObstacle& block = world.CreateObstacle();
+    block.SetBox({15, 0, 4}, {2, 1, 8}, 0.0f);
+    block.SetCarving(true);
+    world.Update(1.0f / 30.0f);
+    EXPECT_FALSE(OnMesh(world.Mesh(), 15, 4));
+    ASSERT_TRUE(world.Mesh().CalculatePath(from, to, kAllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GT(PathLength(path.corners), 50.0f);  // through the top corridor
+
+    world.DestroyObstacle(block);
+    world.Update(1.0f / 30.0f);
+    ASSERT_TRUE(world.Mesh().CalculatePath(from, to, kAllAreas, path));
+    EXPECT_NEAR(PathLength(path.corners), direct, 0.01f);
+}
+
+TEST(NavCarving, DisablingOrNotCarvingLeavesTheMeshWhole) {
+    NavWorld world;
+    ASSERT_TRUE(world.Build(TwoCorridorLayout()));
+    NavObstacle& block = world.CreateObstacle();
+    block.SetBox({15, 0, 4}, {2, 1, 8}, 0.0f);
+    world.Update(0.1f);
+    EXPECT_TRUE(OnMesh(world.Mesh(), 15, 4));  // carve is off by default
+    block.SetCarving(true);
+    world.Update(0.1f);
+    EXPECT_FALSE(OnMesh(world.Mesh(), 15, 4));
+    block.SetEnabled(false);
+    world.Update(0.1f);
+    EXPECT_TRUE(OnMesh(world.Mesh(), 15, 4));
+    block.SetEnabled(true);
+    world.Update(0.1f);
+    EXPECT_FALSE(OnMesh(world.Mesh(), 15, 4));
+}
+
+TEST(NavCarving, MovedObstacleCarvesWhereItIsNowAndReportsItsVelocity) {
+    NavWorld world;
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 40, 20));
+    ASSERT_TRUE(world.Build(source));
+    NavObstacle& box = world.CreateObstacle();
+    box.SetCarving(true);
+    for (int frame = 0; frame <= 10; ++frame) {
+        box.SetBox({10.0f + float(frame), 0, 10}, {2, 1, 2}, 0.0f);
+        world.Update(0.5f);
+        EXPECT_FALSE(OnMesh(world.Mesh(), 10.0f + float(frame), 10));
+        if (frame > 0) {
+            EXPECT_TRUE(OnMesh(world.Mesh(), 10.0f + float(frame) - 2.0f, 10));
+        }
+    }
+    EXPECT_NEAR(box.Velocity().x, 2.0f, 1e-4f);
+    EXPECT_NEAR(box.Velocity().z, 0.0f, 1e-4f);
+}
+
+// A 2D box turned by +30 degrees on the plane maps to yaw -30 degrees; it must
+// cut the footprint that the polygon of its turned corners bakes.
+TEST(NavCarving, TurnedBoxCarvesTheFootprintOfTheTurnedPolygon) {
+    const Vec2 c{20, 20};
+    const float hx = 6, hy = 2;
+    const float a = 30.0f * std::numbers::pi_v<float> / 180.0f;
+    auto turned = [&](float x, float y) {
+        return Vec2{c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a)};
+    };
+    NavMeshSource baked;
+    baked.AddWalkableArea(Rect(0, 0, 40, 40));
+    ASSERT_TRUE(baked.AddObstacle({turned(-hx, -hy), turned(hx, -hy), turned(hx, hy), turned(-hx, hy)}));
+    NavMesh reference;
+    ASSERT_TRUE(reference.Build(baked));
+
+    NavMeshSource open;
+    open.AddWalkableArea(Rect(0, 0, 40, 40));
+    NavWorld world;
+    ASSERT_TRUE(world.Build(open));
+    NavObstacle& box = world.CreateObstacle();
+    box.SetBox({c.x, 0, c.y}, {2 * hx, 1, 2 * hy}, -30.0f);
+    box.SetCarving(true);
+    world.FlushCarving();
+
+    const float r = reference.Settings().agentRadius;
+    int compared = 0, carved = 0;
+    for (float x = 10; x <= 30; x += 0.25f) {
+        for (float y = 10; y <= 30; y += 0.25f) {
+            // Local coordinates of the point in the turned box.
+            const float dx = x - c.x, dy = y - c.y;
+            const float lx = dx * std::cos(a) + dy * std::sin(a);
+            const float ly = -dx * std::sin(a) + dy * std::cos(a);
+            const float outside = std::max(std::fabs(lx) - (hx + r), std::fabs(ly) - (hy + r));
+            if (std::fabs(outside) < 0.6f) continue;  // the cells along the edge round either way
+            ++compared;
+            const bool expected = OnMesh(reference, x, y);
+            EXPECT_EQ(OnMesh(world.Mesh(), x, y), expected) << x << ", " << y;
+            EXPECT_EQ(expected, outside > 0) << x << ", " << y;
+            if (!expected) ++carved;
+        }
+    }
+    EXPECT_GT(compared, 5000);
+    EXPECT_GT(carved, 200);
+    // Not the unturned box: its corner region stays walkable.
+    const Vec2 corner = turned(hx - 0.5f, hy - 0.5f);
+    EXPECT_FALSE(OnMesh(world.Mesh(), corner.x, corner.y));
+    EXPECT_TRUE(OnMesh(world.Mesh(), c.x + hx - 0.5f, c.y - hy - 1.5f));
+}
+
+}  // namespace
+}  // namespace engine::nav

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <DetourTileCache.h>
+
+#include "engine/nav/NavVec.h"
+
+namespace engine::nav {
+
+// A box that, while enabled and carving, cuts its footprint (widened by the
+// baked agent radius) out of the mesh. Its world pose may change every
+// frame; the world re-carves when it did. Without carving it has no effect.
+class NavObstacle {
+public:
+    NavObstacle(const NavObstacle&) = delete;
+    NavObstacle& operator=(const NavObstacle&) = delete;
+
+    // Centre and full size in world units; yaw in degrees about the vertical
+    // axis, positive turning x towards -z.
+    void SetBox(const Vec3& center, const Vec3& size, float yawDegrees);
+    Vec3 Center() const { return center; }
+    Vec3 Size() const { return size; }
+    float Yaw() const { return yaw; }
+
+    bool Carving() const { return carving; }
+    void SetCarving(bool value) { carving = value; }
+    bool Enabled() const { return enabled; }
+    void SetEnabled(bool value) { enabled = value; }
+
+    // How fast the centre moved over the last update.
+    Vec3 Velocity() const { return velocity; }
+
+private:
+    friend class NavWorld;
+    NavObstacle() = default;
+
+    Vec3 center;
+    Vec3 size{1.0f, 1.0f, 1.0f};
+    float yaw = 0.0f;
+    bool carving = false;
+    bool enabled = true;
+    Vec3 velocity;
+    Vec3 lastCenter;
+    bool seen = false;
+    bool refused = false;
+    // What the tile cache holds now.
+    dtObstacleRef ref = 0;
+    Vec3 carvedCenter;
+    Vec3 carvedSize;
+    float carvedYaw = 0.0f;
+};
+
+}  // namespace engine::nav

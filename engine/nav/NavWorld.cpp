@@ -1,0 +1,88 @@
+#include "engine/nav/NavWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/nav/NavLog.h"
+
+namespace engine::nav {
+
+NavWorld::NavWorld() : crowd(mesh) {}
+
+NavWorld::~NavWorld() = default;
+
+bool NavWorld::Build(const NavMeshSource& source) {
+    const bool ok = mesh.Build(source);
+    crowd.Reattach();
+    FlushCarving();
+    return ok;
+}
+
+NavObstacle& NavWorld::CreateObstacle() {
+    obstacles.push_back(std::unique_ptr<NavObstacle>(new NavObstacle()));
+    return *obstacles.back();
+}
+
+void NavWorld::DestroyObstacle(NavObstacle& obstacle) {
+    auto it = std::find_if(obstacles.begin(), obstacles.end(),
+                           [&](const auto& o) { return o.get() == &obstacle; });
+    if (it == obstacles.end()) return;
+    if (obstacle.ref != 0 && obstacleGeneration == mesh.Generation()) removals.push_back(obstacle.ref);
+    obstacles.erase(it);
+}
+
+void NavWorld::SyncObstacles(float dt) {
+    if (obstacleGeneration != mesh.Generation()) {
+        // A new bake knows none of the old carvings.
+        obstacleGeneration = mesh.Generation();
+        removals.clear();
+        for (auto& o : obstacles) o->ref = 0;
+    }
+    removals.erase(std::remove_if(removals.begin(), removals.end(),
+                                  [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
+                   removals.end());
+    for (auto& owned : obstacles) {
+        NavObstacle& o = *owned;
+        if (dt > 0.0f) {
+            o.velocity = o.seen ? (o.center - o.lastCenter) * (1.0f / dt) : Vec3{};
+            o.lastCenter = o.center;
+            o.seen = true;
+        }
+        const bool wanted = o.enabled && o.carving && mesh.IsBuilt();
+        const bool same = o.carvedCenter == o.center && o.carvedSize == o.size && o.carvedYaw == o.yaw;
+        if (o.ref != 0 && (!wanted || !same)) {
+            if (!mesh.RemoveCarving(o.ref)) continue;  // queue full: next frame
+            o.ref = 0;
+        }
+        if (o.ref == 0 && wanted) {
+            const Vec3 half = o.size * 0.5f;
+            bool outOfSlots = false;
+            o.ref = mesh.AddCarving(o.center, half, o.yaw * std::numbers::pi_v<float> / 180.0f,
+                                    &outOfSlots);
+            if (outOfSlots && !o.refused) {
+                NavWarn("navigation: more carving obstacles than maxObstacles, one does not carve");
+                o.refused = true;
+            }
+            if (o.ref != 0) {
+                o.refused = false;
+                o.carvedCenter = o.center;
+                o.carvedSize = o.size;
+                o.carvedYaw = o.yaw;
+            }
+        }
+    }
+}
+
+void NavWorld::Update(float dt) {
+    SyncObstacles(dt);
+    mesh.UpdateCarving(kCarvingTilesPerFrame);
+    crowd.Update(dt);
+}
+
+void NavWorld::FlushCarving() {
+    SyncObstacles(0.0f);
+    while (!mesh.UpdateCarving(kCarvingTilesPerFrame)) SyncObstacles(0.0f);
+}
+
+}  // namespace engine::nav
