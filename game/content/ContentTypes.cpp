@@ -7,6 +7,7 @@
 #include "game/content/PotionItem.h"
 #include "game/content/ResetStatItem.h"
 #include "game/content/ScriptableItem.h"
+#include "game/content/ScriptableRecipe.h"
 #include "game/content/WeaponItem.h"
 
 void ContentTypes::RegisterAll() {
@@ -17,4 +18,5 @@ void ContentTypes::RegisterAll() {
     ContentLoader::RegisterType<AmmoItem>("AmmoItem");
     ContentLoader::RegisterType<PotionItem>("PotionItem");
     ContentLoader::RegisterType<ResetStatItem>("ResetStatItem");
+    ContentLoader::RegisterType<ScriptableRecipe>("ScriptableRecipe");
 }
