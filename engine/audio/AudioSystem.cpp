@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -31,7 +31,7 @@ std::shared_ptr<const AudioClip> AudioSystem::Clip(const std::string& path) {
     try {
         clip = backend->Load(file);
     } catch (const AudioError& e) {
-        spdlog::warn("Missing sound \"{}\" ({}); playing silence", path, e.what());
+        Log::Warning(fmt::format("Missing sound \"{}\" ({}); playing silence", path, e.what()));
         clip = std::make_shared<AudioClip>(path, nullptr, 0.0f, true);
     }
     clips[path] = clip;

@@ -1,8 +1,8 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/core/LogCapture.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayback.h"
@@ -32,17 +32,13 @@ TEST_F(AudioSystemTest, ClipsAreCachedByPathWithTheirLength) {
 }
 
 TEST_F(AudioSystemTest, AMissingSoundWarnsOnceAndIsSilent) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(8);
-    spdlog::default_logger()->sinks().push_back(sink);
+    LogCapture log;
     auto missing = audio->Clip("BGM/Nothing");
     audio->Clip("BGM/Nothing");
-    spdlog::default_logger()->sinks().pop_back();
     EXPECT_TRUE(missing->IsPlaceholder());
     EXPECT_FLOAT_EQ(missing->Length(), 0.0f);
-    int warnings = 0;
-    for (const auto& line : sink->last_formatted())
-        if (line.find("Missing sound \"BGM/Nothing\"") != std::string::npos) ++warnings;
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Missing sound \"BGM/Nothing\""));
 
     AudioPlayback source(*audio);
     source.clip = missing;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <cstring>
@@ -31,7 +31,7 @@ SdlMixer::SdlMixer(int channels) : channels(channels) {
         const char* name = SDL_GetCurrentAudioDriver();
         device = name && std::strcmp(name, "dummy") != 0;
     } else {
-        spdlog::warn("No audio device ({}); sound is muted", SDL_GetError());
+        Log::Warning(fmt::format("No audio device ({}); sound is muted", SDL_GetError()));
         if (!OpenOn("dummy")) throw AudioError(std::string("Cannot open any audio driver: ") + Mix_GetError());
     }
     Mix_Init(MIX_INIT_OGG);
@@ -58,7 +58,7 @@ std::shared_ptr<AudioClip> SdlMixer::Load(const std::string& path) {
 void SdlMixer::Play(int channel, const AudioClip& clip, bool loop) {
     if (!clip.Chunk()) return;
     if (Mix_PlayChannel(channel, clip.Chunk(), loop ? -1 : 0) < 0)
-        spdlog::warn("Cannot play {}: {}", clip.Name(), Mix_GetError());
+        Log::Warning(fmt::format("Cannot play {}: {}", clip.Name(), Mix_GetError()));
 }
 
 void SdlMixer::Stop(int channel) { Mix_HaltChannel(channel); }

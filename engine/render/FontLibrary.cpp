@@ -1,7 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
 #include <SDL_ttf.h>
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,7 +36,7 @@ TTF_Font* FontLibrary::Get(FontStyle style, int pixelSize) {
     if (!missing.contains(path)) {
         font = TTF_OpenFont(path.c_str(), pixelSize);
         if (!font) {
-            spdlog::warn("Missing font {}: {}; text is drawn as placeholder boxes", path, TTF_GetError());
+            Log::Warning(fmt::format("Missing font {}: {}; text is drawn as placeholder boxes", path, TTF_GetError()));
             missing.insert(path);
         } else {
             // Layout sums glyph advances, so drawing must not kern either.

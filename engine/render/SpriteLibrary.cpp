@@ -1,6 +1,6 @@
 #include "engine/render/SpriteLibrary.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 #include <filesystem>
 
@@ -18,7 +18,7 @@ SpriteLibrary::SpriteLibrary(Renderer& renderer, std::string root) : renderer(re
 }
 
 void SpriteLibrary::WarnOnce(const std::string& what) {
-    if (warned.insert(what).second) spdlog::warn("{}; drawing a placeholder", what);
+    if (warned.insert(what).second) Log::Warning(fmt::format("{}; drawing a placeholder", what));
 }
 
 const SpriteSheet* SpriteLibrary::Sheet(const std::string& path) {

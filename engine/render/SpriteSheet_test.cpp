@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/core/LogCapture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -93,8 +93,7 @@ TEST_F(SpriteSheetTest, BadDescriptionsThrow) {
 }
 
 TEST_F(SpriteSheetTest, LibraryCachesSheetsAndWarnsOnceForMissingOnes) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    spdlog::default_logger()->sinks().push_back(sink);
+    LogCapture log;
     WritePng(root / "Sheets/Hero.png", 32, 16);
     WriteJson(root / "Sheets/Hero.json", R"({"grid": {"width": 16, "height": 16}})");
     SpriteLibrary library(window.GetRenderer(), root.string());
@@ -109,14 +108,9 @@ TEST_F(SpriteSheetTest, LibraryCachesSheetsAndWarnsOnceForMissingOnes) {
     EXPECT_TRUE(library.Get("Sheets/Nobody#x")->placeholder);
     EXPECT_TRUE(library.Get("Sheets/Hero#nope")->placeholder);
     EXPECT_EQ(library.List("Sheets/Nobody").Count(), 0u);
-    spdlog::default_logger()->sinks().pop_back();
-    int sheetWarnings = 0, frameWarnings = 0;
-    for (const std::string& line : sink->last_formatted()) {
-        if (line.find("Missing sprite sheet \"Sheets/Nobody\"") != std::string::npos) ++sheetWarnings;
-        if (line.find("Missing sprite \"Sheets/Hero#nope\"") != std::string::npos) ++frameWarnings;
-    }
-    EXPECT_EQ(sheetWarnings, 1);
-    EXPECT_EQ(frameWarnings, 1);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 2u);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Missing sprite sheet \"Sheets/Nobody\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "Missing sprite \"Sheets/Hero#nope\"; drawing a placeholder"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "engine/render/TextRenderer.h"
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
+
+#include "engine/core/LogCapture.h"
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FrameCapture.h"
@@ -110,8 +110,7 @@ TEST_F(TextRendererTest, EvictsLeastRecentlyUsedLabels) {
 }
 
 TEST(TextRendererMissingFont, WarnsAndDrawsMagentaBoxes) {
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    spdlog::default_logger()->sinks().push_back(sink);
+    LogCapture log;
     WindowSettings s;
     s.offscreen = s.hidden = s.software = true;
     Window window(s);
@@ -123,13 +122,9 @@ TEST(TextRendererMissingFont, WarnsAndDrawsMagentaBoxes) {
     text.DrawInRect("없는 글꼴", style, {50, 50, 300, 40}, 1.0f);
     FrameCapture frame(window.GetRenderer());
     auto boxes = frame.Find([](Rgba8 p) { return p.r == 255 && p.g == 0 && p.b == 255; });
-    spdlog::default_logger()->sinks().pop_back();
     ASSERT_TRUE(boxes);
     EXPECT_GE(boxes->x, 50);
-    bool warned = false;
-    for (const std::string& line : sink->last_formatted())
-        if (line.find("Missing font /nonexistent/NoFont.ttf") != std::string::npos) warned = true;
-    EXPECT_TRUE(warned);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Missing font /nonexistent/NoFont.ttf"));
 }
 
 }  // namespace
