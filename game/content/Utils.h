@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/core/Vector2.h"
 #include "engine/input/KeyTable.h"
 #include "game/content/HookRegistry.h"
 
@@ -30,6 +31,13 @@ struct Utils {
     template <typename Class>
     static const typename HookRegistry<Class>::List& GetMethodsByPrefix(std::string_view prefix) {
         return HookRegistry<Class>::ByPrefix(prefix);
+    }
+
+    // (1, 0) or (-1, 0) by the sign of vector.x, the default vector when x is 0.
+    static constexpr engine::Vector2 OrthonormalVector2(engine::Vector2 vector, engine::Vector2 defaultVector) {
+        if (vector.x > 0.0f) return {1.0f, 0.0f};
+        if (vector.x < 0.0f) return {-1.0f, 0.0f};
+        return defaultVector;
     }
 
     // Duration text such as "1d 1h 1m 1s" or " 1.5s" (every part but the days

@@ -64,6 +64,14 @@ TEST(Utils, ParseLastNounTable) {
     for (const Case& c : cases) EXPECT_EQ(Utils::ParseLastNoun(c.text), c.expected) << c.text;
 }
 
+TEST(Utils, OrthonormalVector2) {
+    using engine::Vector2;
+    EXPECT_EQ(Utils::OrthonormalVector2({0, 5}, {1, 0}), Vector2(1, 0));
+    EXPECT_EQ(Utils::OrthonormalVector2({0, 5}, {0, -1}), Vector2(0, -1));
+    EXPECT_EQ(Utils::OrthonormalVector2({-0.1f, 5}, {1, 0}), Vector2(-1, 0));
+    EXPECT_EQ(Utils::OrthonormalVector2({3, -7}, {0, 0}), Vector2(1, 0));
+}
+
 TEST(Utils, Clamp) {
     EXPECT_EQ(Utils::Clamp(5, 10, 20), 10);
     EXPECT_EQ(Utils::Clamp(25, 10, 20), 20);

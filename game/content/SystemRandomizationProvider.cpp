@@ -1,0 +1,5 @@
+#include "game/content/SystemRandomizationProvider.h"
+
+std::shared_ptr<SystemRandomizationProvider> SystemRandomizationProvider::Default() {
+    return std::make_shared<SystemRandomizationProvider>();
+}
