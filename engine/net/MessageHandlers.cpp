@@ -30,7 +30,7 @@ bool MessageHandlers::Dispatch(NetworkConnection& connection, uint16_t kind,
 
 std::string MessageHandlers::NameOf(uint16_t kind) const {
     auto it = handlers.find(kind);
-    return it == handlers.end() ? std::string() : it->second.typeName;
+    return it == handlers.end() ? KindText(kind) : it->second.typeName;
 }
 
 }  // namespace engine::net

@@ -41,7 +41,7 @@ public:
     // Runs the handler of kind on the fields in reader. Returns false for an
     // unknown kind; a broken message throws NetworkReadError.
     bool Dispatch(NetworkConnection& connection, uint16_t kind, NetworkReader& reader) const;
-    // The registered type name of a kind ("" when unknown), for log lines.
+    // The registered type name of a kind (its hex form when unknown), for log lines.
     std::string NameOf(uint16_t kind) const;
     // "0xF88F"
     static std::string KindText(uint16_t kind);

@@ -1,18 +1,27 @@
 #include "engine/net/NetworkClient.h"
 
-#include <spdlog/spdlog.h>
+#include <fmt/format.h>
 
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/net/NetworkError.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/TcpChannel.h"
 
 namespace engine::net {
 
-NetworkClient::NetworkClient() = default;
+NetworkClient::NetworkClient() : clock(&SystemClock::Instance()) { RegisterOwnHandlers(); }
 
 NetworkClient::~NetworkClient() {
     onDisconnected = nullptr;
+    // Copies may outlive the client in their scene: they must not call back.
+    for (auto& [netId, identity] : spawned) {
+        identity->client = nullptr;
+        identity->isClient = false;
+    }
+    spawned.clear();
     if (connection) {
         connection->Disconnect();
         connection.reset();
@@ -25,6 +34,8 @@ void NetworkClient::Begin(std::shared_ptr<MessageChannel> channel, bool isLocal)
     if (connection) throw std::logic_error("client already active");
     connection = std::make_unique<NetworkConnection>(0, std::move(channel), isLocal);
     connected = false;
+    hostServer = nullptr;
+    networkTime.Reset();
     ++activeClients;
 }
 
@@ -32,8 +43,9 @@ void NetworkClient::Connect(const std::string& address, uint16_t port) {
     Begin(TcpChannel::Connect(address, port, maxMessageSize, connectTimeout), false);
 }
 
-void NetworkClient::ConnectLocal(std::shared_ptr<MessageChannel> channel) {
+void NetworkClient::ConnectLocal(std::shared_ptr<MessageChannel> channel, NetworkServer* host) {
     Begin(std::move(channel), true);
+    hostServer = host;
 }
 
 void NetworkClient::Disconnect() {
@@ -49,6 +61,8 @@ void NetworkClient::Finish() {
     bool wasConnected = connected;
     connected = false;
     --activeClients;
+    ClearSpawned();
+    hostServer = nullptr;
     if (wasConnected && onDisconnected) onDisconnected(*old);
 }
 
@@ -61,6 +75,11 @@ void NetworkClient::Poll() {
         if (onConnected) onConnected(*connection);
         if (!connection) return;
     }
+    if (connected && !connection->IsLocal() && networkTime.PingDue(clock->MonotonicSeconds())) {
+        double now = clock->MonotonicSeconds();
+        networkTime.PingSent(now);
+        connection->Send(NetworkPingMessage{now});
+    }
     std::vector<uint8_t> payload;
     NetworkConnection* current = connection.get();
     while (connection.get() == current && !current->IsDisconnecting() &&
@@ -69,8 +88,8 @@ void NetworkClient::Poll() {
     }
     if (connection && (connection->IsDisconnecting() || connection->IsClosed())) {
         if (!connected && connection->IsClosed()) {
-            spdlog::warn("connection to {} failed: {}", connection->Address(),
-                         connection->Channel().CloseReason());
+            Log::Warning(fmt::format("connection to {} failed: {}", connection->Address(),
+                                     connection->Channel().CloseReason()));
         }
         Finish();
     }
@@ -86,16 +105,17 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> payload) {
     try {
         kind = reader.ReadUInt16();
         if (!handlers.Dispatch(*connection, kind, reader)) {
-            spdlog::warn("unknown message kind {} from the server, disconnecting",
-                         MessageHandlers::KindText(kind));
+            Log::Warning(fmt::format("unknown message kind {} from the server, disconnecting",
+                                     MessageHandlers::KindText(kind)));
             connection->Disconnect();
         }
     } catch (const NetworkReadError& error) {
-        spdlog::warn("broken message {} from the server: {}, disconnecting", handlers.NameOf(kind),
-                     error.what());
+        Log::Warning(fmt::format("broken message {} from the server: {}, disconnecting",
+                                 handlers.NameOf(kind), error.what()));
         if (connection) connection->Disconnect();
     } catch (const std::exception& error) {
-        spdlog::error("message {} from the server failed: {}", handlers.NameOf(kind), error.what());
+        Log::Error(fmt::format("message {} from the server failed: {}", handlers.NameOf(kind),
+                               error.what()));
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include <bit>
 
+#include "engine/core/Log.h"
 #include "engine/net/NetworkError.h"
+#include "engine/net/NetworkIdentityLookup.h"
 #include "engine/net/NetworkWriter.h"
 
 namespace engine::net {
@@ -84,6 +86,14 @@ int32_t NetworkReader::ReadPackedInt32() {
 int64_t NetworkReader::ReadPackedInt64() {
     uint64_t u = ReadPackedUInt64();
     return static_cast<int64_t>((u >> 1) ^ (0ull - (u & 1ull)));
+}
+
+NetworkIdentity* NetworkReader::ReadNetworkIdentity() {
+    uint32_t netId = ReadNetId();
+    if (netId == 0) return nullptr;
+    NetworkIdentity* identity = lookup ? lookup->FindSpawned(netId) : nullptr;
+    if (!identity) Log::Info("network id " + std::to_string(netId) + " is not spawned here");
+    return identity;
 }
 
 std::optional<std::string> NetworkReader::ReadOptionalString() {

@@ -10,6 +10,9 @@
 
 namespace engine::net {
 
+class NetworkIdentity;
+class NetworkIdentityLookup;
+
 // Reads the encodings of NetworkWriter from a byte span it does not own. Every
 // read is bounds-checked and throws NetworkReadError on bad input; lengths and
 // counts are validated against the bytes left before anything is allocated.
@@ -39,6 +42,9 @@ public:
     std::string ReadString();
 
     uint32_t ReadNetId() { return ReadPackedUInt32(); }
+    // A networked object: 0 is none; an id this side has not spawned is none
+    // too, with a note in the log.
+    NetworkIdentity* ReadNetworkIdentity();
 
     // nullopt for a negative (absent) count. A count above the bytes left, or
     // above maxCount, fails: every element takes at least one byte.
@@ -67,6 +73,9 @@ public:
     bool AtEnd() const { return position == data.size(); }
     // Skips count bytes (checked).
     void Skip(size_t count) { ReadBytes(count); }
+
+    // The side whose spawned objects ids resolve against (set by the receiver).
+    const NetworkIdentityLookup* lookup = nullptr;
 
 private:
     void Need(size_t count) const;

@@ -1,15 +1,19 @@
 #include "engine/net/NetworkServer.h"
 
-#include <spdlog/spdlog.h>
+#include <fmt/format.h>
 
 #include <stdexcept>
 
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkError.h"
 #include "engine/net/TcpListener.h"
 
 namespace engine::net {
 
-NetworkServer::NetworkServer() = default;
+NetworkServer::NetworkServer() : clock(&SystemClock::Instance()) { RegisterOwnHandlers(); }
 
 NetworkServer::~NetworkServer() {
     // Callbacks may point at things already gone; only close.
@@ -24,16 +28,22 @@ void NetworkServer::Start(bool listen, uint16_t port, const std::string& bindAdd
     active = true;
     ++activeServers;
     nextConnectionId = 1;
+    startTime = clock->MonotonicSeconds();
 }
+
+double NetworkServer::Time() const { return clock->MonotonicSeconds() - startTime; }
 
 void NetworkServer::Stop() {
     if (!active) return;
     std::vector<int> ids;
     for (auto& [id, connection] : connections) ids.push_back(id);
     for (int id : ids) {
-        connections.at(id)->Disconnect();
-        DropConnection(id, true);
+        if (NetworkConnection* connection = FindConnection(id)) {
+            connection->Disconnect();
+            DropConnection(id, true);
+        }
     }
+    while (!spawned.empty()) Destroy(spawned.begin()->second->GetGameObject());
     Flush();
     closing.clear();
     listener.reset();
@@ -107,17 +117,17 @@ void NetworkServer::HandleMessage(NetworkConnection& connection,
     try {
         kind = reader.ReadUInt16();
         if (!handlers.Dispatch(connection, kind, reader)) {
-            spdlog::warn("unknown message kind {} from {}, disconnecting",
-                         MessageHandlers::KindText(kind), connection.Address());
+            Log::Warning(fmt::format("unknown message kind {} from {}, disconnecting",
+                                     MessageHandlers::KindText(kind), connection.Address()));
             connection.Disconnect();
         }
     } catch (const NetworkReadError& error) {
-        spdlog::warn("broken message {} from {}: {}, disconnecting", handlers.NameOf(kind),
-                     connection.Address(), error.what());
+        Log::Warning(fmt::format("broken message {} from {}: {}, disconnecting",
+                                 handlers.NameOf(kind), connection.Address(), error.what()));
         connection.Disconnect();
     } catch (const std::exception& error) {
-        spdlog::error("message {} from {} failed: {}", handlers.NameOf(kind), connection.Address(),
-                      error.what());
+        Log::Error(fmt::format("message {} from {} failed: {}", handlers.NameOf(kind),
+                               connection.Address(), error.what()));
     }
 }
 
@@ -135,6 +145,7 @@ void NetworkServer::DropConnection(int connectionId, bool raiseCallback) {
         it = connections.find(connectionId);
         if (it == connections.end()) return;
     }
+    ForgetConnection(*it->second);
     it->second->Disconnect();
     auto channel = it->second->ChannelPtr();
     connections.erase(it);

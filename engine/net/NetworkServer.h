@@ -10,21 +10,31 @@
 
 #include "engine/net/MessageHandlers.h"
 #include "engine/net/NetworkConnection.h"
+#include "engine/net/NetworkIdentityLookup.h"
+#include "engine/net/NetworkMessages.h"
+
+namespace engine {
+class Clock;
+class GameObject;
+}  // namespace engine
 
 namespace engine::net {
 
+class NetworkBehaviour;
+class NetworkIdentity;
 class TcpListener;
 
 // The server side: the table of client connections (ascending ids), message
-// handlers, and the receive phase that the frame loop polls.
-class NetworkServer {
+// handlers, the receive phase that the frame loop polls, the spawned objects
+// with their observers, and the send loop of their state changes.
+class NetworkServer : public NetworkIdentityLookup {
 public:
     static constexpr size_t DefaultMaxMessageSize = 256 * 1024;
     // The host's own client always gets this id.
     static constexpr int LocalConnectionId = 0;
 
     NetworkServer();
-    ~NetworkServer();
+    ~NetworkServer() override;
     NetworkServer(const NetworkServer&) = delete;
     NetworkServer& operator=(const NetworkServer&) = delete;
 
@@ -90,7 +100,58 @@ public:
     // or a broken message disconnects that connection (logged).
     void HandleMessage(NetworkConnection& connection, std::span<const uint8_t> payload);
 
+    // --- Time: monotonic seconds since the server started, from clock.
+    Clock* clock;
+    double Time() const;
+
+    // --- Spawned objects
+    // Gives the object (which has a NetworkIdentity) a network id, starts it on
+    // the server and sends it to its observers. owner: a player's connection.
+    void Spawn(GameObject& object, NetworkConnection* owner = nullptr);
+    // Takes the object from every client (their copies are destroyed) and
+    // destroys it here at the end of the frame.
+    void Destroy(GameObject& object);
+    // Takes the object from every client but keeps it here, no longer spawned.
+    void Unspawn(GameObject& object);
+    NetworkIdentity* FindSpawned(uint32_t netId) const override;
+    const std::map<uint32_t, NetworkIdentity*>& Spawned() const { return spawned; }
+
+    // Binds the player to the connection, makes the connection its owner and
+    // spawns it. A connection has one player: a second one is refused (logged).
+    bool AddPlayerForConnection(NetworkConnection& connection, GameObject& player);
+    void DestroyPlayerForConnection(NetworkConnection& connection);
+    // Marks the connection ready and shows it the objects that accept it.
+    void SetClientReady(NetworkConnection& connection);
+
+    // Recomputes who observes the object: the first networked component whose
+    // OnRebuildObservers handles it decides, otherwise every ready connection;
+    // the owner's ready connection always observes; nobody else while force-hidden.
+    // Added connections get the spawn, removed ones the destroy.
+    void RebuildObservers(NetworkIdentity& identity, bool initial);
+
+    // Send loop (after the late step): every component with changes whose sync
+    // interval has passed writes one delta; the same bytes go to every ready
+    // observer (not the host's own client, which shares the objects); then its
+    // mask and list queues are cleared. Objects nobody observes clear silently.
+    void Broadcast();
+
+    // The add-player request of a connection (extra bytes in the message).
+    std::function<void(NetworkConnection&, AddPlayerMessage&)> onAddPlayer;
+    // A connection became ready.
+    std::function<void(NetworkConnection&)> onReady;
+
+    // Called by an identity destroyed through its scene while spawned.
+    void OnIdentityDestroyed(NetworkIdentity& identity);
+
 private:
+    void RegisterOwnHandlers();
+    void OnCommand(NetworkConnection& connection, CommandMessage& message);
+    void AddObserver(NetworkIdentity& identity, NetworkConnection& connection);
+    void RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection, bool sendDestroy);
+    void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
+    void Forget(NetworkIdentity& identity);
+    void ForgetConnection(NetworkConnection& connection);
+
     NetworkConnection& AddConnection(int id, std::shared_ptr<MessageChannel> channel, bool isLocal);
     void DropConnection(int connectionId, bool raiseCallback);
 
@@ -103,6 +164,12 @@ private:
     std::vector<std::shared_ptr<MessageChannel>> closing;
     MessageHandlers handlers;
     int nextConnectionId = 1;
+    double startTime = 0.0;
+    std::map<uint32_t, NetworkIdentity*> spawned;
+    uint32_t nextNetId = 1;
+    NetworkWriter componentScratch;
+    NetworkWriter bodyScratch;
+    NetworkWriter messageScratch;
 };
 
 }  // namespace engine::net

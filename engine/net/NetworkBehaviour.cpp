@@ -1,0 +1,136 @@
+#include "engine/net/NetworkBehaviour.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/net/NetworkClient.h"
+#include "engine/net/NetworkMessages.h"
+#include "engine/net/NetworkServer.h"
+
+namespace engine::net {
+
+namespace {
+template <class M>
+void WriteCall(NetworkWriter& writer, const NetworkBehaviour& behaviour, const RemoteCall& call,
+               std::span<const uint8_t> arguments) {
+    writer.WriteUInt16(MessageKindOf<M>());
+    writer.WriteNetId(behaviour.NetId());
+    writer.WritePackedUInt32(behaviour.ComponentIndex());
+    writer.WriteInt32(call.id);
+    writer.WriteBytesAndSize(arguments);
+}
+}  // namespace
+
+NetworkIdentity& NetworkBehaviour::Identity() const {
+    if (!identity) {
+        identity = GetGameObject().GetComponent<NetworkIdentity>();
+        if (!identity) throw std::logic_error("networked component without a NetworkIdentity on " + Name());
+    }
+    return *identity;
+}
+
+uint32_t NetworkBehaviour::ComponentIndex() const {
+    const auto& all = Identity().Behaviours();
+    auto it = std::find(all.begin(), all.end(), this);
+    if (it == all.end()) throw std::logic_error("networked component not on its identity");
+    return static_cast<uint32_t>(it - all.begin());
+}
+
+bool NetworkBehaviour::IsDirty() const {
+    if (dirtyBits != 0) return true;
+    return std::any_of(syncObjects.begin(), syncObjects.end(),
+                       [](const SyncObject* o) { return o->IsDirty(); });
+}
+
+void NetworkBehaviour::ClearDirty() {
+    dirtyBits = 0;
+    for (SyncObject* o : syncObjects) o->ClearChanges();
+}
+
+bool NetworkBehaviour::Serialize(NetworkWriter& writer, bool initialState) {
+    bool wrote = false;
+    for (const SyncObject* o : syncObjects) {
+        if (initialState) {
+            o->OnSerializeAll(writer);
+            wrote = true;
+        } else {
+            wrote = o->IsDirty() || wrote;
+            o->OnSerializeDelta(writer);
+        }
+    }
+    return OnSerialize(writer, initialState) || wrote;
+}
+
+void NetworkBehaviour::Deserialize(NetworkReader& reader, bool initialState) {
+    for (SyncObject* o : syncObjects) {
+        if (initialState) {
+            o->OnDeserializeAll(reader);
+        } else {
+            o->OnDeserializeDelta(reader);
+        }
+    }
+    OnDeserialize(reader, initialState);
+}
+
+bool NetworkBehaviour::OnSerialize(NetworkWriter&, bool) { return false; }
+
+void NetworkBehaviour::OnDeserialize(NetworkReader&, bool) {}
+
+NetworkIdentity* NetworkBehaviour::Resolve(uint32_t netId) const {
+    if (netId == 0) return nullptr;
+    NetworkIdentity& self = Identity();
+    if (self.IsServer() && self.Server()) return self.Server()->FindSpawned(netId);
+    if (self.Client()) return self.Client()->FindSpawned(netId);
+    return nullptr;
+}
+
+bool NetworkBehaviour::OnRebuildObservers(std::set<NetworkConnection*>&, bool) { return false; }
+
+bool NetworkBehaviour::OnCheckObserver(NetworkConnection&, bool) { return true; }
+
+void NetworkBehaviour::OnSetHostVisibility(bool) {}
+
+void NetworkBehaviour::SendCommand(const RemoteCall& call, std::span<const uint8_t> arguments) {
+    NetworkIdentity& self = Identity();
+    NetworkClient* client = self.Client();
+    if (!client || !client->IsConnected()) {
+        Log::Error("Command " + call.callName + " called without a connection to a server.");
+        return;
+    }
+    if (!self.IsOwned()) {
+        Log::Warning("Command " + call.callName + " called on an object this client does not own.");
+        return;
+    }
+    NetworkWriter writer;
+    WriteCall<CommandMessage>(writer, *this, call, arguments);
+    client->Connection()->SendBytes(writer.Data());
+}
+
+void NetworkBehaviour::SendRpc(const RemoteCall& call, std::span<const uint8_t> arguments) {
+    NetworkIdentity& self = Identity();
+    if (!self.IsServer()) {
+        Log::Error("RPC " + call.callName + " called without an active server.");
+        return;
+    }
+    NetworkWriter writer;
+    WriteCall<RpcMessage>(writer, *this, call, arguments);
+    for (auto& [id, connection] : self.Observers()) {
+        if (connection->isReady) connection->SendBytes(writer.Data());
+    }
+}
+
+void NetworkBehaviour::SendTarget(const RemoteCall& call, NetworkConnection* connection,
+                                  std::span<const uint8_t> arguments) {
+    if (!Identity().IsServer()) {
+        Log::Error("TargetRPC " + call.callName + " called without an active server.");
+        return;
+    }
+    if (!connection) return;
+    NetworkWriter writer;
+    WriteCall<RpcMessage>(writer, *this, call, arguments);
+    connection->SendBytes(writer.Data());
+}
+
+}  // namespace engine::net

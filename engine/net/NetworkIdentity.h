@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/net/NetCodec.h"
+
+namespace engine::net {
+
+class NetworkBehaviour;
+class NetworkClient;
+class NetworkConnection;
+class NetworkServer;
+
+// The network identity of a GameObject: its id, template, owner and observers.
+// On the server it is the object itself; on a client a copy made from the
+// template when the object is first observed. The object's networked
+// components (same object, component order) are addressed by their index.
+class NetworkIdentity : public Component {
+public:
+    // Never 0 once spawned; ids are not reused within a run.
+    uint32_t NetId() const { return netId; }
+    // The name hash of the template's resource path.
+    int32_t templateId = 0;
+
+    // The owning client's connection (server side; players only).
+    NetworkConnection* ConnectionToClient() const { return connectionToClient; }
+    // The server's instance (also on a host).
+    bool IsServer() const { return isServer; }
+    // Exists for a client of this process (a client copy, or shown to a host's client).
+    bool IsClient() const { return isClient; }
+    bool IsLocalPlayer() const { return isLocalPlayer; }
+    // Owned by this process's client.
+    bool IsOwned() const { return isOwned; }
+
+    // Hidden from every observer but its owner.
+    bool forceHidden = false;
+    // Exempt from the pacing of newly visible objects (no pacing is done yet).
+    bool forceSync = false;
+
+    // Observers by connection id (server); a client keeps no table.
+    bool HasObserverTable() const { return isServer; }
+    const std::map<int, NetworkConnection*>& Observers() const { return observers; }
+    size_t ObserverCount() const { return observers.size(); }
+    bool IsObservedBy(const NetworkConnection& connection) const;
+
+    // The networked components of this object, in component order.
+    const std::vector<NetworkBehaviour*>& Behaviours();
+
+    NetworkServer* Server() const { return server; }
+    NetworkClient* Client() const { return client; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    friend class NetworkServer;
+    friend class NetworkClient;
+
+    uint32_t netId = 0;
+    NetworkConnection* connectionToClient = nullptr;
+    bool isServer = false;
+    bool isClient = false;
+    bool isLocalPlayer = false;
+    bool isOwned = false;
+    bool clientStarted = false;
+    bool hostVisible = false;
+    std::map<int, NetworkConnection*> observers;
+    std::vector<NetworkBehaviour*> behaviours;
+    bool behavioursCollected = false;
+    NetworkServer* server = nullptr;
+    NetworkClient* client = nullptr;
+};
+
+// Networked objects travel as their network id (0 = none), resolved on reading.
+template <>
+struct NetCodec<NetworkIdentity*> {
+    static void Write(NetworkWriter& w, const NetworkIdentity* v) { w.WriteNetId(v ? v->NetId() : 0); }
+    static NetworkIdentity* Read(NetworkReader& r) { return r.ReadNetworkIdentity(); }
+};
+
+}  // namespace engine::net

@@ -1,0 +1,374 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Clock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
+#include "engine/core/Scene.h"
+#include "engine/core/StableHash.h"
+#include "engine/net/LocalChannel.h"
+#include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkClient.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkServer.h"
+#include "engine/net/PumpUntil.h"
+#include "engine/net/SyncListInt.h"
+
+namespace engine::net {
+namespace {
+
+// A component with two fields (bits 0 and 1), an object reference (bit 2),
+// one list and a call of each kind.
+class TestActor : public NetworkBehaviour {
+public:
+    static constexpr uint64_t HealthBit = 1ull << 0;
+    static constexpr uint64_t TitleBit = 1ull << 1;
+    static constexpr uint64_t FriendBit = 1ull << 2;
+
+    SyncListInt items;
+    int32_t health = 0;
+    std::string title;
+    uint32_t friendId = 0;
+
+    uint64_t lastMaskRead = 0;
+    int commands = 0;
+    std::vector<std::string> rpcs;
+    std::vector<int32_t> targets;
+    NetworkConnection* targetConnection = nullptr;
+    std::vector<std::tuple<SyncListInt::Operation, size_t, int32_t, int32_t>> listChanges;
+    int startedClient = 0;
+    int startedLocalPlayer = 0;
+
+    TestActor() {
+        syncInterval = 0.0f;
+        RegisterSyncObject(items);
+        items.callback = [this](SyncListInt::Operation op, size_t i, const int32_t& o, const int32_t& n) {
+            listChanges.emplace_back(op, i, o, n);
+        };
+    }
+
+    void SetHealth(int32_t value) { SetSyncVar(health, value, HealthBit); }
+    void SetTitle(const std::string& value) { SetSyncVar(title, value, TitleBit); }
+    void SetFriend(NetworkIdentity* other) { SetSyncVar(friendId, other ? other->NetId() : 0u, FriendBit); }
+    NetworkIdentity* Friend() const { return Resolve(friendId); }
+
+    void CmdSetHealth(int32_t value) {
+        ++commands;
+        SetHealth(value);
+    }
+    void RpcShout(std::string text) { rpcs.push_back(text); }
+    void TargetNote(NetworkConnection* connection, int32_t value) {
+        targetConnection = connection;
+        targets.push_back(value);
+    }
+
+    void OnStartClient() override { ++startedClient; }
+    void OnStartLocalPlayer() override { ++startedLocalPlayer; }
+
+protected:
+    bool OnSerialize(NetworkWriter& w, bool initial) override {
+        if (initial) {
+            w.WritePackedInt32(health);
+            w.WriteString(title);
+            w.WriteNetId(friendId);
+            return true;
+        }
+        WriteDirtyBits(w);
+        if (IsDirtyBit(HealthBit)) w.WritePackedInt32(health);
+        if (IsDirtyBit(TitleBit)) w.WriteString(title);
+        if (IsDirtyBit(FriendBit)) w.WriteNetId(friendId);
+        return (DirtyBits() & (HealthBit | TitleBit | FriendBit)) != 0;
+    }
+    void OnDeserialize(NetworkReader& r, bool initial) override {
+        uint64_t mask = initial ? ~0ull : ReadDirtyBits(r);
+        lastMaskRead = mask;
+        if (mask & HealthBit) health = r.ReadPackedInt32();
+        if (mask & TitleBit) title = r.ReadString();
+        if (mask & FriendBit) friendId = r.ReadNetId();
+    }
+};
+
+const bool registered = [] {
+    RemoteCallRegistry::Register<&TestActor::CmdSetHealth>(RemoteCallKind::Command, "TestActor", "CmdSetHealth");
+    RemoteCallRegistry::Register<&TestActor::RpcShout>(RemoteCallKind::ClientRpc, "TestActor", "RpcShout");
+    RemoteCallRegistry::Register<&TestActor::TargetNote>(RemoteCallKind::TargetRpc, "TestActor", "TargetNote");
+    return true;
+}();
+
+constexpr const char* TemplatePath = "Prefabs/TestActor";
+const int32_t TemplateId = StableHashUtf8(TemplatePath);
+
+GameObject& MakeActor(Scene& scene) {
+    GameObject& object = scene.CreateObject("TestActor");
+    object.SetTemplatePath(TemplatePath);
+    object.AddComponent<NetworkIdentity>();
+    object.AddComponent<TestActor>();
+    return object;
+}
+
+TestActor& ActorOf(NetworkIdentity* identity) { return *identity->GetGameObject().GetComponent<TestActor>(); }
+
+// A server and two clients over loopback TCP, each side with its own scene.
+struct World {
+    ManualClock sceneClock;
+    Scene serverScene{sceneClock, "server"};
+    Scene sceneA{sceneClock, "a"};
+    Scene sceneB{sceneClock, "b"};
+    NetworkServer server;
+    NetworkClient a, b;
+    int aId = -1, bId = -1;
+
+    World() {
+        server.Start(true, 0, "127.0.0.1");
+        for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
+            client->scene = scene;
+            client->RegisterTemplate(TemplateId, TemplatePath, [](Scene& s) -> GameObject& { return MakeActor(s); });
+        }
+        a.Connect("127.0.0.1", server.Port());
+    }
+    void Poll() {
+        server.Poll();
+        a.Poll();
+        b.Poll();
+    }
+    void Frame() {
+        Poll();
+        server.Broadcast();
+        server.Flush();
+    }
+    bool Until(const std::function<bool()>& condition) {
+        return PumpUntil([this] { Frame(); }, condition);
+    }
+    // Connects a, then b, so their ids are known; both ready.
+    bool ConnectBoth() {
+        if (!Until([&] { return a.IsConnected() && server.Connections().size() == 1; })) return false;
+        aId = server.Connections().begin()->first;
+        b.Connect("127.0.0.1", server.Port());
+        if (!Until([&] { return b.IsConnected() && server.Connections().size() == 2; })) return false;
+        bId = server.Connections().rbegin()->first;
+        a.Ready();
+        b.Ready();
+        return Until([&] { return server.FindConnection(aId)->isReady && server.FindConnection(bId)->isReady; });
+    }
+    NetworkConnection& A() { return *server.FindConnection(aId); }
+    NetworkConnection& B() { return *server.FindConnection(bId); }
+};
+
+TEST(NetworkObjects, SpawnStateDeltasListsAndCallsOverLoopback) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+
+    // A plain object with fields and a list, and a's player.
+    GameObject& npcObject = MakeActor(w.serverScene);
+    TestActor& npc = *npcObject.GetComponent<TestActor>();
+    npc.SetHealth(50);
+    npc.SetTitle("상인");
+    for (int32_t v : {10, 11, 12, 13, 14}) npc.items.Add(v);
+    w.server.Spawn(npcObject);
+    uint32_t npcId = npcObject.GetComponent<NetworkIdentity>()->NetId();
+    EXPECT_NE(npcId, 0u);
+
+    GameObject& playerObject = MakeActor(w.serverScene);
+    TestActor& player = *playerObject.GetComponent<TestActor>();
+    player.SetFriend(npcObject.GetComponent<NetworkIdentity>());
+    ASSERT_TRUE(w.server.AddPlayerForConnection(w.A(), playerObject));
+    EXPECT_FALSE(w.server.AddPlayerForConnection(w.A(), MakeActor(w.serverScene)));
+    uint32_t playerId = playerObject.GetComponent<NetworkIdentity>()->NetId();
+
+    ASSERT_TRUE(w.Until([&] {
+        return w.a.FindSpawned(npcId) && w.b.FindSpawned(npcId) && w.a.FindSpawned(playerId) &&
+               w.b.FindSpawned(playerId);
+    }));
+    for (NetworkClient* client : {&w.a, &w.b}) {
+        TestActor& copy = ActorOf(client->FindSpawned(npcId));
+        EXPECT_EQ(copy.health, 50);
+        EXPECT_EQ(copy.title, "상인");
+        EXPECT_EQ(copy.items.Items(), (std::vector<int32_t>{10, 11, 12, 13, 14}));
+        EXPECT_EQ(copy.startedClient, 1);
+        TestActor& playerCopy = ActorOf(client->FindSpawned(playerId));
+        EXPECT_EQ(playerCopy.Friend(), client->FindSpawned(npcId));
+    }
+    EXPECT_EQ(w.a.LocalPlayer(), w.a.FindSpawned(playerId));
+    EXPECT_TRUE(w.a.LocalPlayer()->IsOwned());
+    EXPECT_EQ(ActorOf(w.a.LocalPlayer()).startedLocalPlayer, 1);
+    EXPECT_EQ(w.b.LocalPlayer(), nullptr);
+    EXPECT_FALSE(w.b.FindSpawned(playerId)->IsOwned());
+    EXPECT_EQ(w.server.FindSpawned(npcId)->ObserverCount(), 2u);
+
+    // A delta carries only the dirty field; a list set at index 3 arrives.
+    npc.SetTitle("대장장이");
+    npc.items.Set(3, 99);
+    ASSERT_TRUE(w.Until([&] {
+        return ActorOf(w.a.FindSpawned(npcId)).title == "대장장이" &&
+               ActorOf(w.b.FindSpawned(npcId)).title == "대장장이";
+    }));
+    for (NetworkClient* client : {&w.a, &w.b}) {
+        TestActor& copy = ActorOf(client->FindSpawned(npcId));
+        EXPECT_EQ(copy.lastMaskRead, TestActor::TitleBit);
+        EXPECT_EQ(copy.items.Items(), (std::vector<int32_t>{10, 11, 12, 99, 14}));
+        ASSERT_EQ(copy.listChanges.size(), 1u);
+        EXPECT_EQ(copy.listChanges[0], std::make_tuple(SyncListInt::Operation::Set, size_t{3}, 13, 99));
+    }
+    EXPECT_EQ(npc.DirtyBits(), 0u);
+    EXPECT_FALSE(npc.items.IsDirty());
+
+    // The owner's command runs on the server.
+    ActorOf(w.a.FindSpawned(playerId)).Command<&TestActor::CmdSetHealth>(77);
+    ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(playerId)).health == 77; }));
+    EXPECT_EQ(player.commands, 1);
+
+    // A non-owner's command is refused: b's client will not send it, and a
+    // forged one is dropped by the server with a log line.
+    {
+        LogCapture log;
+        ActorOf(w.b.FindSpawned(playerId)).Command<&TestActor::CmdSetHealth>(1);
+        EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "does not own"));
+        CommandMessage forged;
+        forged.netId = playerId;
+        forged.componentIndex = 0;
+        forged.callId = RemoteCallRegistry::Of<&TestActor::CmdSetHealth>().id;
+        NetworkWriter args;
+        args.WritePackedInt32(1);
+        forged.arguments = args.ToVector();
+        w.b.Connection()->Send(forged);
+        ASSERT_TRUE(w.Until([&] { return log.ContainsFragment(LogLevel::Warning, "refused"); }));
+        EXPECT_EQ(player.commands, 1);
+        EXPECT_EQ(player.health, 77);
+        EXPECT_TRUE(w.b.IsConnected());
+    }
+
+    // An observer call reaches both; a targeted call only its connection.
+    player.Rpc<&TestActor::RpcShout>(std::string("모두"));
+    player.Target<&TestActor::TargetNote>(5);
+    player.TargetTo<&TestActor::TargetNote>(&w.B(), 6);
+    TestActor& onA = ActorOf(w.a.FindSpawned(playerId));
+    TestActor& onB = ActorOf(w.b.FindSpawned(playerId));
+    ASSERT_TRUE(w.Until([&] { return onA.rpcs.size() == 1 && onB.rpcs.size() == 1 && onB.targets.size() == 1; }));
+    EXPECT_EQ(onA.rpcs[0], "모두");
+    EXPECT_EQ(onA.targets, std::vector<int32_t>{5});
+    EXPECT_EQ(onB.targets, std::vector<int32_t>{6});
+    EXPECT_EQ(onA.targetConnection, w.a.Connection());
+    EXPECT_EQ(onB.targetConnection, w.b.Connection());
+
+    // Hidden: every client but the owner loses its copy at the rebuild.
+    NetworkIdentity& playerIdentity = *playerObject.GetComponent<NetworkIdentity>();
+    playerIdentity.forceHidden = true;
+    w.server.RebuildObservers(playerIdentity, false);
+    ASSERT_TRUE(w.Until([&] { return w.b.FindSpawned(playerId) == nullptr; }));
+    EXPECT_NE(w.a.FindSpawned(playerId), nullptr);
+    w.sceneB.RunFrame();
+    EXPECT_EQ(w.sceneB.FindObjectsOfType<TestActor>().size(), 1u);
+
+    // Network destroy reaches every observer.
+    w.server.Destroy(npcObject);
+    ASSERT_TRUE(w.Until([&] { return !w.a.FindSpawned(npcId) && !w.b.FindSpawned(npcId); }));
+    EXPECT_EQ(w.server.FindSpawned(npcId), nullptr);
+}
+
+TEST(NetworkObjects, DisconnectDropsTheConnectionAndItsObservingOnly) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    w.server.Spawn(object);
+    NetworkIdentity& identity = *object.GetComponent<NetworkIdentity>();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(identity.NetId()) && w.b.FindSpawned(identity.NetId()); }));
+    int dropped = -1;
+    w.server.onDisconnected = [&](NetworkConnection& c) { dropped = c.connectionId; };
+    // A broken message from a: the server drops a and keeps serving b.
+    w.a.Connection()->SendBytes(std::vector<uint8_t>{0x01});
+    ASSERT_TRUE(w.Until([&] { return !w.a.Active(); }));
+    EXPECT_EQ(dropped, w.aId);
+    EXPECT_EQ(identity.ObserverCount(), 1u);
+    EXPECT_TRUE(w.a.Spawned().empty());
+    object.GetComponent<TestActor>()->SetHealth(3);
+    ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(identity.NetId())).health == 3; }));
+}
+
+TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
+    World w;
+    ASSERT_TRUE(w.Until([&] { return w.a.IsConnected(); }));
+    w.a.networkTime.pingInterval = 0.0;
+    int pongs = 0;
+    double lastRtt = -1;
+    ASSERT_TRUE(w.Until([&] {
+        if (w.a.Rtt() != lastRtt) {
+            lastRtt = w.a.Rtt();
+            ++pongs;
+        }
+        return w.a.networkTime.Synchronised() && pongs >= 30;
+    }));
+    double difference = w.a.Time() - w.server.Time();
+    EXPECT_LT(std::abs(difference), 0.005) << "rtt " << w.a.Rtt();
+}
+
+TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
+    ManualClock sceneClock;
+    Scene scene(sceneClock);
+    NetworkServer server;
+    server.clock = &sceneClock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& local = server.AddLocalConnection(serverEnd);
+    NetworkClient client;
+    client.ConnectLocal(clientEnd, &server);
+    client.Poll();
+    client.Ready();
+    server.Poll();
+    EXPECT_TRUE(local.isReady);
+
+    GameObject& playerObject = MakeActor(scene);
+    TestActor& player = *playerObject.GetComponent<TestActor>();
+    ASSERT_TRUE(server.AddPlayerForConnection(local, playerObject));
+    client.Poll();
+    ASSERT_EQ(client.LocalPlayer(), playerObject.GetComponent<NetworkIdentity>());
+    EXPECT_TRUE(player.IsServer());
+    EXPECT_TRUE(player.IsClient());
+    EXPECT_TRUE(player.IsLocalPlayer());
+    EXPECT_EQ(player.startedLocalPlayer, 1);
+
+    player.Command<&TestActor::CmdSetHealth>(42);
+    EXPECT_EQ(player.commands, 1);  // at once, nothing sent
+    EXPECT_EQ(player.health, 42);
+    std::vector<uint8_t> nothing;
+    EXPECT_FALSE(clientEnd->Receive(nothing));
+    EXPECT_FALSE(serverEnd->Receive(nothing));
+
+    // An observer call reaches the host's own client through the next receive phase.
+    player.Rpc<&TestActor::RpcShout>(std::string("warp"));
+    EXPECT_TRUE(player.rpcs.empty());
+    client.Poll();
+    EXPECT_EQ(player.rpcs, std::vector<std::string>{"warp"});
+    // No state goes to the host's own client.
+    player.SetHealth(43);
+    server.Broadcast();
+    EXPECT_FALSE(clientEnd->Receive(nothing));
+    sceneClock.Advance(1.5);
+    EXPECT_EQ(client.Time(), 1.5);  // the host's client reads the server's clock
+}
+
+TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    LogCapture log;
+    RpcMessage toServer;
+    toServer.callId = RemoteCallRegistry::Of<&TestActor::RpcShout>().id;
+    w.a.Connection()->Send(toServer);
+    RpcMessage targetToServer;
+    targetToServer.callId = RemoteCallRegistry::Of<&TestActor::TargetNote>().id;
+    w.a.Connection()->Send(targetToServer);
+    CommandMessage toClient;
+    toClient.callId = RemoteCallRegistry::Of<&TestActor::CmdSetHealth>().id;
+    w.B().Send(toClient);
+    ASSERT_TRUE(w.Until([&] {
+        return log.Contains(LogLevel::Error, "RPC RpcShout called on server.") &&
+               log.Contains(LogLevel::Error, "TargetRPC TargetNote called on server.") &&
+               log.Contains(LogLevel::Error, "Command CmdSetHealth called on client.");
+    }));
+}
+
+}  // namespace
+}  // namespace engine::net
