@@ -20,6 +20,8 @@ class NetworkReader {
 public:
     NetworkReader() = default;
     explicit NetworkReader(std::span<const uint8_t> bytes) : data(bytes) {}
+    // The reader does not own its bytes: a temporary buffer would dangle.
+    explicit NetworkReader(std::vector<uint8_t>&&) = delete;
 
     uint8_t ReadByte();
     bool ReadBool() { return ReadByte() != 0; }

@@ -148,7 +148,8 @@ TEST(SyncList, BrokenDeltasAreRejected) {
         EXPECT_THROW(client.OnDeserializeDelta(reader), NetworkReadError);
     }
     SyncListInt client;
-    NetworkReader hugeFull(Bytes{0xFB, 0xFF, 0xFF, 0xFF, 0x7F, 0x00});
+    const Bytes huge = {0xFB, 0xFF, 0xFF, 0xFF, 0x7F, 0x00};
+    NetworkReader hugeFull(huge);
     EXPECT_THROW(client.OnDeserializeAll(hugeFull), NetworkReadError);
 }
 
