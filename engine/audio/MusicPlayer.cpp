@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Time.h"
 
 namespace engine::audio {
 
@@ -13,7 +14,10 @@ constexpr double kWaitEpsilon = 1e-6;
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(AudioSystem& system, std::string group) : system(system), group(std::move(group)) {}
+MusicPlayer::MusicPlayer(AudioSystem& system, std::string group, const Time* time)
+    : system(system), group(std::move(group)), time(time) {}
+
+int64_t MusicPlayer::CurrentFrame() const { return time ? time->FrameCount() : frame; }
 
 void MusicPlayer::Play(std::shared_ptr<const AudioClip> clip, float fadeDuration, float adjustVolume, bool loop) {
     auto added = std::make_unique<AudioPlayback>(system, ChannelKind::Music);
@@ -79,7 +83,7 @@ void MusicPlayer::Fade(AudioPlayback* source, float to, float delay, float durat
     r.target = to;
     r.delay = delay;
     r.duration = duration;
-    r.createdAt = frame;
+    r.createdAt = CurrentFrame();
     routines.push_back(r);
 }
 
@@ -87,7 +91,7 @@ void MusicPlayer::Remove(AudioPlayback* source, float delay) {
     Routine r{Routine::Kind::Remove, source};
     // A removal without delay waits for the end of the clip.
     r.delay = delay > 0.0f ? delay : (source->clip ? source->clip->Length() : 0.0f);
-    r.createdAt = frame;
+    r.createdAt = CurrentFrame();
     routines.push_back(r);
 }
 
@@ -128,8 +132,9 @@ bool MusicPlayer::Advance(Routine& r, float dt) {
 
 void MusicPlayer::Step(float dt) {
     ++frame;
+    int64_t now = CurrentFrame();
     for (auto it = routines.begin(); it != routines.end();) {
-        if (it->createdAt < frame && Advance(*it, dt))
+        if (it->createdAt < now && Advance(*it, dt))
             it = routines.erase(it);
         else
             ++it;

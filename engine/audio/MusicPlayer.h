@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <vector>
 
 #include "engine/audio/AudioPlayback.h"
+
+namespace engine {
+class Time;
+}
 
 namespace engine::audio {
 
@@ -16,11 +21,14 @@ class AudioClip;
 // 0); the new source starts silent and fades in over the second half. Ramps are
 // linear per frame and unclamped; the last step may overshoot.
 //
-// Step() must run once per frame before the frame's calls: a wait started in a
-// frame counts from the next Step, so a wait of 0 ends on the next frame.
+// Step() runs once per frame. A wait started in a frame counts from the next
+// frame, so a wait of 0 ends on the next frame. With a Time the frame is the
+// scene's frame number, so calls may come before or after Step in a frame;
+// without one each Step starts a frame and calls belong to the frame of the
+// last Step.
 class MusicPlayer {
 public:
-    explicit MusicPlayer(AudioSystem& system, std::string group = "");
+    explicit MusicPlayer(AudioSystem& system, std::string group = "", const Time* time = nullptr);
 
     // Switch to clip (null: only fade out what plays, leaving a silent source).
     void Play(std::shared_ptr<const AudioClip> clip, float fadeDuration, float adjustVolume, bool loop);
@@ -54,7 +62,7 @@ private:
         bool waiting = true;
         float difference = 0.0f;
         double rampTime = 0.0;  // for a fade with nothing to change
-        long createdAt = 0;
+        int64_t createdAt = 0;
     };
 
     void Fade(AudioPlayback* source, float to, float delay, float duration);
@@ -62,12 +70,14 @@ private:
     bool Exists(const AudioPlayback* source) const;
     // Advances one routine by one frame; true when it has finished.
     bool Advance(Routine& r, float deltaTime);
+    int64_t CurrentFrame() const;
 
     AudioSystem& system;
     std::string group;
     float volume = 1.0f;
     bool muted = false;
-    long frame = 0;
+    const Time* time;
+    int64_t frame = 0;
     std::vector<std::unique_ptr<AudioPlayback>> sources;
     std::list<Routine> routines;
 };

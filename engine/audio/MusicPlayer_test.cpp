@@ -4,6 +4,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/FakeMixer.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Scene.h"
 
 namespace engine::audio {
 namespace {
@@ -185,6 +187,38 @@ TEST_F(MusicPlayerTest, PiledUpSourcesNeverRunOutOfReservedChannels) {
     EXPECT_GT(music->Sources().size(), AudioSystem::MusicChannels);
     EXPECT_EQ(audio->HeldChannels(ChannelKind::Music), 1);
     EXPECT_EQ(mixer->ChannelsPlaying("field.ogg").size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine::audio
+
+namespace engine::audio {
+namespace {
+
+TEST(MusicPlayerFrames, WithTheSceneClockCallsBeforeOrAfterStepCountFromTheNextFrame) {
+    ManualClock clock;
+    Scene scene(clock);
+    auto m = std::make_unique<FakeMixer>();
+    m->AddClip("a.ogg", 5.0f);
+    AudioSystem audio(std::move(m));
+    MusicPlayer before(audio, "", &scene.GetTime());
+    MusicPlayer after(audio, "", &scene.GetTime());
+    auto clip = audio.Clip("a.ogg");
+    clock.Advance(0.25);
+    scene.RunFrame();
+    before.Play(clip, 1.0f, 1.0f, true);  // this frame, before its Step
+    before.Step(0.25f);
+    after.Step(0.25f);
+    after.Play(clip, 1.0f, 1.0f, true);  // this frame, after its Step
+    const float expected[] = {0.0f, 0.5f, 1.0f};  // waits 0.5 s, then steps of 0.25 / 0.5
+    for (float v : expected) {
+        clock.Advance(0.25);
+        scene.RunFrame();
+        before.Step(0.25f);
+        after.Step(0.25f);
+        EXPECT_FLOAT_EQ(before.Sources()[0]->volume, v);
+        EXPECT_FLOAT_EQ(after.Sources()[0]->volume, v);
+    }
 }
 
 }  // namespace
