@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "engine/net/NetworkReader.h"
 #include "engine/net/NetworkWriter.h"
 
@@ -70,6 +72,31 @@ struct NetCodec<std::optional<std::string>> {
         w.WriteOptionalString(v);
     }
     static std::optional<std::string> Read(NetworkReader& r) { return r.ReadOptionalString(); }
+};
+// Vectors: two or three 4-byte floats, x first.
+template <>
+struct NetCodec<Vector2> {
+    static void Write(NetworkWriter& w, const Vector2& v) {
+        w.WriteFloat(v.x);
+        w.WriteFloat(v.y);
+    }
+    static Vector2 Read(NetworkReader& r) {
+        float x = r.ReadFloat();
+        return {x, r.ReadFloat()};
+    }
+};
+template <>
+struct NetCodec<Vector3> {
+    static void Write(NetworkWriter& w, const Vector3& v) {
+        w.WriteFloat(v.x);
+        w.WriteFloat(v.y);
+        w.WriteFloat(v.z);
+    }
+    static Vector3 Read(NetworkReader& r) {
+        float x = r.ReadFloat();
+        float y = r.ReadFloat();
+        return {x, y, r.ReadFloat()};
+    }
 };
 // Enumerations travel as packed int32 of their value unless specialised.
 template <class E>

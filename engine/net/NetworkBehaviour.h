@@ -91,6 +91,16 @@ protected:
         SetDirtyBit(bits);
         return true;
     }
+    // The same, then onChange(old, new) when the value changed.
+    template <class T, class Hook>
+    bool SetSyncVar(T& field, const T& value, uint64_t bits, Hook&& onChange) {
+        if (field == value) return false;
+        T old = field;
+        field = value;
+        SetDirtyBit(bits);
+        onChange(old, field);
+        return true;
+    }
 
 public:
     // --- Remote calls (Method registered with RemoteCallRegistry::Register).

@@ -14,6 +14,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkClient.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkReference.h"
 #include "engine/net/NetworkServer.h"
 #include "engine/net/PumpUntil.h"
 #include "engine/net/SyncListInt.h"
@@ -32,10 +33,13 @@ public:
     SyncListInt items;
     int32_t health = 0;
     std::string title;
-    uint32_t friendId = 0;
+    NetworkReference friendRef;
 
     uint64_t lastMaskRead = 0;
     int commands = 0;
+    int32_t aimedSkill = -1;
+    Vector2 aimedDirection;
+    NetworkIdentity* aimedAt = nullptr;
     std::vector<std::string> rpcs;
     std::vector<int32_t> targets;
     NetworkConnection* targetConnection = nullptr;
@@ -53,12 +57,19 @@ public:
 
     void SetHealth(int32_t value) { SetSyncVar(health, value, HealthBit); }
     void SetTitle(const std::string& value) { SetSyncVar(title, value, TitleBit); }
-    void SetFriend(NetworkIdentity* other) { SetSyncVar(friendId, other ? other->NetId() : 0u, FriendBit); }
-    NetworkIdentity* Friend() const { return Resolve(friendId); }
+    void SetFriend(NetworkIdentity* other) {
+        if (friendRef.Set(other)) SetDirtyBit(FriendBit);
+    }
+    NetworkIdentity* Friend() const { return friendRef.Get(*this); }
 
     void CmdSetHealth(int32_t value) {
         ++commands;
         SetHealth(value);
+    }
+    void CmdAim(int32_t skill, Vector2 direction, NetworkIdentity* at) {
+        aimedSkill = skill;
+        aimedDirection = direction;
+        aimedAt = at;
     }
     void RpcShout(std::string text) { rpcs.push_back(text); }
     void TargetNote(NetworkConnection* connection, int32_t value) {
@@ -74,13 +85,13 @@ protected:
         if (initial) {
             w.WritePackedInt32(health);
             w.WriteString(title);
-            w.WriteNetId(friendId);
+            friendRef.Write(w);
             return true;
         }
         WriteDirtyBits(w);
         if (IsDirtyBit(HealthBit)) w.WritePackedInt32(health);
         if (IsDirtyBit(TitleBit)) w.WriteString(title);
-        if (IsDirtyBit(FriendBit)) w.WriteNetId(friendId);
+        if (IsDirtyBit(FriendBit)) friendRef.Write(w);
         return (DirtyBits() & (HealthBit | TitleBit | FriendBit)) != 0;
     }
     void OnDeserialize(NetworkReader& r, bool initial) override {
@@ -88,12 +99,13 @@ protected:
         lastMaskRead = mask;
         if (mask & HealthBit) health = r.ReadPackedInt32();
         if (mask & TitleBit) title = r.ReadString();
-        if (mask & FriendBit) friendId = r.ReadNetId();
+        if (mask & FriendBit) friendRef.Read(r);
     }
 };
 
 const bool registered = [] {
     RemoteCallRegistry::Register<&TestActor::CmdSetHealth>(RemoteCallKind::Command, "TestActor", "CmdSetHealth");
+    RemoteCallRegistry::Register<&TestActor::CmdAim>(RemoteCallKind::Command, "TestActor", "CmdAim");
     RemoteCallRegistry::Register<&TestActor::RpcShout>(RemoteCallKind::ClientRpc, "TestActor", "RpcShout");
     RemoteCallRegistry::Register<&TestActor::TargetNote>(RemoteCallKind::TargetRpc, "TestActor", "TargetNote");
     return true;
@@ -220,6 +232,11 @@ TEST(NetworkObjects, SpawnStateDeltasListsAndCallsOverLoopback) {
     ActorOf(w.a.FindSpawned(playerId)).Command<&TestActor::CmdSetHealth>(77);
     ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(playerId)).health == 77; }));
     EXPECT_EQ(player.commands, 1);
+    // Arguments arrive in parameter order; an identity resolves on the server.
+    ActorOf(w.a.FindSpawned(playerId)).Command<&TestActor::CmdAim>(-3, Vector2(0.5f, -1.0f), w.a.FindSpawned(npcId));
+    ASSERT_TRUE(w.Until([&] { return player.aimedSkill == -3; }));
+    EXPECT_EQ(player.aimedDirection, Vector2(0.5f, -1.0f));
+    EXPECT_EQ(player.aimedAt, npcObject.GetComponent<NetworkIdentity>());
 
     // A non-owner's command is refused: b's client will not send it, and a
     // forged one is dropped by the server with a log line.
