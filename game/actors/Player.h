@@ -49,4 +49,13 @@ public:
 
     // Server to the owner's client: a short state text.
     virtual void TargetShowTextState(const std::string& message) = 0;
+
+    // ---- Used by the quest definitions ----
+    // The player's quests, synchronised to its client.
+    SyncListQuest quests;
+    // Inventory helpers of every entity: the summed amount of the occupied
+    // slots holding the item, and the removal of that many units in slot
+    // order (false when fewer were there; the removals made stay).
+    virtual int32_t InventoryCount(const Item& item) const = 0;
+    virtual bool InventoryRemove(const Item& item, int32_t amount) = 0;
 };

@@ -3,6 +3,9 @@
 #include "game/content/AmmoItem.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/EquipmentItem.h"
+#include "game/content/GatherQuest.h"
+#include "game/content/KillQuest.h"
+#include "game/content/LocationQuest.h"
 #include "game/content/PassiveSkill.h"
 #include "game/content/PotionItem.h"
 #include "game/content/ResetStatItem.h"
@@ -19,4 +22,7 @@ void ContentTypes::RegisterAll() {
     ContentLoader::RegisterType<PotionItem>("PotionItem");
     ContentLoader::RegisterType<ResetStatItem>("ResetStatItem");
     ContentLoader::RegisterType<ScriptableRecipe>("ScriptableRecipe");
+    ContentLoader::RegisterType<KillQuest>("KillQuest");
+    ContentLoader::RegisterType<GatherQuest>("GatherQuest");
+    ContentLoader::RegisterType<LocationQuest>("LocationQuest");
 }

@@ -1,6 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+class Player;
+class ScriptableQuest;
 
 // A player's quest: names its definition by the name hash and carries the
 // progress and the state flags. Copied by value; a changed copy is written
@@ -11,6 +18,43 @@ struct Quest {
     bool deleted = false;
     bool completed = false;
     bool changed = false;
+
+    Quest() = default;
+    Quest(int32_t hash, int32_t progress, bool deleted, bool completed, bool changed)
+        : hash(hash), progress(progress), deleted(deleted), completed(completed), changed(changed) {}
+    // A freshly accepted quest of the definition.
+    explicit Quest(const ScriptableQuest& data);
+
+    // The definition; throws KeyNotFoundError when the hash names no loaded quest.
+    const ScriptableQuest& data() const;
+    const std::string& name() const;
+    int32_t requiredLevel() const;
+    // The predecessor's name, "" when the quest has none.
+    std::string predecessor() const;
+
+    int32_t GetProgress() const { return progress; }
+    void SetProgress(int32_t val) {
+        progress = val;
+        changed = true;
+    }
+    bool GetCompleted() const { return completed; }
+    void SetCompleted(bool val) {
+        completed = val;
+        changed = true;
+    }
+    void SetDeleted(bool del) {
+        deleted = del;
+        changed = true;
+    }
+
+    // Forwarders to the definition, passing this record.
+    void OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const;
+    void OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const;
+    int32_t ProgressValue(const Player& player) const;
+    bool IsFulfilled(const Player& player) const;
+    void OnCompleted(Player& player) const;
+    // The definition's tooltip with "{STATUS}" showing whether it is fulfilled.
+    std::string ToolTip(const Player& player) const;
 
     bool operator==(const Quest& other) const = default;
 };

@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
-#include <spdlog/spdlog.h>
 
+#include "engine/core/Log.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/CraftingClass.h"
@@ -45,7 +45,7 @@ std::optional<ScriptableRecipe::Dictionary> ScriptableRecipe::BuildDictionary(
         Extensions::FindDuplicates(recipes, [](const ScriptableRecipe* recipe) { return recipe->name; });
     if (!duplicates.empty()) {
         for (const std::string& duplicate : duplicates)
-            spdlog::error("Resources folder contains multiple ScriptableRecipes with the name " + duplicate +
+            engine::Log::Error("Resources folder contains multiple ScriptableRecipes with the name " + duplicate +
                           ". If you are using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
                           "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead.");
         return std::nullopt;

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
@@ -142,18 +141,12 @@ TEST(RecipeDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
     std::vector<const ScriptableRecipe*> recipes = ContentLoader::LoadFolder<ScriptableRecipe>(ScriptableRecipe::folder);
     ContentLoader::SetRoot(recipeRoot);
     ASSERT_EQ(recipes.size(), 3u);
-    auto sink = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(16);
-    spdlog::default_logger()->sinks().push_back(sink);
+    engine::LogCapture log;
     EXPECT_FALSE(ScriptableRecipe::BuildDictionary(recipes).has_value());
-    auto& sinks = spdlog::default_logger()->sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    std::vector<std::string> lines = sink->last_formatted();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("Resources folder contains multiple ScriptableRecipes with the name Ring. If you are "
+    ASSERT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Resources folder contains multiple ScriptableRecipes with the name Ring. If you are "
                             "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
-                            "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."),
-              std::string::npos)
-        << lines[0];
+                            "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."));
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ public:
     void SetNextRiskyActionTime(double) override {}
     Entity* activePet() const override { return nullptr; }
     void TargetShowTextState(const std::string&) override {}
+    int32_t InventoryCount(const Item&) const override { return 0; }
+    bool InventoryRemove(const Item&, int32_t) override { return false; }
 };
 
 class LocalPlayer {

@@ -1,0 +1,41 @@
+#include "game/content/KillQuest.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "game/actors/Player.h"
+#include "game/content/AssetJson.h"
+#include "game/content/Quest.h"
+#include "game/content/TextFormat.h"
+
+std::string KillQuest::killTargetName() const {
+    size_t slash = killTarget.find_last_of('/');
+    return slash == std::string::npos ? killTarget : killTarget.substr(slash + 1);
+}
+
+void KillQuest::OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const {
+    int32_t progress = player.quests.At(static_cast<size_t>(questIndex)).progress;
+    if (progress < killAmount && !killTarget.empty() && victim.Name() == killTargetName())
+        WriteProgress(player, questIndex, progress + 1);
+}
+
+bool KillQuest::IsFulfilled(const Player&, const Quest& quest) const { return quest.progress >= killAmount; }
+
+int32_t KillQuest::ProgressValue(const Player&, const Quest& quest) const {
+    if (killAmount <= 0) return 0;
+    return Percent(static_cast<float>(quest.progress), static_cast<float>(killAmount));
+}
+
+std::string KillQuest::ToolTip(const Player& player, const Quest& quest) const {
+    std::string tip = ScriptableQuest::ToolTip(player, quest);
+    TextFormat::Replace(tip, "{KILLTARGET}", killTargetName());
+    TextFormat::Replace(tip, "{KILLAMOUNT}", std::to_string(killAmount));
+    TextFormat::Replace(tip, "{KILLED}", std::to_string(quest.progress));
+    return tip;
+}
+
+void KillQuest::Load(const nlohmann::json& json) {
+    ScriptableQuest::Load(json);
+    AssetJson::Read(json, "killTarget", killTarget);
+    AssetJson::Read(json, "killAmount", killAmount);
+}

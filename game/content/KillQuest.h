@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "game/content/ScriptableQuest.h"
+
+// Kill killAmount monsters made from the killTarget template.
+class KillQuest : public ScriptableQuest {
+public:
+    // Resource path of the monster template; a monster counts when its object
+    // carries the template's name.
+    std::string killTarget;
+    int32_t killAmount = 0;
+
+    // The template's name: the last part of its path, "" when unset.
+    std::string killTargetName() const;
+
+    void OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const override;
+    bool IsFulfilled(const Player& player, const Quest& quest) const override;
+    // An amount of 0 or less shows 0.
+    int32_t ProgressValue(const Player& player, const Quest& quest) const override;
+    std::string ToolTip(const Player& player, const Quest& quest) const override;
+
+    void Load(const nlohmann::json& json) override;
+};

@@ -1,0 +1,19 @@
+#include "game/content/LocationQuest.h"
+
+#include "engine/core/GameObject.h"
+#include "game/content/Quest.h"
+#include "game/content/TextFormat.h"
+
+void LocationQuest::OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const {
+    if (location.Name() == name) WriteProgress(player, questIndex, 1);
+}
+
+bool LocationQuest::IsFulfilled(const Player&, const Quest& quest) const { return quest.progress == 1; }
+
+int32_t LocationQuest::ProgressValue(const Player&, const Quest&) const { return 0; }
+
+std::string LocationQuest::ToolTip(const Player& player, const Quest& quest) const {
+    std::string tip = ScriptableQuest::ToolTip(player, quest);
+    TextFormat::Replace(tip, "{LOCATIONSTATUS}", quest.progress != 0 ? "Done" : "Pending");
+    return tip;
+}

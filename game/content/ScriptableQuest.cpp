@@ -1,0 +1,104 @@
+#include "game/content/ScriptableQuest.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "game/actors/Player.h"
+#include "game/content/AssetJson.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/Extensions.h"
+#include "game/content/Quest.h"
+#include "game/content/TextFormat.h"
+
+namespace {
+
+std::optional<ScriptableQuest::Dictionary>& Cache() {
+    static std::optional<ScriptableQuest::Dictionary> cache;
+    return cache;
+}
+
+std::optional<engine::Vector2> ReadPosition(const nlohmann::json& json, const char* key) {
+    auto it = json.find(key);
+    if (it == json.end() || it->is_null()) return std::nullopt;
+    engine::Vector2 position;
+    AssetJson::Read(*it, "x", position.x);
+    AssetJson::Read(*it, "y", position.y);
+    return position;
+}
+
+}  // namespace
+
+const ScriptableQuest::Dictionary* ScriptableQuest::dict() {
+    if (!Cache()) Cache() = BuildDictionary(ContentLoader::LoadFolder<ScriptableQuest>(folder));
+    return Cache() ? &*Cache() : nullptr;
+}
+
+std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
+    const std::vector<const ScriptableQuest*>& quests) {
+    std::vector<std::string> duplicates =
+        Extensions::FindDuplicates(quests, [](const ScriptableQuest* quest) { return quest->name; });
+    if (!duplicates.empty()) {
+        for (const std::string& duplicate : duplicates)
+            engine::Log::Error("Resources folder contains multiple ScriptableQuests with the name " + duplicate +
+                          ". If you are using subfolders like 'Warrior/BeginnerQuest' and 'Archer/BeginnerQuest', "
+                          "then rename them to 'Warrior/(Warrior)BeginnerQuest' and "
+                          "'Archer/(Archer)BeginnerQuest' instead.");
+        return std::nullopt;
+    }
+    Dictionary dictionary;
+    for (const ScriptableQuest* quest : quests) {
+        int32_t hash = Extensions::GetStableHashCode(quest->name);
+        if (!dictionary.emplace(hash, quest).second)
+            throw std::invalid_argument("An item with the same key has already been added. Key: " +
+                                        std::to_string(hash));
+    }
+    return dictionary;
+}
+
+void ScriptableQuest::OnKilled(Player&, int32_t, const engine::GameObject&) const {}
+
+void ScriptableQuest::OnLocation(Player&, int32_t, const engine::GameObject&) const {}
+
+void ScriptableQuest::OnCompleted(Player&, const Quest&) const {}
+
+std::string ScriptableQuest::ToolTip(const Player&, const Quest&) const {
+    std::string tip = toolTip;
+    TextFormat::Replace(tip, "{NAME}", name);
+    return tip;
+}
+
+int32_t ScriptableQuest::Percent(float part, float whole) {
+    float percent = (part / whole) * 100.0f;
+    if (std::isnan(percent)) return 0;
+    if (percent >= 2147483647.0f) return INT32_MAX;
+    if (percent <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(percent);
+}
+
+void ScriptableQuest::WriteProgress(Player& player, int32_t questIndex, int32_t progress) {
+    Quest quest = player.quests.At(static_cast<size_t>(questIndex));
+    quest.SetProgress(progress);
+    player.quests.Set(static_cast<size_t>(questIndex), quest);
+}
+
+void ScriptableQuest::Load(const nlohmann::json& json) {
+    AssetJson::Read(json, "toolTip", toolTip);
+    AssetJson::Read(json, "SelectName", SelectName);
+    TalkBoxs = QuestTalkBox::ListFromJson(json, "TalkBoxs");
+    AssetJson::Read(json, "requiredLevel", requiredLevel);
+    predecessor = ContentLoader::Reference<ScriptableQuest>(json, "predecessor");
+    AssetJson::Read(json, "RewardMessage", RewardMessage);
+    if (auto rewards = json.find("Rewards"); rewards != json.end() && !rewards->is_null()) {
+        if (!rewards->is_array()) throw std::invalid_argument("field 'Rewards' must be a list");
+        Rewards.clear();
+        for (const nlohmann::json& reward : *rewards) Rewards.push_back(RewardSelect::FromJson(reward));
+    }
+    AssetJson::Read(json, "DirectComplete", DirectComplete);
+    AssetJson::Read(json, "IsRepeat", IsRepeat);
+    AssetJson::Read(json, "IsAutoMove", IsAutoMove);
+    questStartPosition = ReadPosition(json, "questStartPosition");
+    questEndPosition = ReadPosition(json, "questEndPosition");
+}
