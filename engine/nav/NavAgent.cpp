@@ -5,43 +5,37 @@
 #include <fmt/format.h>
 
 #include "engine/nav/NavCrowd.h"
-#include "engine/nav/NavLog.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 
 namespace {
-std::string Text(const Vec3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
+std::string Text(const Vector3& v) { return fmt::format("({}, {}, {})", v.x, v.y, v.z); }
 }  // namespace
 
-NavAgent::NavAgent(NavCrowd& crowd, const NavAgentParams& initial) : crowd(crowd) {
-    corridor.init(NavMesh::kMaxPathPolys);
-    SetSpeed(initial.speed);
-    SetAngularSpeed(initial.angularSpeed);
-    SetAcceleration(initial.acceleration);
-    SetStoppingDistance(initial.stoppingDistance);
-    SetAutoBraking(initial.autoBraking);
-    SetRadius(initial.radius);
-    SetObstacleAvoidance(initial.obstacleAvoidanceType);
-    SetAvoidancePriority(initial.avoidancePriority);
-    SetAutoRepath(initial.autoRepath);
+void NavAgentParams::Clamp() {
+    speed = std::max(0.0f, speed);
+    acceleration = std::max(0.0f, acceleration);
+    stoppingDistance = std::max(0.0f, stoppingDistance);
+    radius = std::max(0.01f, radius);
+    avoidancePriority = std::clamp(avoidancePriority, 0, 99);
 }
 
-void NavAgent::SetSpeed(float value) { params.speed = std::max(0.0f, value); }
-void NavAgent::SetAcceleration(float value) { params.acceleration = std::max(0.0f, value); }
-void NavAgent::SetStoppingDistance(float value) { params.stoppingDistance = std::max(0.0f, value); }
-void NavAgent::SetRadius(float value) { params.radius = std::max(0.01f, value); }
-void NavAgent::SetAvoidancePriority(int value) { params.avoidancePriority = std::clamp(value, 0, 99); }
+NavAgent::NavAgent(NavCrowd& crowd, const NavAgentParams& initial) : crowd(crowd), params(initial) {
+    corridor.init(NavMesh::kMaxPathPolys);
+    params.Clamp();
+}
 
-bool NavAgent::SetDestination(const Vec3& target) {
+bool NavAgent::SetDestination(const Vector3& target) {
     if (!IsOnNavMesh()) {
-        NavWarn("navigation: SetDestination needs an agent placed on the mesh, agent at " +
+        Log::Warning("navigation: SetDestination needs an agent placed on the mesh, agent at " +
                 Text(position));
         return false;
     }
     dtPolyRef ref = 0;
-    Vec3 snapped;
+    Vector3 snapped;
     if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) {
-        NavWarn("navigation: destination " + Text(target) + " is not near the mesh");
+        Log::Warning("navigation: destination " + Text(target) + " is not near the mesh");
         ClearPath();
         status = NavMeshPathStatus::PathInvalid;
         return false;
@@ -53,7 +47,7 @@ bool NavAgent::SetDestination(const Vec3& target) {
     return true;
 }
 
-void NavAgent::SetVelocity(const Vec3& value) {
+void NavAgent::SetVelocity(const Vector3& value) {
     velocity = {value.x, 0.0f, value.z};
     velocitySet = true;
 }
@@ -80,7 +74,7 @@ float NavAgent::RemainingDistance() const {
     const NavMeshPath path = Path();
     float sum = 0.0f;
     for (size_t i = 1; i < path.corners.size(); ++i)
-        sum += (path.corners[i] - path.corners[i - 1]).Length();
+        sum += (path.corners[i] - path.corners[i - 1]).Magnitude();
     return sum;
 }
 
@@ -94,11 +88,11 @@ NavMeshPath NavAgent::Path() const {
     return path;
 }
 
-bool NavAgent::Warp(const Vec3& target) {
+bool NavAgent::Warp(const Vector3& target) {
     dtPolyRef ref = 0;
-    Vec3 snapped;
+    Vector3 snapped;
     if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) {
-        NavWarn("navigation: Warp to " + Text(target) + " failed, the point is not near the mesh");
+        Log::Warning("navigation: Warp to " + Text(target) + " failed, the point is not near the mesh");
         return false;
     }
     posRef = ref;
@@ -111,9 +105,9 @@ bool NavAgent::Warp(const Vec3& target) {
     return true;
 }
 
-bool NavAgent::PlaceAt(const Vec3& target) {
+bool NavAgent::PlaceAt(const Vector3& target) {
     dtPolyRef ref = 0;
-    Vec3 snapped;
+    Vector3 snapped;
     if (!crowd.mesh.Snap(target, crowd.filter, ref, snapped)) return false;
     const bool walking = hasPath || pending;
     posRef = ref;
@@ -124,7 +118,7 @@ bool NavAgent::PlaceAt(const Vec3& target) {
     return true;
 }
 
-bool NavAgent::CalculatePath(const Vec3& target, NavMeshPath& path) const {
+bool NavAgent::CalculatePath(const Vector3& target, NavMeshPath& path) const {
     if (!IsOnNavMesh()) {
         path.corners.clear();
         path.status = NavMeshPathStatus::PathInvalid;

@@ -4,7 +4,7 @@
 #include <DetourPathCorridor.h>
 
 #include "engine/nav/NavMeshPath.h"
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector3.h"
 
 namespace engine::nav {
 
@@ -29,6 +29,10 @@ struct NavAgentParams {
     ObstacleAvoidanceType obstacleAvoidanceType = ObstacleAvoidanceType::NoObstacleAvoidance;
     int avoidancePriority = 50;  // 0 most important; an agent gives way only to 0..its own
     bool autoRepath = true;
+
+    // Brings every figure into its range: speed, acceleration and stopping
+    // distance at least 0, radius at least 0.01, priority 0..99.
+    void Clamp();
 };
 
 // One walker on the mesh, advanced by its crowd each frame. Paths are found
@@ -42,37 +46,41 @@ public:
     // The point (on the mesh) the agent walks to. Setting it fails with a
     // warning when the agent is off the mesh or the point is not near the
     // mesh; the agent then stops with an invalid path status.
-    Vec3 Destination() const { return destination; }
-    bool SetDestination(const Vec3& target);
+    Vector3 Destination() const { return destination; }
+    bool SetDestination(const Vector3& target);
 
     // Setting the velocity moves the agent by it in the next update, with no
     // steering; afterwards steering takes over again from that velocity
     // (without a path it brakes to a halt at its acceleration).
-    Vec3 Velocity() const { return velocity; }
-    void SetVelocity(const Vec3& value);
+    Vector3 Velocity() const { return velocity; }
+    void SetVelocity(const Vector3& value);
 
     float Speed() const { return params.speed; }
-    void SetSpeed(float value);
+    void SetSpeed(float value) { Set(params.speed, value); }
     float AngularSpeed() const { return params.angularSpeed; }
     void SetAngularSpeed(float value) { params.angularSpeed = value; }
     float Acceleration() const { return params.acceleration; }
-    void SetAcceleration(float value);
+    void SetAcceleration(float value) { Set(params.acceleration, value); }
     float StoppingDistance() const { return params.stoppingDistance; }
-    void SetStoppingDistance(float value);
+    void SetStoppingDistance(float value) { Set(params.stoppingDistance, value); }
     bool AutoBraking() const { return params.autoBraking; }
     void SetAutoBraking(bool value) { params.autoBraking = value; }
     float Radius() const { return params.radius; }
-    void SetRadius(float value);
+    void SetRadius(float value) { Set(params.radius, value); }
     ObstacleAvoidanceType ObstacleAvoidance() const { return params.obstacleAvoidanceType; }
     void SetObstacleAvoidance(ObstacleAvoidanceType value) { params.obstacleAvoidanceType = value; }
     int AvoidancePriority() const { return params.avoidancePriority; }
-    void SetAvoidancePriority(int value);
+    void SetAvoidancePriority(int value) { Set(params.avoidancePriority, value); }
     bool AutoRepath() const { return params.autoRepath; }
     void SetAutoRepath(bool value) { params.autoRepath = value; }
     // A stopped agent keeps its path but does not follow it.
     bool IsStopped() const { return stopped; }
     void SetStopped(bool value) { stopped = value; }
     const NavAgentParams& Params() const { return params; }
+    void SetParams(const NavAgentParams& value) {
+        params = value;
+        params.Clamp();
+    }
 
     bool HasPath() const { return hasPath; }
     bool PathPending() const { return pending; }
@@ -84,34 +92,39 @@ public:
     NavMeshPathStatus PathStatus() const { return status; }
     // The current path from the agent's position.
     NavMeshPath Path() const;
-    Vec3 Position() const { return position; }
+    Vector3 Position() const { return position; }
 
     void ResetPath();
     // Clears the path and puts the agent at the mesh point under `target`;
     // false with a warning, the agent unmoved, when the point is off the mesh.
-    bool Warp(const Vec3& target);
+    bool Warp(const Vector3& target);
     // Puts the agent back at the mesh point under `target` (its object was
     // held elsewhere), keeping velocity and destination; a path is searched
     // again from there. False, the agent unmoved, off the mesh.
-    bool PlaceAt(const Vec3& target);
+    bool PlaceAt(const Vector3& target);
     // Synchronous path from the agent to `target`, as NavMesh::CalculatePath.
-    bool CalculatePath(const Vec3& target, NavMeshPath& path) const;
+    bool CalculatePath(const Vector3& target, NavMeshPath& path) const;
 
 private:
     friend class NavCrowd;
     friend class NavPathQueue;
 
     NavAgent(NavCrowd& crowd, const NavAgentParams& params);
+    template <typename T>
+    void Set(T& field, T value) {
+        field = value;
+        params.Clamp();
+    }
     void ClearPath();
     void RequestPath();
 
     NavCrowd& crowd;
     size_t index = 0;
     NavAgentParams params;
-    Vec3 position;
-    Vec3 velocity;
-    Vec3 desiredVelocity;
-    Vec3 destination;
+    Vector3 position;
+    Vector3 velocity;
+    Vector3 desiredVelocity;
+    Vector3 destination;
     dtPolyRef posRef = 0;
     dtPolyRef targetRef = 0;
     dtPathCorridor corridor;
@@ -127,7 +140,7 @@ private:
     // Steering figures of the current frame.
     bool endInView = false;
     float distanceToEnd = 0.0f;
-    Vec3 nextCorner;
+    Vector3 nextCorner;
     bool nextIsEnd = false;
 };
 

@@ -7,7 +7,7 @@
 #include <DetourCommon.h>
 #include <fmt/format.h>
 
-#include "engine/nav/NavLog.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 
@@ -46,7 +46,7 @@ dtObstacleAvoidanceParams AvoidanceParams(ObstacleAvoidanceType type) {
     return p;
 }
 
-float Length2D(const Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float Length2D(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 }  // namespace
 
@@ -63,17 +63,17 @@ NavCrowd::~NavCrowd() {
     dtFreeProximityGrid(grid);
 }
 
-NavAgent& NavCrowd::CreateAgent(const Vec3& position, const NavAgentParams& params) {
+NavAgent& NavCrowd::CreateAgent(const Vector3& position, const NavAgentParams& params) {
     std::unique_ptr<NavAgent> agent(new NavAgent(*this, params));
     agent->index = agents.size();
     dtPolyRef ref = 0;
-    Vec3 snapped;
+    Vector3 snapped;
     if (mesh.Snap(position, filter, ref, snapped)) {
         agent->posRef = ref;
         agent->position = snapped;
     } else {
         agent->position = position;
-        NavWarn(fmt::format(
+        Log::Warning(fmt::format(
             "navigation: agent created off the mesh at ({}, {}, {}); it stays off until warped",
             position.x, position.y, position.z));
     }
@@ -115,7 +115,7 @@ void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool 
         agent.status = NavMeshPathStatus::PathInvalid;
         return;
     }
-    Vec3 end = agent.destination;
+    Vector3 end = agent.destination;
     if (partial) mesh.Query()->closestPointOnPoly(polys[count - 1], &agent.destination.x, &end.x, nullptr);
     agent.corridor.reset(agent.posRef, &agent.position.x);
     agent.corridor.setCorridor(&end.x, start, int(polys + count - start));
@@ -130,7 +130,7 @@ void NavCrowd::Revalidate(NavAgent& agent) {
     dtNavMeshQuery* query = mesh.Query();
     if (!query->isValidPolyRef(agent.posRef, &filter)) {
         dtPolyRef ref = 0;
-        Vec3 snapped;
+        Vector3 snapped;
         if (!mesh.Snap(agent.position, filter, ref, snapped)) {
             // Carved away under the agent: it waits for a warp.
             agent.posRef = 0;
@@ -197,7 +197,7 @@ void NavCrowd::Steer(NavAgent& agent) {
         else if (agent.params.autoBraking)
             speed = std::min(speed, std::sqrt(2.0f * agent.params.acceleration * left));
     }
-    Vec3 dir{corners[0] - p[0], 0.0f, corners[2] - p[2]};
+    Vector3 dir{corners[0] - p[0], 0.0f, corners[2] - p[2]};
     const float len = Length2D(dir);
     if (len > 1e-6f) agent.desiredVelocity = dir * (speed / len);
 }
@@ -238,13 +238,13 @@ void NavCrowd::Avoid(NavAgent& agent) {
         avoidance->addSegment(s, s + 3);
     }
     const dtObstacleAvoidanceParams params = AvoidanceParams(agent.params.obstacleAvoidanceType);
-    Vec3 chosen;
+    Vector3 chosen;
     avoidance->sampleVelocityAdaptive(p, agent.params.radius, agent.params.speed, &agent.velocity.x,
                                       &agent.desiredVelocity.x, &chosen.x, &params);
     agent.desiredVelocity = {chosen.x, 0.0f, chosen.z};
 }
 
-void NavCrowd::MoveTo(NavAgent& agent, const Vec3& target) {
+void NavCrowd::MoveTo(NavAgent& agent, const Vector3& target) {
     dtNavMeshQuery* query = mesh.Query();
     if (agent.hasPath) {
         agent.corridor.movePosition(&target.x, query, &filter);
@@ -255,7 +255,7 @@ void NavCrowd::MoveTo(NavAgent& agent, const Vec3& target) {
     }
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    Vec3 result;
+    Vector3 result;
     if (dtStatusSucceed(query->moveAlongSurface(agent.posRef, &agent.position.x, &target.x, &filter,
                                                 &result.x, visited, &nvisited, kMaxVisited)) &&
         nvisited > 0) {
@@ -279,14 +279,14 @@ void NavCrowd::Move(NavAgent& agent, float dt) {
         // The last hair straight onto the stopping point, then rest.
         agent.velocity = {};
         if (left > 0.0f && agent.nextIsEnd) {
-            const Vec3 dir = agent.nextCorner - agent.position;
+            const Vector3 dir = agent.nextCorner - agent.position;
             MoveTo(agent, agent.position + dir * (left / std::max(Length2D(dir), 1e-6f)));
         }
         if (agent.params.stoppingDistance <= kArrivalEpsilon) agent.ClearPath();
         return;
     }
     if (!manual) {
-        Vec3 dv = agent.desiredVelocity - agent.velocity;
+        Vector3 dv = agent.desiredVelocity - agent.velocity;
         dv.y = 0.0f;
         const float maxChange = agent.params.acceleration * dt;
         const float len = Length2D(dv);
@@ -294,7 +294,7 @@ void NavCrowd::Move(NavAgent& agent, float dt) {
         agent.velocity = agent.velocity + dv;
     }
 
-    Vec3 step = agent.velocity * dt;
+    Vector3 step = agent.velocity * dt;
     const float len = Length2D(step);
     if (len <= 1e-7f) return;
     bool reached = false;
@@ -363,7 +363,7 @@ void NavCrowd::Reattach() {
         a.velocity = a.desiredVelocity = {};
         a.boundary.reset();
         dtPolyRef ref = 0;
-        Vec3 snapped;
+        Vector3 snapped;
         if (mesh.Snap(a.position, filter, ref, snapped)) {
             a.posRef = ref;
             a.position = snapped;

@@ -26,7 +26,7 @@ public:
 
     // An agent at the mesh point under `position`. Off the mesh it is still
     // created (with a warning) but stays off until warped.
-    NavAgent& CreateAgent(const Vec3& position, const NavAgentParams& params = {});
+    NavAgent& CreateAgent(const Vector3& position, const NavAgentParams& params = {});
     void DestroyAgent(NavAgent& agent);
     size_t AgentCount() const { return agents.size(); }
 
@@ -56,7 +56,7 @@ private:
     void Steer(NavAgent& agent);
     void Avoid(NavAgent& agent);
     void Move(NavAgent& agent, float dt);
-    void MoveTo(NavAgent& agent, const Vec3& target);
+    void MoveTo(NavAgent& agent, const Vector3& target);
 
     NavMesh& mesh;
     dtQueryFilter filter;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/LogCapture.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/NavWorld.h"
 
@@ -19,9 +20,9 @@ using testing::WallLayout;
 
 constexpr float kFrame = 1.0f / 30.0f;
 
-float Distance2D(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Distance2D(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-float DistanceToRect(const Vec3& p, float x0, float z0, float x1, float z1) {
+float DistanceToRect(const Vector3& p, float x0, float z0, float x1, float z1) {
     const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
     const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
     return std::hypot(dx, dz);
@@ -34,7 +35,7 @@ float WalkUntilStill(NavWorld& world, NavAgent& agent, float limit) {
     while (t < limit) {
         world.Update(kFrame);
         t += kFrame;
-        if (!agent.PathPending() && agent.Velocity() == Vec3{}) break;
+        if (!agent.PathPending() && agent.Velocity() == Vector3{}) break;
     }
     return t;
 }
@@ -66,25 +67,25 @@ TEST_F(NavCrowdTest, NewAgentHasTheDefaultSettings) {
     EXPECT_FALSE(agent.IsPathStale());
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathComplete);
     EXPECT_TRUE(agent.Path().corners.empty());
-    EXPECT_EQ(agent.Position(), (Vec3{5, 0, 5}));
-    EXPECT_EQ(agent.Destination(), (Vec3{5, 0, 5}));
+    EXPECT_EQ(agent.Position(), (Vector3{5, 0, 5}));
+    EXPECT_EQ(agent.Destination(), (Vector3{5, 0, 5}));
 }
 
 TEST_F(NavCrowdTest, AgentWalksAroundTheWallAndStopsWithinItsStoppingDistance) {
     Bake(WallLayout());
     NavAgent& agent = Crowd().CreateAgent({5, 0, 5});
     agent.SetStoppingDistance(1.0f);
-    const Vec3 goal{25, 0, 5};
+    const Vector3 goal{25, 0, 5};
     ASSERT_TRUE(agent.SetDestination(goal));
     EXPECT_TRUE(agent.PathPending());
     float highest = 0.0f;
     float nearestToWall = 100.0f;
     for (int frame = 0; frame < 30 * 30; ++frame) {
         world.Update(kFrame);
-        const Vec3 p = agent.Position();
+        const Vector3 p = agent.Position();
         highest = std::max(highest, p.z);
         nearestToWall = std::min(nearestToWall, DistanceToRect(p, 14, 0, 16, 14));
-        if (frame > 0 && !agent.PathPending() && agent.Velocity() == Vec3{}) break;
+        if (frame > 0 && !agent.PathPending() && agent.Velocity() == Vector3{}) break;
     }
     // The agent keeps its radius from the wall, give or take a voxel.
     EXPECT_GT(nearestToWall, 0.5f - 0.25f);
@@ -110,7 +111,7 @@ TEST_F(NavCrowdTest, WalkEndingAtTheDestinationClearsThePath) {
         EXPECT_NEAR(agent.Position().x, 8.0f, 1e-3f);
         EXPECT_FALSE(agent.HasPath());
         EXPECT_EQ(agent.RemainingDistance(), 0.0f);
-        EXPECT_EQ(agent.Velocity(), Vec3{});
+        EXPECT_EQ(agent.Velocity(), Vector3{});
     }
 }
 
@@ -166,7 +167,9 @@ TEST_F(NavCrowdTest, DestinationFarOutsideFailsWithAnInvalidStatus) {
     ASSERT_TRUE(agent.SetDestination({8, 0, 5}));
     world.Update(kFrame);
     ASSERT_TRUE(agent.HasPath());
+    LogCapture log;
     EXPECT_FALSE(agent.SetDestination({5000, 0, 5}));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: destination (5000, 0, 5) is not near the mesh"));
     EXPECT_FALSE(agent.HasPath());
     EXPECT_FALSE(agent.PathPending());
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathInvalid);
@@ -180,24 +183,30 @@ TEST_F(NavCrowdTest, DestinationFarOutsideFailsWithAnInvalidStatus) {
 
 TEST_F(NavCrowdTest, AgentCreatedOffTheMeshStaysOffUntilWarpedOnIt) {
     Bake(WallLayout());
+    LogCapture log;
     NavAgent& agent = Crowd().CreateAgent({-40, 0, 5});
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: agent created off the mesh at (-40, 0, 5); it stays off until warped"));
     EXPECT_FALSE(agent.IsOnNavMesh());
-    EXPECT_EQ(agent.Position(), (Vec3{-40, 0, 5}));
+    EXPECT_EQ(agent.Position(), (Vector3{-40, 0, 5}));
     EXPECT_FALSE(agent.SetDestination({5, 0, 5}));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "SetDestination needs an agent placed on the mesh"));
     NavMeshPath path;
     EXPECT_FALSE(agent.CalculatePath({5, 0, 5}, path));
     agent.SetVelocity({1, 0, 0});
     Step(world, 1.0f);
-    EXPECT_EQ(agent.Position(), (Vec3{-40, 0, 5}));
-    EXPECT_EQ(agent.Velocity(), Vec3{});
+    EXPECT_EQ(agent.Position(), (Vector3{-40, 0, 5}));
+    EXPECT_EQ(agent.Velocity(), Vector3{});
 
     EXPECT_FALSE(agent.Warp({-30, 0, 5}));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: Warp to (-30, 0, 5) failed, the point is not near the mesh"));
     EXPECT_FALSE(agent.IsOnNavMesh());
-    EXPECT_EQ(agent.Position(), (Vec3{-40, 0, 5}));
+    EXPECT_EQ(agent.Position(), (Vector3{-40, 0, 5}));
 
     EXPECT_TRUE(agent.Warp({5, 0, 5}));
     EXPECT_TRUE(agent.IsOnNavMesh());
-    EXPECT_EQ(agent.Position(), (Vec3{5, 0, 5}));
+    EXPECT_EQ(agent.Position(), (Vector3{5, 0, 5}));
     EXPECT_TRUE(agent.SetDestination({8, 0, 5}));
 }
 
@@ -206,15 +215,15 @@ TEST_F(NavCrowdTest, WarpOffTheMeshFailsAndLeavesTheAgentWalking) {
     NavAgent& agent = Crowd().CreateAgent({5, 0, 5});
     ASSERT_TRUE(agent.SetDestination({10, 0, 5}));
     world.Update(kFrame);
-    const Vec3 before = agent.Position();
+    const Vector3 before = agent.Position();
     EXPECT_FALSE(agent.Warp({15, 0, 7}));  // inside the wall
     EXPECT_EQ(agent.Position(), before);
     EXPECT_TRUE(agent.HasPath());
 
     EXPECT_TRUE(agent.Warp({5, 0, 17}));
-    EXPECT_EQ(agent.Position(), (Vec3{5, 0, 17}));
+    EXPECT_EQ(agent.Position(), (Vector3{5, 0, 17}));
     EXPECT_FALSE(agent.HasPath());
-    EXPECT_EQ(agent.Velocity(), Vec3{});
+    EXPECT_EQ(agent.Velocity(), Vector3{});
     // Near the edge counts as on the mesh: the agent lands on its border.
     EXPECT_TRUE(agent.Warp({0.2f, 0, 10}));
     EXPECT_NEAR(agent.Position().x, 0.5f, 1e-3f);
@@ -229,7 +238,7 @@ TEST_F(NavCrowdTest, ResetPathStopsTheWalk) {
     EXPECT_FALSE(agent.HasPath());
     EXPECT_EQ(agent.RemainingDistance(), 0.0f);
     Step(world, 2.0f);  // brakes to a halt
-    EXPECT_EQ(agent.Velocity(), Vec3{});
+    EXPECT_EQ(agent.Velocity(), Vector3{});
     EXPECT_LT(agent.Position().x, 6.0f);
 }
 
@@ -240,7 +249,7 @@ TEST_F(NavCrowdTest, StoppedAgentKeepsItsPathWithoutWalkingIt) {
     ASSERT_TRUE(agent.SetDestination({12, 0, 2}));
     Step(world, 1.0f);
     EXPECT_TRUE(agent.HasPath());
-    EXPECT_EQ(agent.Position(), (Vec3{2, 0, 2}));
+    EXPECT_EQ(agent.Position(), (Vector3{2, 0, 2}));
     agent.SetStopped(false);
     WalkUntilStill(world, agent, 10.0f);
     EXPECT_NEAR(agent.Position().x, 12.0f, 1e-3f);
@@ -252,7 +261,7 @@ TEST_F(NavCrowdTest, SetVelocityDrivesTheAgentThenItBrakes) {
     agent.SetVelocity({3, 0, 0});
     world.Update(0.1f);
     EXPECT_NEAR(agent.Position().x, 2.3f, 1e-4f);
-    EXPECT_EQ(agent.Velocity(), (Vec3{3, 0, 0}));
+    EXPECT_EQ(agent.Velocity(), (Vector3{3, 0, 0}));
     for (int i = 0; i < 10; ++i) {
         agent.SetVelocity({3, 0, 0});
         world.Update(0.1f);
@@ -262,7 +271,7 @@ TEST_F(NavCrowdTest, SetVelocityDrivesTheAgentThenItBrakes) {
     world.Update(0.1f);
     EXPECT_NEAR(agent.Velocity().x, 2.2f, 1e-4f);
     Step(world, 0.5f, 0.1f);
-    EXPECT_EQ(agent.Velocity(), Vec3{});
+    EXPECT_EQ(agent.Velocity(), Vector3{});
     EXPECT_FALSE(agent.HasPath());
 }
 
@@ -336,7 +345,7 @@ TEST_F(NavCrowdTest, NewDestinationWhilePendingSearchesForTheNewOne) {
 TEST_F(NavCrowdTest, CarvingAcrossThePathMakesTheAgentGoAround) {
     Bake(TwoCorridorLayout());
     NavAgent& agent = Crowd().CreateAgent({5, 0, 4});
-    const Vec3 goal{25, 0, 4};
+    const Vector3 goal{25, 0, 4};
     ASSERT_TRUE(agent.SetDestination(goal));
     Step(world, 0.5f);
     ASSERT_LT(agent.RemainingDistance(), 22.0f);
@@ -389,7 +398,7 @@ TEST_F(NavCrowdTest, PlaceAtMovesTheAgentAndSearchesItsPathAgain) {
     ASSERT_TRUE(agent.SetDestination({10, 0, 2}));
     Step(world, 0.5f);
     ASSERT_TRUE(agent.PlaceAt({2, 0, 8}));
-    EXPECT_EQ(agent.Position(), (Vec3{2, 0, 8}));
+    EXPECT_EQ(agent.Position(), (Vector3{2, 0, 8}));
     EXPECT_TRUE(agent.PathPending());
     WalkUntilStill(world, agent, 10.0f);
     EXPECT_NEAR(Distance2D(agent.Position(), {10, 0, 2}), 0.0f, 1e-3f);

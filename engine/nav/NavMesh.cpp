@@ -9,7 +9,7 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
-#include "engine/nav/NavLog.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 
@@ -29,16 +29,16 @@ struct LayerSetDeleter {
     void operator()(rcHeightfieldLayerSet* p) const { rcFreeHeightfieldLayerSet(p); }
 };
 
-static_assert(sizeof(Vec3) == 3 * sizeof(float), "Vec3 is handed to Detour as float[3]");
+static_assert(sizeof(Vector3) == 3 * sizeof(float), "Vector3 is handed to Detour as float[3]");
 
-const float* Ptr(const Vec3& v) { return &v.x; }
-float* Ptr(Vec3& v) { return &v.x; }
+const float* Ptr(const Vector3& v) { return &v.x; }
+float* Ptr(Vector3& v) { return &v.x; }
 
-bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool TriangleOverlaps(const PolygonTriangulator::Triangle& t, const float* bmin, const float* bmax) {
     float minX = t[0].x, maxX = t[0].x, minZ = t[0].y, maxZ = t[0].y;
-    for (const Vec2& p : t) {
+    for (const Vector2& p : t) {
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
         minZ = std::min(minZ, p.y);
@@ -87,11 +87,11 @@ bool NavMesh::Build(const NavMeshSource& source) {
     ++generation;
     settings = source.Settings();
     if (!SettingsUsable(settings)) {
-        NavWarn("navigation: unusable mesh settings, mesh left empty");
+        Log::Warning("navigation: unusable mesh settings, mesh left empty");
         return false;
     }
     if (source.Areas().empty()) {
-        NavWarn("navigation: no walkable area, mesh left empty");
+        Log::Warning("navigation: no walkable area, mesh left empty");
         return false;
     }
 
@@ -99,7 +99,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
     bmax[0] = bmax[2] = -FLT_MAX;
     for (const NavMeshSource::Area& area : source.Areas()) {
         for (const auto& t : area.triangles) {
-            for (const Vec2& p : t) {
+            for (const Vector2& p : t) {
                 bmin[0] = std::min(bmin[0], p.x);
                 bmin[2] = std::min(bmin[2], p.y);
                 bmax[0] = std::max(bmax[0], p.x);
@@ -136,7 +136,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
     alloc = std::make_unique<dtTileCacheAlloc>();
     cache = dtAllocTileCache();
     if (!cache || dtStatusFailed(cache->init(&tcparams, alloc.get(), &compressor, &meshProcess))) {
-        NavWarn("navigation: tile cache could not start, mesh left empty");
+        Log::Warning("navigation: tile cache could not start, mesh left empty");
         Clear();
         return false;
     }
@@ -151,7 +151,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
     params.maxPolys = 1 << (22 - tileBits);
     mesh = dtAllocNavMesh();
     if (!mesh || dtStatusFailed(mesh->init(&params))) {
-        NavWarn("navigation: mesh could not start, mesh left empty");
+        Log::Warning("navigation: mesh could not start, mesh left empty");
         Clear();
         return false;
     }
@@ -161,7 +161,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
             float tmin[3] = {bmin[0] + float(tx) * tileWorld, bmin[1], bmin[2] + float(ty) * tileWorld};
             float tmax[3] = {tmin[0] + tileWorld, bmax[1], tmin[2] + tileWorld};
             if (!BuildTileLayers(source, tx, ty, tmin, tmax)) {
-                NavWarn("navigation: tile could not be baked, mesh left empty");
+                Log::Warning("navigation: tile could not be baked, mesh left empty");
                 Clear();
                 return false;
             }
@@ -176,14 +176,14 @@ bool NavMesh::Build(const NavMeshSource& source) {
         if (tile && tile->header) polygons += tile->header->polyCount;
     }
     if (polygons == 0) {
-        NavWarn("navigation: walkable areas too small for the agent radius, mesh left empty");
+        Log::Warning("navigation: walkable areas too small for the agent radius, mesh left empty");
         Clear();
         return false;
     }
 
     query = dtAllocNavMeshQuery();
     if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
-        NavWarn("navigation: mesh query could not start, mesh left empty");
+        Log::Warning("navigation: mesh query could not start, mesh left empty");
         Clear();
         return false;
     }
@@ -235,7 +235,7 @@ bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const
     for (const auto& t : source.ObstacleTriangles()) {
         if (!TriangleOverlaps(t, hmin, hmax)) continue;
         std::vector<float> poly;
-        for (const Vec2& p : t) poly.insert(poly.end(), {p.x, 0.0f, p.y});
+        for (const Vector2& p : t) poly.insert(poly.end(), {p.x, 0.0f, p.y});
         rcMarkConvexPolyArea(&ctx, poly.data(), 3, hmin[1], hmax[1], RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) return false;
@@ -287,13 +287,13 @@ int NavMesh::AreaMaskOf(dtPolyRef ref) const {
     return 1 << area;
 }
 
-bool NavMesh::Snap(const Vec3& position, const dtQueryFilter& filter, dtPolyRef& ref,
-                   Vec3& onMesh) const {
+bool NavMesh::Snap(const Vector3& position, const dtQueryFilter& filter, dtPolyRef& ref,
+                   Vector3& onMesh) const {
     ref = 0;
     if (!built || !Finite(position)) return false;
     const float across = std::max(2.0f * settings.agentRadius, 4.0f * settings.cellSize);
     const float half[3] = {across, settings.agentHeight, across};
-    Vec3 nearest;
+    Vector3 nearest;
     if (dtStatusFailed(query->findNearestPoly(Ptr(position), half, &filter, &ref, Ptr(nearest))) ||
         ref == 0) {
         ref = 0;
@@ -303,27 +303,27 @@ bool NavMesh::Snap(const Vec3& position, const dtQueryFilter& filter, dtPolyRef&
     return true;
 }
 
-void NavMesh::StraightPath(const Vec3& start, const Vec3& end, const dtPolyRef* polys, int count,
-                           std::vector<Vec3>& corners) const {
+void NavMesh::StraightPath(const Vector3& start, const Vector3& end, const dtPolyRef* polys, int count,
+                           std::vector<Vector3>& corners) const {
     corners.clear();
     if (count <= 0) return;
     const int maxCorners = count + 2;
-    std::vector<Vec3> points(static_cast<size_t>(maxCorners));
+    std::vector<Vector3> points(static_cast<size_t>(maxCorners));
     int n = 0;
     query->findStraightPath(Ptr(start), Ptr(end), polys, count, &points[0].x, nullptr, nullptr, &n,
                             maxCorners);
     points.resize(size_t(n));
-    for (Vec3& p : points) p.y = 0.0f;
+    for (Vector3& p : points) p.y = 0.0f;
     corners = std::move(points);
 }
 
-bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int areaMask,
+bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
                             NavMeshPath& path) const {
     path.corners.clear();
     path.status = NavMeshPathStatus::PathInvalid;
     const dtQueryFilter filter = Filter(areaMask);
     dtPolyRef startRef = 0, endRef = 0;
-    Vec3 start, end;
+    Vector3 start, end;
     if (!Snap(source, filter, startRef, start) || !Snap(target, filter, endRef, end)) return false;
 
     dtPolyRef polys[kMaxPathPolys];
@@ -339,18 +339,18 @@ bool NavMesh::CalculatePath(const Vec3& source, const Vec3& target, int areaMask
     return true;
 }
 
-bool NavMesh::Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, int areaMask) const {
+bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& hit, int areaMask) const {
     hit = NavMeshHit{};
     const dtQueryFilter filter = Filter(areaMask);
     dtPolyRef startRef = 0;
-    Vec3 start;
+    Vector3 start;
     if (!Finite(target) || !Snap(source, filter, startRef, start)) {
         hit.position = source;
         hit.hit = true;
         return true;
     }
     float t = 0.0f;
-    Vec3 normal;
+    Vector3 normal;
     dtPolyRef visited[kMaxPathPolys];
     int count = 0;
     query->raycast(startRef, Ptr(start), Ptr(target), &filter, &t, Ptr(normal), visited, &count,
@@ -359,18 +359,18 @@ bool NavMesh::Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, i
     hit.mask = AreaMaskOf(last);
     if (t == FLT_MAX) {
         hit.position = {target.x, 0.0f, target.z};
-        hit.distance = (hit.position - start).Length();
+        hit.distance = (hit.position - start).Magnitude();
         return false;
     }
     hit.position = start + (target - start) * t;
     hit.position.y = 0.0f;
     hit.normal = normal;
-    hit.distance = (hit.position - start).Length();
+    hit.distance = (hit.position - start).Magnitude();
     hit.hit = true;
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance,
+bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance,
                              int areaMask) const {
     hit = NavMeshHit{};
     if (!built || !Finite(source) || !(maxDistance >= 0)) return false;
@@ -424,12 +424,12 @@ bool NavMesh::SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDista
     return true;
 }
 
-dtObstacleRef NavMesh::AddCarving(const Vec3& center, const Vec3& halfExtents, float yawRadians,
+dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
                                   bool* outOfSlots) {
     if (outOfSlots) *outOfSlots = false;
     if (!built) return 0;
     const float r = settings.agentRadius;
-    const Vec3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
+    const Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
                        std::fabs(halfExtents.z) + r};
     dtObstacleRef ref = 0;
     const dtStatus status = cache->addBoxObstacle(Ptr(center), Ptr(widened), yawRadians, &ref);

@@ -10,7 +10,7 @@
 #include "engine/nav/NavMeshHit.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSource.h"
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector3.h"
 #include "engine/nav/TileCacheHooks.h"
 
 namespace engine::nav {
@@ -39,23 +39,23 @@ public:
     // by the mesh edge or a polygon outside `areaMask`; `hit` holds where.
     // Otherwise false with `hit` at the target. A source off the mesh counts
     // as blocked at the source.
-    bool Raycast(const Vec3& source, const Vec3& target, NavMeshHit& hit, int areaMask) const;
+    bool Raycast(const Vector3& source, const Vector3& target, NavMeshHit& hit, int areaMask) const;
 
     // The mesh point nearest to `source` within `maxDistance`.
-    bool SamplePosition(const Vec3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
+    bool SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask) const;
 
     // Synchronous path: true for complete and partial paths (a partial one
     // ends at the reachable point nearest to the target), false with an
     // invalid, empty path when either end is off the mesh.
-    bool CalculatePath(const Vec3& source, const Vec3& target, int areaMask, NavMeshPath& path) const;
+    bool CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const;
 
     // The mesh point under `position` within the placement distance (a few
     // agent radii across, an agent height up and down).
-    bool Snap(const Vec3& position, const dtQueryFilter& filter, dtPolyRef& ref, Vec3& onMesh) const;
+    bool Snap(const Vector3& position, const dtQueryFilter& filter, dtPolyRef& ref, Vector3& onMesh) const;
 
     // Corners of the walk from `start` to `end` along `polys`.
-    void StraightPath(const Vec3& start, const Vec3& end, const dtPolyRef* polys, int count,
-                      std::vector<Vec3>& corners) const;
+    void StraightPath(const Vector3& start, const Vector3& end, const dtPolyRef* polys, int count,
+                      std::vector<Vector3>& corners) const;
 
     int AreaMaskOf(dtPolyRef ref) const;
     static dtQueryFilter Filter(int areaMask);
@@ -65,7 +65,7 @@ public:
     // after UpdateCarving has rebuilt the touched tiles. Add returns 0 and
     // Remove false while the cache's request queue is full: try again later.
     // `outOfSlots` tells that maxObstacles carvings exist already.
-    dtObstacleRef AddCarving(const Vec3& center, const Vec3& halfExtents, float yawRadians,
+    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
                              bool* outOfSlots = nullptr);
     bool RemoveCarving(dtObstacleRef ref);
     // Rebuilds at most `maxTileRebuilds` tiles; true when nothing is left.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector3.h"
 
 namespace engine::nav {
 
@@ -8,8 +8,8 @@ namespace engine::nav {
 constexpr int kAllAreas = -1;
 
 struct NavMeshHit {
-    Vec3 position;
-    Vec3 normal;
+    Vector3 position;
+    Vector3 normal;
     float distance = 0.0f;
     int mask = 0;  // area bit of the polygon at `position`
     bool hit = false;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector3.h"
 
 namespace engine::nav {
 
@@ -14,7 +14,7 @@ enum class NavMeshPathStatus : int {
 
 // Corners from the start to the end of a path, both included.
 struct NavMeshPath {
-    std::vector<Vec3> corners;
+    std::vector<Vector3> corners;
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
 };
 

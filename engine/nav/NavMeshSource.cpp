@@ -4,16 +4,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/nav/NavLog.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 
 namespace {
 
-std::vector<Vec2> ReadPoints(const nlohmann::json& entry) {
+std::vector<Vector2> ReadPoints(const nlohmann::json& entry) {
     const nlohmann::json& points = entry.at("points");
     if (!points.is_array()) throw std::runtime_error("navigation: \"points\" must be an array");
-    std::vector<Vec2> polygon;
+    std::vector<Vector2> polygon;
     polygon.reserve(points.size());
     for (const nlohmann::json& p : points) {
         if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
@@ -30,9 +30,9 @@ void ReadSetting(const nlohmann::json& settings, const char* key, T& value) {
 
 }  // namespace
 
-bool NavMeshSource::AddWalkableArea(const std::vector<Vec2>& polygon, int area) {
+bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int area) {
     if (area < 0 || area >= kMaxAreas) {
-        NavWarn("navigation: walkable area index " + std::to_string(area) +
+        Log::Warning("navigation: walkable area index " + std::to_string(area) +
                 " outside 0..15, polygon left out");
         return false;
     }
@@ -40,17 +40,17 @@ bool NavMeshSource::AddWalkableArea(const std::vector<Vec2>& polygon, int area) 
     entry.area = area;
     std::string error;
     if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, error)) {
-        NavWarn("navigation: walkable area polygon left out (" + error + ")");
+        Log::Warning("navigation: walkable area polygon left out (" + error + ")");
         return false;
     }
     areas.push_back(std::move(entry));
     return true;
 }
 
-bool NavMeshSource::AddObstacle(const std::vector<Vec2>& polygon) {
+bool NavMeshSource::AddObstacle(const std::vector<Vector2>& polygon) {
     std::string error;
     if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, error)) {
-        NavWarn("navigation: obstacle polygon left out (" + error + ")");
+        Log::Warning("navigation: obstacle polygon left out (" + error + ")");
         return false;
     }
     return true;

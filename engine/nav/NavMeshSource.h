@@ -5,7 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/nav/NavMeshBuildSettings.h"
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector2.h"
 #include "engine/nav/PolygonTriangulator.h"
 
 namespace engine::nav {
@@ -25,8 +25,8 @@ public:
 
     // False with a warning for a degenerate polygon or an area index out of
     // range; the polygon is then left out.
-    bool AddWalkableArea(const std::vector<Vec2>& polygon, int area = 0);
-    bool AddObstacle(const std::vector<Vec2>& polygon);
+    bool AddWalkableArea(const std::vector<Vector2>& polygon, int area = 0);
+    bool AddObstacle(const std::vector<Vector2>& polygon);
 
     // The scene file's navigation section:
     //   { "settings": { "cellSize": .., "agentRadius": .., ... },

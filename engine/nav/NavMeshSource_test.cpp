@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/LogCapture.h"
 #include "engine/nav/NavMesh.h"
 
 namespace engine::nav {
@@ -45,9 +46,15 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
         ],
         "obstacles": [ { "points": [[1, 1], [2, 2]] } ]
     })");
+    LogCapture log;
     const NavMeshSource source = NavMeshSource::FromJson(section);
     EXPECT_EQ(source.Areas().size(), 1u);
     EXPECT_TRUE(source.ObstacleTriangles().empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (no area)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: walkable area index 16 outside 0..15, polygon left out"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: obstacle polygon left out (fewer than three distinct points)"));
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {

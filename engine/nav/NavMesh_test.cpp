@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/LogCapture.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/NavWorld.h"
 
@@ -44,10 +45,10 @@ TEST(NavMesh, StaticObstacleIsCutOut) {
 
 struct SampleCase {
     const char* name;
-    Vec3 source;
+    Vector3 source;
     float maxDistance;
     bool found;
-    Vec3 expected;
+    Vector3 expected;
 };
 
 TEST(NavMesh, SamplePositionReturnsTheNearestMeshPoint) {
@@ -74,7 +75,7 @@ TEST(NavMesh, SamplePositionReturnsTheNearestMeshPoint) {
         if (!c.found) continue;
         EXPECT_NEAR(hit.position.x, c.expected.x, 0.01f);
         EXPECT_NEAR(hit.position.z, c.expected.z, 0.01f);
-        EXPECT_NEAR(hit.distance, (hit.position - c.source).Length(), 1e-3f);
+        EXPECT_NEAR(hit.distance, (hit.position - c.source).Magnitude(), 1e-3f);
         EXPECT_EQ(hit.mask, 1);
     }
 }
@@ -139,7 +140,7 @@ TEST(NavMesh, CompletePathGoesAroundTheWall) {
     EXPECT_NEAR(path.corners.front().x, 5.0f, 1e-3f);
     EXPECT_NEAR(path.corners.back().x, 25.0f, 1e-3f);
     float highest = 0.0f;
-    for (const Vec3& c : path.corners) highest = std::max(highest, c.z);
+    for (const Vector3& c : path.corners) highest = std::max(highest, c.z);
     EXPECT_GT(highest, 14.0f);
 }
 
@@ -167,10 +168,12 @@ TEST(NavMesh, PathWithAnEndOffTheMeshIsInvalid) {
 }
 
 TEST(NavMesh, NothingWalkableLeavesAnEmptyMeshThatAnswersNo) {
+    LogCapture log;
     NavMeshSource source;
     EXPECT_FALSE(source.AddWalkableArea({{0, 0}, {5, 5}, {10, 10}}));  // collinear
     NavMesh mesh;
     EXPECT_FALSE(mesh.Build(source));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: no walkable area, mesh left empty"));
     EXPECT_FALSE(mesh.IsBuilt());
     NavMeshHit hit;
     NavMeshPath path;
@@ -202,7 +205,7 @@ TEST(NavMesh, UnusableSettingsAreRefused) {
 TEST(NavCarving, ObstacleAcrossACorridorSendsThePathAroundAndRemovingItOpensIt) {
     NavWorld world;
     ASSERT_TRUE(world.Build(TwoCorridorLayout()));
-    const Vec3 from{5, 0, 4}, to{25, 0, 4};
+    const Vector3 from{5, 0, 4}, to{25, 0, 4};
     NavMeshPath path;
     ASSERT_TRUE(world.Mesh().CalculatePath(from, to, kAllAreas, path));
     const float direct = PathLength(path.corners);
@@ -263,11 +266,11 @@ TEST(NavCarving, MovedObstacleCarvesWhereItIsNowAndReportsItsVelocity) {
 // A 2D box turned by +30 degrees on the plane maps to yaw -30 degrees; it must
 // cut the footprint that the polygon of its turned corners bakes.
 TEST(NavCarving, TurnedBoxCarvesTheFootprintOfTheTurnedPolygon) {
-    const Vec2 c{20, 20};
+    const Vector2 c{20, 20};
     const float hx = 6, hy = 2;
     const float a = 30.0f * std::numbers::pi_v<float> / 180.0f;
     auto turned = [&](float x, float y) {
-        return Vec2{c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a)};
+        return Vector2{c.x + x * std::cos(a) - y * std::sin(a), c.y + x * std::sin(a) + y * std::cos(a)};
     };
     NavMeshSource baked;
     baked.AddWalkableArea(Rect(0, 0, 40, 40));
@@ -304,7 +307,7 @@ TEST(NavCarving, TurnedBoxCarvesTheFootprintOfTheTurnedPolygon) {
     EXPECT_GT(compared, 5000);
     EXPECT_GT(carved, 200);
     // Not the unturned box: its corner region stays walkable.
-    const Vec2 corner = turned(hx - 0.5f, hy - 0.5f);
+    const Vector2 corner = turned(hx - 0.5f, hy - 0.5f);
     EXPECT_FALSE(OnMesh(world.Mesh(), corner.x, corner.y));
     EXPECT_TRUE(OnMesh(world.Mesh(), c.x + hx - 0.5f, c.y - hy - 1.5f));
 }

@@ -2,7 +2,7 @@
 
 namespace engine::nav {
 
-void NavObstacle::SetBox(const Vec3& newCenter, const Vec3& newSize, float yawDegrees) {
+void NavObstacle::SetBox(const Vector3& newCenter, const Vector3& newSize, float yawDegrees) {
     center = newCenter;
     size = newSize;
     yaw = yawDegrees;

@@ -2,7 +2,7 @@
 
 #include <DetourTileCache.h>
 
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector3.h"
 
 namespace engine::nav {
 
@@ -16,9 +16,9 @@ public:
 
     // Centre and full size in world units; yaw in degrees about the vertical
     // axis, positive turning x towards -z.
-    void SetBox(const Vec3& center, const Vec3& size, float yawDegrees);
-    Vec3 Center() const { return center; }
-    Vec3 Size() const { return size; }
+    void SetBox(const Vector3& center, const Vector3& size, float yawDegrees);
+    Vector3 Center() const { return center; }
+    Vector3 Size() const { return size; }
     float Yaw() const { return yaw; }
 
     bool Carving() const { return carving; }
@@ -27,25 +27,25 @@ public:
     void SetEnabled(bool value) { enabled = value; }
 
     // How fast the centre moved over the last update.
-    Vec3 Velocity() const { return velocity; }
+    Vector3 Velocity() const { return velocity; }
 
 private:
     friend class NavWorld;
     NavObstacle() = default;
 
-    Vec3 center;
-    Vec3 size{1.0f, 1.0f, 1.0f};
+    Vector3 center;
+    Vector3 size{1.0f, 1.0f, 1.0f};
     float yaw = 0.0f;
     bool carving = false;
     bool enabled = true;
-    Vec3 velocity;
-    Vec3 lastCenter;
+    Vector3 velocity;
+    Vector3 lastCenter;
     bool seen = false;
     bool refused = false;
     // What the tile cache holds now.
     dtObstacleRef ref = 0;
-    Vec3 carvedCenter;
-    Vec3 carvedSize;
+    Vector3 carvedCenter;
+    Vector3 carvedSize;
     float carvedYaw = 0.0f;
 };
 

@@ -56,7 +56,7 @@ bool NavPathQueue::Start(Entry& entry) {
     entry.started = true;
     // The mesh may have been carved since the target was chosen.
     if (!query->isValidPolyRef(agent.targetRef, &filter)) {
-        Vec3 snapped;
+        Vector3 snapped;
         if (!mesh.Snap(agent.destination, filter, agent.targetRef, snapped)) return false;
         agent.destination = snapped;
     }

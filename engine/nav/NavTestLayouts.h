@@ -9,7 +9,7 @@
 
 namespace engine::nav::testing {
 
-inline std::vector<Vec2> Rect(float x0, float y0, float x1, float y1) {
+inline std::vector<Vector2> Rect(float x0, float y0, float x1, float y1) {
     return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
 }
 
@@ -40,9 +40,9 @@ inline NavMeshSource IslandLayout() {
     return source;
 }
 
-inline float PathLength(const std::vector<Vec3>& corners) {
+inline float PathLength(const std::vector<Vector3>& corners) {
     float sum = 0.0f;
-    for (size_t i = 1; i < corners.size(); ++i) sum += (corners[i] - corners[i - 1]).Length();
+    for (size_t i = 1; i < corners.size(); ++i) sum += (corners[i] - corners[i - 1]).Magnitude();
     return sum;
 }
 

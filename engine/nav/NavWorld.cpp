@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/nav/NavLog.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 
@@ -45,7 +45,7 @@ void NavWorld::SyncObstacles(float dt) {
     for (auto& owned : obstacles) {
         NavObstacle& o = *owned;
         if (dt > 0.0f) {
-            o.velocity = o.seen ? (o.center - o.lastCenter) * (1.0f / dt) : Vec3{};
+            o.velocity = o.seen ? (o.center - o.lastCenter) * (1.0f / dt) : Vector3{};
             o.lastCenter = o.center;
             o.seen = true;
         }
@@ -56,12 +56,12 @@ void NavWorld::SyncObstacles(float dt) {
             o.ref = 0;
         }
         if (o.ref == 0 && wanted) {
-            const Vec3 half = o.size * 0.5f;
+            const Vector3 half = o.size * 0.5f;
             bool outOfSlots = false;
             o.ref = mesh.AddCarving(o.center, half, o.yaw * std::numbers::pi_v<float> / 180.0f,
                                     &outOfSlots);
             if (outOfSlots && !o.refused) {
-                NavWarn("navigation: more carving obstacles than maxObstacles, one does not carve");
+                Log::Warning("navigation: more carving obstacles than maxObstacles, one does not carve");
                 o.refused = true;
             }
             if (o.ref != 0) {

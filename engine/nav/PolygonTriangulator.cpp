@@ -9,23 +9,23 @@ namespace {
 
 constexpr float kMinArea = 1e-6f;
 
-double Cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+double Cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
 }
 
-double SignedArea(const std::vector<Vec2>& p) {
+double SignedArea(const std::vector<Vector2>& p) {
     double sum = 0.0;
     for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
         sum += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
     return sum * 0.5;
 }
 
-bool SegmentsCross(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
+bool SegmentsCross(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
     const double d1 = Cross(c, d, a), d2 = Cross(c, d, b);
     const double d3 = Cross(a, b, c), d4 = Cross(a, b, d);
     if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
         return true;
-    auto onSegment = [](const Vec2& p, const Vec2& q, const Vec2& r) {
+    auto onSegment = [](const Vector2& p, const Vector2& q, const Vector2& r) {
         return std::min(p.x, q.x) <= r.x && r.x <= std::max(p.x, q.x) &&
                std::min(p.y, q.y) <= r.y && r.y <= std::max(p.y, q.y);
     };
@@ -33,7 +33,7 @@ bool SegmentsCross(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d) {
            (d3 == 0 && onSegment(a, b, c)) || (d4 == 0 && onSegment(a, b, d));
 }
 
-bool HasCrossingEdges(const std::vector<Vec2>& p) {
+bool HasCrossingEdges(const std::vector<Vector2>& p) {
     const size_t n = p.size();
     for (size_t i = 0; i < n; ++i) {
         for (size_t j = i + 1; j < n; ++j) {
@@ -45,17 +45,17 @@ bool HasCrossingEdges(const std::vector<Vec2>& p) {
     return false;
 }
 
-bool InsideTriangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& p) {
+bool InsideTriangle(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& p) {
     return Cross(a, b, p) >= 0 && Cross(b, c, p) >= 0 && Cross(c, a, p) >= 0;
 }
 
 }  // namespace
 
-bool PolygonTriangulator::Triangulate(const std::vector<Vec2>& polygon,
+bool PolygonTriangulator::Triangulate(const std::vector<Vector2>& polygon,
                                       std::vector<Triangle>& triangles, std::string& error) {
-    std::vector<Vec2> p;
+    std::vector<Vector2> p;
     p.reserve(polygon.size());
-    for (const Vec2& v : polygon) {
+    for (const Vector2& v : polygon) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) {
             error = "non-finite coordinate";
             return false;
@@ -95,7 +95,7 @@ bool PolygonTriangulator::Triangulate(const std::vector<Vec2>& polygon,
         bool clipped = false;
         for (size_t i = 0; i < p.size(); ++i) {
             const size_t prev = (i + p.size() - 1) % p.size(), next = (i + 1) % p.size();
-            const Vec2 &a = p[prev], &b = p[i], &c = p[next];
+            const Vector2 &a = p[prev], &b = p[i], &c = p[next];
             if (Cross(a, b, c) <= 0) continue;  // reflex corner
             bool empty = true;
             for (size_t k = 0; k < p.size() && empty; ++k) {

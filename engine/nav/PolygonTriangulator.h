@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/nav/NavVec.h"
+#include "engine/core/Vector2.h"
 
 namespace engine::nav {
 
@@ -12,12 +12,12 @@ namespace engine::nav {
 // checking that it encloses an area at all.
 class PolygonTriangulator {
 public:
-    using Triangle = std::array<Vec2, 3>;
+    using Triangle = std::array<Vector2, 3>;
 
     // Returns false and names the fault in `error` for fewer than three
     // distinct points, non-finite coordinates, no area or crossing edges.
     // Either winding is accepted; the triangles come out counter-clockwise.
-    static bool Triangulate(const std::vector<Vec2>& polygon, std::vector<Triangle>& triangles,
+    static bool Triangulate(const std::vector<Vector2>& polygon, std::vector<Triangle>& triangles,
                             std::string& error);
 };
 

@@ -15,7 +15,7 @@ double Area(const PolygonTriangulator::Triangle& t) {
 
 struct GoodCase {
     const char* name;
-    std::vector<Vec2> polygon;
+    std::vector<Vector2> polygon;
     size_t triangles;
     double area;
 };
@@ -47,7 +47,7 @@ TEST(PolygonTriangulator, SplitsSimplePolygonsIntoCounterClockwiseTriangles) {
 
 struct BadCase {
     const char* name;
-    std::vector<Vec2> polygon;
+    std::vector<Vector2> polygon;
     const char* error;
 };
 
