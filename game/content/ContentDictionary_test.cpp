@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <spdlog/spdlog.h>
-
+#include "engine/core/LogCapture.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -18,22 +16,6 @@
 namespace {
 
 const char* testRoot = "game/testing/content/Resources";
-
-// Collects what the content code logs.
-class ErrorLog {
-public:
-    ErrorLog() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
-        spdlog::default_logger()->sinks().push_back(sink);
-    }
-    ~ErrorLog() {
-        auto& sinks = spdlog::default_logger()->sinks();
-        sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-    }
-    std::vector<std::string> Lines() const { return sink->last_formatted(); }
-
-private:
-    std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-};
 
 class ContentDictionary : public ::testing::Test {
 protected:
@@ -69,6 +51,7 @@ TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
     auto sword = dynamic_cast<const WeaponItem*>(items->at(Extensions::GetStableHashCode("Sword")));
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->rarity, ScriptableItem::Rarity::Rare);
+    EXPECT_EQ(sword->auctionHouseCategory, SubCategory::검);
     EXPECT_EQ(sword->requiredAmmo->name, "Arrow");
     EXPECT_EQ(sword->attackSkill->name, "Toughness");
     const ScriptableItem* ore = items->at(Extensions::GetStableHashCode("Iron Ore"));
@@ -89,26 +72,33 @@ TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
 
 TEST_F(ContentDictionary, RepeatedNamesLogOneErrorEachAndBuildNothing) {
     ContentLoader::SetRoot("game/testing/content/Duplicates");
-    ErrorLog log;
+    engine::LogCapture log;
     ScriptableSkill::Bands bands;
     auto skills = ScriptableSkill::BuildDictionary(ContentLoader::LoadFolder<ScriptableSkill>("Skills/"), bands);
     EXPECT_FALSE(skills.has_value());
-    std::vector<std::string> lines = log.Lines();
+    std::vector<engine::LogEntry> lines = log.Entries();
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_NE(lines[0].find("Resources folder contains multiple ScriptableSkills with the name Bash. If you are "
-                            "using subfolders like 'Warrior/NormalAttack' and 'Archer/NormalAttack', then rename "
-                            "them to 'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' instead."),
-              std::string::npos);
-    EXPECT_NE(lines[1].find("multiple ScriptableSkills with the name Slash."), std::string::npos);
+    EXPECT_EQ(lines[0].level, engine::LogLevel::Error);
+    EXPECT_EQ(lines[0].text,
+              "Resources folder contains multiple ScriptableSkills with the name Bash. If you are using subfolders "
+              "like 'Warrior/NormalAttack' and 'Archer/NormalAttack', then rename them to "
+              "'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' instead.");
+    EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "multiple ScriptableSkills with the name Slash."));
+    EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Error, "the name Shot."));
 
+    // The next attempt logs again.
+    log.Clear();
+    ScriptableSkill::BuildDictionary(ContentLoader::LoadFolder<ScriptableSkill>("Skills/"), bands);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 2u);
+
+    log.Clear();
     auto items = ScriptableItem::BuildDictionary(ContentLoader::LoadFolder<ScriptableItem>("Designs/Datas/Items/"));
     EXPECT_FALSE(items.has_value());
-    lines = log.Lines();
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[2].find("Resources folder contains multiple ScriptableItems with the name Ring. If you are "
-                            "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
-                            "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."),
-              std::string::npos);
+    EXPECT_EQ(log.Size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Resources folder contains multiple ScriptableItems with the name Ring. If you are "
+                             "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
+                             "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."));
 }
 
 TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {

@@ -4,8 +4,7 @@
 
 #include <fmt/format.h>
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/Log.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -118,7 +117,7 @@ std::string ScriptableItem::ToolTip(const ItemSlot& slotInfo) const {
 }
 
 void ScriptableItem::Load(const nlohmann::json& json) {
-    AssetJson::Read(json, "auctionHouseCategory", auctionHouseCategory);
+    AssetJson::ReadEnum(json, "auctionHouseCategory", auctionHouseCategory);
     AssetJson::ReadEnum(json, "rarity", rarity);
     if (auto it = json.find("color"); it != json.end() && !it->is_null()) {
         auto values = it->get<std::vector<float>>();
@@ -170,7 +169,7 @@ std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
         Extensions::FindDuplicates(assets, [](const ScriptableItem* item) { return item->name; });
     if (!duplicates.empty()) {
         for (const std::string& duplicate : duplicates)
-            spdlog::error("Resources folder contains multiple ScriptableItems with the name " + duplicate +
+            engine::Log::Error("Resources folder contains multiple ScriptableItems with the name " + duplicate +
                           ". If you are using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
                           "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead.");
         return std::nullopt;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "game/content/Category.h"
 #include "game/content/ContentAsset.h"
 #include "game/content/CraftingClass.h"
 #include "game/content/ItemOptionBonus.h"
@@ -33,7 +34,7 @@ public:
 
     virtual ~ScriptableItem() = default;
 
-    int32_t auctionHouseCategory = 0;  // a SubCategory
+    SubCategory auctionHouseCategory = SubCategory::머리;
     Rarity rarity = Rarity::Normal;
     float color[4] = {0, 0, 0, 0};
     int32_t maxStack = 0;

@@ -1,9 +1,8 @@
 #include "game/content/ScriptableSkill.h"
 
-#include <spdlog/spdlog.h>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "game/actors/Entity.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentErrors.h"
@@ -33,7 +32,7 @@ std::optional<ScriptableSkill::Dictionary> ScriptableSkill::BuildDictionary(
         Extensions::FindDuplicates(assets, [](const ScriptableSkill* skill) { return skill->name; });
     if (!duplicates.empty()) {
         for (const std::string& duplicate : duplicates)
-            spdlog::error("Resources folder contains multiple ScriptableSkills with the name " + duplicate +
+            engine::Log::Error("Resources folder contains multiple ScriptableSkills with the name " + duplicate +
                           ". If you are using subfolders like 'Warrior/NormalAttack' and 'Archer/NormalAttack', "
                           "then rename them to 'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' "
                           "instead.");
