@@ -98,6 +98,7 @@ protected:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class TemplateInstantiator;
 
     struct MessageHandler {
         std::string name;

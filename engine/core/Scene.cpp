@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/Template.h"
+#include "engine/core/TemplateInstantiator.h"
 
 namespace engine {
 
@@ -84,14 +86,41 @@ void Scene::RunPendingStarts() {
 GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
     if (parent && &parent->GetScene() != this)
         throw std::invalid_argument("Scene::CreateObject: parent belongs to another scene");
+    GameObject& o = NewObject(std::move(name), parent, false);
+    o.RefreshActive();
+    return o;
+}
+
+GameObject& Scene::NewObject(std::string name, GameObject* parent, bool constructing) {
     objects_.push_back(std::unique_ptr<GameObject>(new GameObject(*this, std::move(name))));
     GameObject& o = *objects_.back();
+    o.constructing_ = constructing;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
     }
-    o.RefreshActive();
     return o;
+}
+
+void Scene::DiscardUnbuilt(GameObject& root) {
+    DestroyObjectNow(root);
+    EraseDestroyed();
+}
+
+GameObject& Scene::Instantiate(const Template& t, GameObject* parent) {
+    return TemplateInstantiator::Instantiate(*this, t, {parent, std::nullopt, std::nullopt, false});
+}
+
+GameObject& Scene::Instantiate(const Template& t, Vector3 position, Vector3 eulerDegrees, GameObject* parent,
+                               bool worldSpace) {
+    return TemplateInstantiator::Instantiate(*this, t, {parent, position, eulerDegrees, worldSpace});
+}
+
+GameObject& Scene::Clone(const GameObject& original, GameObject* parent) {
+    auto copy = Template::Capture(original);
+    GameObject& made = Instantiate(*copy, parent);
+    made.SetTemplatePath(original.TemplatePath());
+    return made;
 }
 
 void Scene::Destroy(GameObject& object, double delay) {

@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Template;
+
 // The world of objects with its own time, timers, routines, frame systems and
 // services. RunFrame runs one frame in the order listed in FramePhase.h:
 // objects in creation order, components in the order they were added.
@@ -54,6 +56,15 @@ public:
     // A new active object with no components (a root when parent is null, else
     // the last child of parent at its local origin).
     GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+    // Builds a template's objects; their create and enable steps run before this
+    // returns. With a parent the root keeps the template's local placement under it.
+    GameObject& Instantiate(const Template& t, GameObject* parent = nullptr);
+    // At a position and rotation: world values, or local ones under a parent
+    // when worldSpace is false.
+    GameObject& Instantiate(const Template& t, Vector3 position, Vector3 eulerDegrees, GameObject* parent = nullptr,
+                            bool worldSpace = true);
+    // A copy of a live object's tree (registered components and their fields).
+    GameObject& Clone(const GameObject& original, GameObject* parent = nullptr);
     // Destruction at the end of this frame, or of the first frame at least
     // `delay` seconds of engine time later. Children go with their parent.
     void Destroy(GameObject& object, double delay = 0.0);
@@ -102,6 +113,9 @@ private:
         double due;
     };
 
+    GameObject& NewObject(std::string name, GameObject* parent, bool constructing);
+    // Removes a tree that failed while being built (no life-cycle steps ran).
+    void DiscardUnbuilt(GameObject& root);
     void RunComponents(void (Component::*step)(), const char* stepName);
     void RunPendingStarts();
     void ProcessDestroys();

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/JsonMath.h"
+
+namespace engine {
+
+// The authored fields of a component class, declared once per class since C++
+// has no reflection. Values convert through nlohmann (numbers, bools, texts,
+// enums as numbers, vectors as arrays, containers, and any type with its own
+// from_json/to_json). Handle fields are references inside the template tree,
+// written as a path of child names from the template's root ("" = the root,
+// "Body/Head"), and bound after the whole tree is built.
+//
+//   class Monster : public Entity {
+//   public:
+//       static void DeclareFields(engine::FieldTable& f) {
+//           Entity::DeclareFields(f);              // inherited fields first
+//           f.Field("moveSpeed", &Monster::moveSpeed);
+//           f.Required("level", &Monster::level);  // absence is an asset error
+//           f.Field("weapon", &Monster::weapon);   // Handle<Weapon>: "Body/Weapon"
+//       }
+//       float moveSpeed = 2;
+//       int level = 1;
+//       engine::Handle<Weapon> weapon;
+//   };
+class FieldTable {
+public:
+    struct Entry {
+        std::string name;
+        bool required = false;
+        bool reference = false;
+        // Value fields: read from / write to JSON.
+        std::function<void(Component&, const nlohmann::json&)> read;
+        std::function<nlohmann::json(const Component&)> write;
+        // Reference fields: bind to the object found by path under root (nullptr = none).
+        std::function<void(Component&, GameObject* target)> bind;
+        std::function<const GameObject*(const Component&)> target;
+    };
+
+    template <class C, class U>
+    FieldTable& Field(std::string name, U C::*member) {
+        return Add<C, U>(std::move(name), member, false);
+    }
+    template <class C, class U>
+    FieldTable& Required(std::string name, U C::*member) {
+        return Add<C, U>(std::move(name), member, true);
+    }
+
+    const Entry* Find(std::string_view name) const;
+    const std::vector<Entry>& Entries() const { return entries_; }
+
+private:
+    template <class T>
+    struct IsHandle : std::false_type {};
+    template <class T>
+    struct IsHandle<Handle<T>> : std::true_type {
+        using Target = T;
+    };
+
+    template <class C, class U>
+    FieldTable& Add(std::string name, U C::*member, bool required);
+    void Put(Entry entry);
+
+    std::vector<Entry> entries_;
+};
+
+template <class C, class U>
+FieldTable& FieldTable::Add(std::string name, U C::*member, bool required) {
+    static_assert(std::is_base_of_v<Component, C>, "fields belong to components");
+    Entry e;
+    e.name = std::move(name);
+    e.required = required;
+    if constexpr (IsHandle<U>::value) {
+        using T = typename IsHandle<U>::Target;
+        e.reference = true;
+        e.bind = [member](Component& c, GameObject* target) {
+            if constexpr (std::is_same_v<T, GameObject>) {
+                static_cast<C&>(c).*member = Handle<GameObject>(target);
+            } else {
+                static_cast<C&>(c).*member = Handle<T>(target ? target->GetComponent<T>() : nullptr);
+            }
+        };
+        e.target = [member](const Component& c) -> const GameObject* {
+            auto* t = (static_cast<const C&>(c).*member).Get();
+            if constexpr (std::is_same_v<T, GameObject>) {
+                return t;
+            } else {
+                return t ? &t->GetGameObject() : nullptr;
+            }
+        };
+    } else {
+        e.read = [member](Component& c, const nlohmann::json& j) { j.get_to(static_cast<C&>(c).*member); };
+        e.write = [member](const Component& c) { return nlohmann::json(static_cast<const C&>(c).*member); };
+    }
+    Put(std::move(e));
+    return *this;
+}
+
+}  // namespace engine
