@@ -68,6 +68,11 @@ NetworkConnection& NetworkServer::AddLocalConnection(std::shared_ptr<MessageChan
     return AddConnection(LocalConnectionId, std::move(channel), true);
 }
 
+NetworkConnection& NetworkServer::AcceptConnection(std::shared_ptr<MessageChannel> channel) {
+    if (!active) throw std::logic_error("server not active");
+    return AddConnection(nextConnectionId++, std::move(channel), false);
+}
+
 NetworkConnection* NetworkServer::LocalConnection() { return FindConnection(LocalConnectionId); }
 
 NetworkConnection* NetworkServer::FindConnection(int connectionId) const {

@@ -50,6 +50,9 @@ public:
     // True while any server of this process is active.
     static bool AnyActive() { return activeServers > 0; }
 
+    // A client connection over a channel of the caller's (a transport other
+    // than the built-in TCP listener); it gets the next id.
+    NetworkConnection& AcceptConnection(std::shared_ptr<MessageChannel> channel);
     // The in-process connection of the host's own client.
     NetworkConnection& AddLocalConnection(std::shared_ptr<MessageChannel> channel);
     NetworkConnection* LocalConnection();
