@@ -9,6 +9,12 @@
 #include <vector>
 
 #include "engine/core/StableHash.h"
+#include "engine/core/Vector2.h"
+
+namespace engine::nav {
+class NavAgent;
+class NavMesh;
+}  // namespace engine::nav
 
 // Free helpers used across the content model and the actors.
 struct Extensions {
@@ -25,6 +31,15 @@ struct Extensions {
     // allowed. Text that does not parse (or overflows) gives errVal.
     static int32_t ToInt(std::string_view text, int32_t errVal = 0);
     static int64_t ToLong(std::string_view text, int64_t errVal = 0);
+
+    // Where the agent should walk to reach the destination: the end of a path
+    // to it; else the end of a path to the mesh point nearest to it within
+    // twice the agent's speed; else the agent's own position. The plane's
+    // (x, y) is the navigation world's (x, z).
+    static engine::Vector2 NearestValidDestination(const engine::nav::NavAgent& agent,
+                                                   const engine::nav::NavMesh& mesh, engine::Vector2 destination);
+    // Clears the agent's path, then stops it.
+    static void ResetMovement(engine::nav::NavAgent& agent);
 
     // Every key produced by more than one element, each once, in the order of
     // the key's first appearance.
