@@ -20,6 +20,93 @@ constexpr float kMinExtent = 1e-6f;
 
 bool ScaledToNothing(const PlaneTransform& t) { return std::fabs(t.Determinant()) < kMinExtent * kMinExtent; }
 
+// Box2D's b2TestOverlap runs GJK with an absolute tolerance, which misses a
+// small shape deep inside a large one (distance 3e-6 for a unit box inside a
+// 100-unit box). Our pieces are convex, so exact separating-axis tests serve.
+
+struct Convex {
+  b2Vec2 vertices[b2_maxPolygonVertices];
+  int count = 0;  // 2 for a segment
+};
+
+Convex ConvexOf(const b2Shape& shape) {
+  Convex c;
+  if (shape.GetType() == b2Shape::e_edge) {
+    const auto& edge = static_cast<const b2EdgeShape&>(shape);
+    c.vertices[0] = edge.m_vertex1;
+    c.vertices[1] = edge.m_vertex2;
+    c.count = 2;
+    return c;
+  }
+  const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+  c.count = polygon.m_count;
+  for (int i = 0; i < c.count; ++i) c.vertices[i] = polygon.m_vertices[i];
+  return c;
+}
+
+void Project(const Convex& c, b2Vec2 axis, float& lo, float& hi) {
+  lo = hi = b2Dot(axis, c.vertices[0]);
+  for (int k = 1; k < c.count; ++k) {
+    const float d = b2Dot(axis, c.vertices[k]);
+    if (d < lo) lo = d;
+    if (d > hi) hi = d;
+  }
+}
+
+// True when some edge normal of `a` separates the two.
+bool SeparatedByEdgeOf(const Convex& a, const Convex& b) {
+  for (int i = 0; i < a.count; ++i) {
+    const b2Vec2 edge = a.vertices[(i + 1) % a.count] - a.vertices[i];
+    const b2Vec2 axis(edge.y, -edge.x);
+    float loA, hiA, loB, hiB;
+    Project(a, axis, loA, hiA);
+    Project(b, axis, loB, hiB);
+    if (hiA < loB || hiB < loA) return true;
+  }
+  return false;
+}
+
+float SquaredDistanceToSegment(b2Vec2 p, b2Vec2 a, b2Vec2 b) {
+  const b2Vec2 ab = b - a;
+  const float length2 = ab.LengthSquared();
+  const float t = length2 > 0.0f ? std::clamp(b2Dot(p - a, ab) / length2, 0.0f, 1.0f) : 0.0f;
+  return (p - (a + t * ab)).LengthSquared();
+}
+
+bool CircleMeetsConvex(const b2CircleShape& circle, const Convex& c) {
+  const b2Vec2 p = circle.m_p;
+  if (c.count >= 3) {
+    bool inside = true;
+    for (int i = 0; i < c.count && inside; ++i) {
+      const b2Vec2 edge = c.vertices[(i + 1) % c.count] - c.vertices[i];
+      inside = b2Cross(edge, p - c.vertices[i]) >= 0.0f;  // counter-clockwise: inside is on the left
+    }
+    if (inside) return true;
+  }
+  const float r2 = circle.m_radius * circle.m_radius;
+  const int edges = c.count >= 3 ? c.count : 1;
+  for (int i = 0; i < edges; ++i) {
+    if (SquaredDistanceToSegment(p, c.vertices[i], c.vertices[(i + 1) % c.count]) <= r2) return true;
+  }
+  return false;
+}
+
+bool ShapesOverlap(const b2Shape& a, const b2Shape& b) {
+  const bool aRound = a.GetType() == b2Shape::e_circle;
+  const bool bRound = b.GetType() == b2Shape::e_circle;
+  if (aRound && bRound) {
+    const auto& ca = static_cast<const b2CircleShape&>(a);
+    const auto& cb = static_cast<const b2CircleShape&>(b);
+    const float reach = ca.m_radius + cb.m_radius;
+    return (ca.m_p - cb.m_p).LengthSquared() <= reach * reach;
+  }
+  if (aRound) return CircleMeetsConvex(static_cast<const b2CircleShape&>(a), ConvexOf(b));
+  if (bRound) return CircleMeetsConvex(static_cast<const b2CircleShape&>(b), ConvexOf(a));
+  const Convex ca = ConvexOf(a);
+  const Convex cb = ConvexOf(b);
+  return !SeparatedByEdgeOf(ca, cb) && !SeparatedByEdgeOf(cb, ca);
+}
+
 }  // namespace
 
 const b2Shape& ColliderGeometry::ShapeOf(const Piece& piece) {
@@ -91,7 +178,7 @@ ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTrans
         problem = "its radius must be positive";
         return g;
       }
-      const float r = spec.radius * t.MaxAxisScale();
+      const float r = spec.radius * t.RadiusScale();
       if (!(r >= kMinExtent) || !std::isfinite(r)) {
         problem = "its object is scaled to nothing";
         return g;
@@ -167,7 +254,7 @@ bool ColliderGeometry::Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) c
   if (pieces.empty() || !b2TestOverlap(aabb, shapeAabb)) return false;
   for (size_t i = 0; i < pieces.size(); ++i) {
     if (!b2TestOverlap(pieceAabbs[i], shapeAabb)) continue;
-    if (b2TestOverlap(&ShapeOf(pieces[i]), 0, &shape, 0, kIdentity, kIdentity)) return true;
+    if (ShapesOverlap(ShapeOf(pieces[i]), shape)) return true;
   }
   return false;
 }

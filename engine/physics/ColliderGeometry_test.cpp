@@ -97,6 +97,28 @@ TEST(ColliderGeometry, TouchingCountsAndANearMissDoesNot) {
   EXPECT_FALSE(a.Overlaps(Make(Box({1, 1}, {1.503f, 0.5f}))));
 }
 
+TEST(ColliderGeometry, SmallShapesDeepInsideLargeOnesOverlap) {
+  const ColliderGeometry large = Make(Box({100, 100}));
+  EXPECT_TRUE(large.Overlaps(Make(Box({1, 1}))));
+  EXPECT_TRUE(large.Overlaps(Make(Circle(0.5f, {3, 3}))));
+  EXPECT_TRUE(large.Overlaps(Make(Outline(ShapeKind::Edge, {{-1, 0}, {1, 0}}))));
+  EXPECT_TRUE(Make(Circle(50)).Overlaps(Make(Box({1, 1}, {2, 0}))));
+  EXPECT_TRUE(Make(Circle(50)).Overlaps(Make(Circle(1, {10, 0}))));
+}
+
+TEST(ColliderGeometry, RoundShapesTouchExactly) {
+  const ColliderGeometry unit = Make(Circle(1));
+  EXPECT_TRUE(unit.Overlaps(Make(Circle(1, {2, 0}))));
+  EXPECT_FALSE(unit.Overlaps(Make(Circle(1, {2.001f, 0}))));
+  EXPECT_TRUE(unit.Overlaps(Make(Outline(ShapeKind::Edge, {{1, 0}, {3, 0}}))));
+  EXPECT_FALSE(unit.Overlaps(Make(Outline(ShapeKind::Edge, {{1.001f, 0}, {3, 0}}))));
+  EXPECT_TRUE(unit.Overlaps(Make(Box({2, 2}, {2, 0}))));
+  EXPECT_FALSE(unit.Overlaps(Make(Box({2, 2}, {2.001f, 0}))));
+  // Near a box corner the gap is diagonal: (1.5, 1.5) is 0.707 from the corner (1, 1) and beyond reach.
+  EXPECT_FALSE(Make(Circle(0.7f, {1.5f, 1.5f})).Overlaps(Make(Box({2, 2}))));
+  EXPECT_TRUE(Make(Circle(0.71f, {1.5f, 1.5f})).Overlaps(Make(Box({2, 2}))));
+}
+
 TEST(ColliderGeometry, RayCastReportsTheNearestPiece) {
   ColliderGeometry g = Make(Outline(ShapeKind::Polygon, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}));
   b2RayCastInput in{{-1, 0.5f}, {9, 0.5f}, 1.0f};

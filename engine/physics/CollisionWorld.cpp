@@ -4,7 +4,8 @@
 
 namespace engine::physics {
 
-int32_t CollisionWorld::Add(uint32_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry) {
+int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
+                            const void* owner) {
   int32_t slot;
   if (!freeSlots.empty()) {
     slot = freeSlots.back();
@@ -16,6 +17,7 @@ int32_t CollisionWorld::Add(uint32_t id, void* user, const ColliderFlags& flags,
   Entry& e = entries[static_cast<size_t>(slot)];
   e.id = id;
   e.user = user;
+  e.owner = owner;
   e.flags = flags;
   e.live = true;
   e.proxy = b2_nullNode;

@@ -28,8 +28,9 @@ struct ColliderFlags {
 class CollisionWorld {
  public:
   struct Entry {
-    uint32_t id = 0;
+    uint64_t id = 0;
     void* user = nullptr;
+    const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
     ColliderFlags flags;
     ColliderGeometry geometry;
     int32_t proxy = b2_nullNode;
@@ -48,13 +49,16 @@ class CollisionWorld {
   CollisionWorld& operator=(const CollisionWorld&) = delete;
 
   // Returns the entry's slot. `id` orders results and must be unique.
-  int32_t Add(uint32_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry);
+  int32_t Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
+              const void* owner = nullptr);
   void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
   void SetFlags(int32_t slot, const ColliderFlags& flags);
   void Remove(int32_t slot);
 
   const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
   size_t Count() const { return liveCount; }
+  // Slots in use or free: At(slot).live tells which.
+  int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
 
   // The union of all bounds; empty (zero box at the origin) with no geometry.
   b2AABB Extent() const;
@@ -85,6 +89,16 @@ class CollisionWorld {
   }
 
  private:
+  template <class Fn>
+  struct RayAdapter {
+    const b2DynamicTree* tree;
+    Fn* fn;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+      (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
+      return input.maxFraction;  // keep going: every hit is collected
+    }
+  };
+
   template <class Fn>
   struct QueryAdapter {
     const b2DynamicTree* tree;
@@ -140,11 +154,17 @@ std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec
 template <class Accept>
 std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept) {
   hits.clear();
-  b2AABB box{b2Min(from, to), b2Max(from, to)};
-  b2RayCastInput input{from, to, 1.0f};
-  b2Vec2 direction = to - from;
+  const b2Vec2 span = to - from;
+  if (span.LengthSquared() == 0.0f) {
+    // No length: only what the origin lies in.
+    for (const Entry* e : OverlapPoint(from, accept)) hits.push_back(RayHit{e, 0.0f, from, b2Vec2(0.0f, 0.0f)});
+    return hits;
+  }
+  b2Vec2 direction = span;
   direction.Normalize();
-  ForEachCandidate(box, [&](const Entry& e) {
+  const b2RayCastInput input{from, to, 1.0f};
+  auto visit = [&](int32_t slot) {
+    const Entry& e = entries[static_cast<size_t>(slot)];
     if (!accept(e)) return;
     if (e.geometry.Contains(from)) {
       hits.push_back(RayHit{&e, 0.0f, from, -direction});
@@ -152,9 +172,11 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
     }
     b2RayCastOutput out;
     if (e.geometry.RayCast(input, out)) {
-      hits.push_back(RayHit{&e, out.fraction, from + out.fraction * (to - from), out.normal});
+      hits.push_back(RayHit{&e, out.fraction, from + out.fraction * span, out.normal});
     }
-  });
+  };
+  RayAdapter<decltype(visit)> adapter{&tree, &visit};
+  tree.RayCast(&adapter, input);
   std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
   });

@@ -12,8 +12,8 @@ ColliderGeometry BoxAt(b2Vec2 centre, b2Vec2 size = {1, 1}) {
   return ColliderGeometry::Build(s, PlaneTransform::Translation(centre), problem);
 }
 
-std::vector<uint32_t> Ids(std::span<const CollisionWorld::Entry* const> found) {
-  std::vector<uint32_t> ids;
+std::vector<uint64_t> Ids(std::span<const CollisionWorld::Entry* const> found) {
+  std::vector<uint64_t> ids;
   for (const auto* e : found) ids.push_back(e->id);
   return ids;
 }
@@ -33,15 +33,15 @@ TEST(CollisionWorld, OverlapResultsComeInIdOrderWhateverTheInsertionOrder) {
   w.Add(2, nullptr, {}, BoxAt({0.2f, 0}));
   w.Add(5, nullptr, {}, BoxAt({-0.2f, 0}));
   w.Add(7, nullptr, {}, BoxAt({30, 0}));
-  EXPECT_EQ(Ids(w.Overlap(CircleAt({0, 0}, 1), kAll)), (std::vector<uint32_t>{2, 5, 9}));
+  EXPECT_EQ(Ids(w.Overlap(CircleAt({0, 0}, 1), kAll)), (std::vector<uint64_t>{2, 5, 9}));
 }
 
 TEST(CollisionWorld, AcceptFilterRunsBeforeTheExactTest) {
   CollisionWorld w;
   int tag[3] = {0, 1, 2};
-  for (uint32_t i = 0; i < 3; ++i) w.Add(i + 1, &tag[i], {}, BoxAt({0, 0}));
+  for (uint64_t i = 0; i < 3; ++i) w.Add(i + 1, &tag[i], {}, BoxAt({0, 0}));
   auto odd = [](const CollisionWorld::Entry& e) { return *static_cast<int*>(e.user) % 2 == 0; };
-  EXPECT_EQ(Ids(w.Overlap(CircleAt({0, 0}, 1), odd)), (std::vector<uint32_t>{1, 3}));
+  EXPECT_EQ(Ids(w.Overlap(CircleAt({0, 0}, 1), odd)), (std::vector<uint64_t>{1, 3}));
 }
 
 TEST(CollisionWorld, UpdateMovesAndRemoveForgetsAndASlotIsReused) {
@@ -49,11 +49,11 @@ TEST(CollisionWorld, UpdateMovesAndRemoveForgetsAndASlotIsReused) {
   const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}));
   w.Add(2, nullptr, {}, BoxAt({10, 0}));
   w.Update(a, {}, BoxAt({10, 0.5f}));
-  EXPECT_EQ(Ids(w.OverlapPoint({10, 0.2f}, kAll)), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(Ids(w.OverlapPoint({10, 0.2f}, kAll)), (std::vector<uint64_t>{1, 2}));
   EXPECT_TRUE(w.OverlapPoint({0, 0}, kAll).empty());
   w.Remove(a);
   EXPECT_EQ(w.Count(), 1u);
-  EXPECT_EQ(Ids(w.OverlapPoint({10, 0.2f}, kAll)), (std::vector<uint32_t>{2}));
+  EXPECT_EQ(Ids(w.OverlapPoint({10, 0.2f}, kAll)), (std::vector<uint64_t>{2}));
   EXPECT_EQ(w.Add(3, nullptr, {}, BoxAt({0, 0})), a);
   EXPECT_EQ(w.At(a).id, 3u);
 }

@@ -16,6 +16,11 @@ struct ShapeSpec {
   b2Vec2 size{1.0f, 1.0f};       // box
   float radius = 0.5f;            // circle
   std::vector<b2Vec2> points;     // polygon outline or edge polyline, offset applied on top
+
+  friend bool operator==(const ShapeSpec& a, const ShapeSpec& b) {
+    return a.kind == b.kind && a.offset == b.offset && a.size == b.size && a.radius == b.radius &&
+           a.points == b.points;
+  }
 };
 
 }  // namespace engine::physics

@@ -40,7 +40,7 @@ void TriggerTracker::Step(const CollisionWorld& world, std::vector<TriggerEvent>
   pairs.swap(next);
 }
 
-void TriggerTracker::Forget(uint32_t id, std::vector<TriggerEvent>& out) {
+void TriggerTracker::Forget(uint64_t id, std::vector<TriggerEvent>& out) {
   auto ends = [id](const Pair& p) { return p.triggerId == id || p.otherId == id; };
   for (const Pair& p : pairs) {
     if (ends(p)) out.push_back(EventOf(p, TriggerPhase::Exit));
@@ -48,7 +48,7 @@ void TriggerTracker::Forget(uint32_t id, std::vector<TriggerEvent>& out) {
   std::erase_if(pairs, ends);
 }
 
-bool TriggerTracker::Has(uint32_t triggerId, uint32_t otherId) const {
+bool TriggerTracker::Has(uint64_t triggerId, uint64_t otherId) const {
   const Pair key{triggerId, otherId, nullptr, nullptr, false};
   return std::binary_search(pairs.begin(), pairs.end(), key);
 }

@@ -11,8 +11,8 @@ enum class TriggerPhase { Enter, Stay, Exit };
 
 struct TriggerEvent {
   TriggerPhase phase = TriggerPhase::Enter;
-  uint32_t triggerId = 0;
-  uint32_t otherId = 0;
+  uint64_t triggerId = 0;
+  uint64_t otherId = 0;
   void* trigger = nullptr;  // the entries' user pointers
   void* other = nullptr;
   bool spatial = false;     // the trigger is a 3D collider mapped onto the plane
@@ -35,17 +35,17 @@ class TriggerTracker {
 
   // Ends every pair of a collider that leaves the world (disabled, deactivated,
   // destroyed): appends one Exit per pair, so each pair exits exactly once.
-  void Forget(uint32_t id, std::vector<TriggerEvent>& out);
+  void Forget(uint64_t id, std::vector<TriggerEvent>& out);
 
-  bool Has(uint32_t triggerId, uint32_t otherId) const;
+  bool Has(uint64_t triggerId, uint64_t otherId) const;
   size_t PairCount() const { return pairs.size(); }
 
   static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
 
  private:
   struct Pair {
-    uint32_t triggerId;
-    uint32_t otherId;
+    uint64_t triggerId;
+    uint64_t otherId;
     void* trigger;
     void* other;
     bool spatial;

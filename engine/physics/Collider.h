@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/CollisionWorld.h"
+#include "engine/physics/PlaneTransform.h"
+#include "engine/physics/ShapeSpec.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Transform;
+}
+
+namespace engine::physics {
+
+class PhysicsWorld;
+
+// A shape on its object that queries find and triggers pair with. It follows
+// the object's transform (position, turn, mirror, scale) and its layer; it takes
+// part while enabled on an active object. A shape that cannot be built (zero
+// size, a degenerate outline, an object scaled to nothing) is logged once as a
+// warning and takes no part until it is fixed.
+class Collider : public Component {
+ public:
+  // A trigger reports enter, stay and exit (TriggerListener) and is left out of
+  // queries unless they ask for triggers.
+  bool isTrigger = false;
+
+  ~Collider() override;
+
+  // Creation order of colliders: the order queries report them in.
+  uint64_t Id() const { return InstanceId(); }
+
+  // World-space bounds with z = 0; zero-sized at the object's position when
+  // the collider has no usable shape.
+  Bounds GetBounds();
+  // The point of the bounds nearest to `position` (the position itself inside).
+  Vector2 ClosestPointOnBounds(Vector2 position);
+  // False while the shape cannot be built; ProblemText() says why.
+  bool HasShape();
+  const std::string& ProblemText() const { return problem; }
+
+  // The outline in the object's local space.
+  virtual ShapeSpec Spec() const = 0;
+  // True for the 2D family; false for 3D colliders mapped onto the plane.
+  virtual bool IsPlanar() const = 0;
+  // Class name for messages.
+  virtual const char* KindName() const = 0;
+
+  // The object's placement as the collider sees it.
+  PlaneTransform Placement() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class PhysicsWorld;
+
+  PhysicsWorld* world = nullptr;
+  int32_t slot = -1;
+  bool synced = false;
+  PlaneTransform syncedPlacement;
+  ShapeSpec syncedSpec;
+  ColliderFlags syncedFlags;
+  std::string problem;
+};
+
+// The 2D colliders: box, circle, polygon and edge.
+class Collider2D : public Collider {
+ public:
+  // Shift of the shape from the object's origin, in local units.
+  Vector2 offset{};
+
+  bool IsPlanar() const final { return true; }
+
+ protected:
+  ShapeSpec BaseSpec(ShapeKind kind) const;
+  ShapeSpec OutlineSpec(ShapeKind kind, const std::vector<Vector2>& points) const;
+};
+
+// A 3D collider of the add-ons mapped onto the plane: the world is the plane
+// z = 0, so a sphere meets it in a circle and a box in its x-y rectangle.
+class Collider3D : public Collider {
+ public:
+  Vector3 center{};
+
+  bool IsPlanar() const final { return false; }
+
+ protected:
+  ShapeSpec BaseSpec(ShapeKind kind) const;
+};
+
+}  // namespace engine::physics

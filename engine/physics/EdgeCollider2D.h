@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+#include <vector>
+
+namespace engine::physics {
+
+// An open line through `points` (local units, shifted by `offset`): it has no
+// inside, so points are never within it, but shapes and rays crossing it are.
+class EdgeCollider2D : public Collider2D {
+ public:
+  std::vector<Vector2> points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
+
+  ShapeSpec Spec() const override { return OutlineSpec(ShapeKind::Edge, points); }
+  const char* KindName() const override { return "EdgeCollider2D"; }
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,401 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/TriggerListener.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace engine::physics {
+
+namespace {
+
+bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Callbacks by TriggerPhase (Enter, Stay, Exit).
+constexpr void (TriggerListener::*kCalls2D[])(Collider2D&) = {
+    &TriggerListener::OnTriggerEnter2D, &TriggerListener::OnTriggerStay2D, &TriggerListener::OnTriggerExit2D};
+constexpr void (TriggerListener::*kCalls3D[])(Collider&) = {
+    &TriggerListener::OnTriggerEnter, &TriggerListener::OnTriggerStay, &TriggerListener::OnTriggerExit};
+constexpr const char* kNames2D[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
+constexpr const char* kNames3D[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
+
+void Refuse(const char* query, std::string_view reason) {
+  Log::Warning(fmt::format("{}: {}; nothing is found", query, reason));
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner) {
+  system = owner.Systems().Add(FramePhase::AfterFixedStep, "physics",
+                               [this](Scene& s) { Step(s.GetTime().FixedDeltaTime()); });
+}
+
+PhysicsWorld::~PhysicsWorld() { scene->Systems().Remove(system); }
+
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
+  if (PhysicsWorld* world = scene.FindService<PhysicsWorld>()) return *world;
+  return scene.SetService(std::make_shared<PhysicsWorld>(scene));
+}
+
+// --- Colliders and bodies
+
+ColliderFlags PhysicsWorld::FlagsOf(const Collider& collider) const {
+  ColliderFlags flags;
+  flags.trigger = collider.isTrigger;
+  flags.planar = collider.IsPlanar();
+  const Body2D* body = collider.GetGameObject().GetComponentInParent<Body2D>();
+  if (body != nullptr && body->Enabled()) {
+    flags.body = body;
+    flags.kinematic = body->IsKinematic();
+  }
+  return flags;
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider.slot >= 0) return;
+  collider.world = this;
+  collider.syncedPlacement = collider.Placement();
+  collider.syncedSpec = collider.Spec();
+  collider.syncedFlags = FlagsOf(collider);
+  // Quietly: the caller usually sets the fields right after adding the
+  // collider, and the first query or step syncs it again before it counts.
+  std::string ignored;
+  ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedSpec, collider.syncedPlacement, ignored);
+  collider.slot = collisions.Add(collider.Id(), &collider, collider.syncedFlags, std::move(geometry),
+                                 &collider.GetGameObject());
+  collider.synced = false;
+  fresh.push_back(&collider);
+}
+
+void PhysicsWorld::SyncFresh() {
+  while (!fresh.empty()) {
+    Collider* collider = fresh.back();
+    fresh.pop_back();
+    Sync(*collider);
+  }
+}
+
+void PhysicsWorld::Sync(Collider& collider) {
+  if (collider.slot < 0) return;
+  const ColliderFlags flags = FlagsOf(collider);
+  PlaneTransform placement = collider.Placement();
+  ShapeSpec spec = collider.Spec();
+  if (collider.synced && placement == collider.syncedPlacement && spec == collider.syncedSpec) {
+    if (!(flags == collider.syncedFlags)) {
+      collisions.SetFlags(collider.slot, flags);
+      collider.syncedFlags = flags;
+    }
+    return;
+  }
+  std::string problem;
+  ColliderGeometry geometry = ColliderGeometry::Build(spec, placement, problem);
+  if (!problem.empty() && problem != collider.problem) {
+    Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
+  }
+  collider.problem = problem;
+  collisions.Update(collider.slot, flags, std::move(geometry));
+  collider.syncedPlacement = placement;
+  collider.syncedSpec = std::move(spec);
+  collider.syncedFlags = flags;
+  collider.synced = true;
+}
+
+void PhysicsWorld::Unregister(Collider& collider, bool report) {
+  if (collider.slot < 0) return;
+  std::vector<TriggerEvent> exits;
+  tracker.Forget(collider.Id(), exits);
+  collisions.Remove(collider.slot);
+  std::erase(fresh, &collider);
+  collider.slot = -1;
+  collider.synced = false;
+  if (!report) return;
+  // An object on its way out hears nothing; the other side hears the exit.
+  const Collider* silent = collider.GetGameObject().IsDestroyPending() ? &collider : nullptr;
+  for (const TriggerEvent& e : exits) Deliver(e, silent);
+}
+
+const ColliderGeometry& PhysicsWorld::GeometryOf(const Collider& collider) const {
+  return collisions.At(collider.slot).geometry;
+}
+
+void PhysicsWorld::AddBody(Body2D& body) {
+  if (body.world == this) return;
+  body.world = this;
+  body.index = bodies.size();
+  bodies.push_back(&body);
+}
+
+void PhysicsWorld::RemoveBody(Body2D& body) {
+  if (body.world != this) return;
+  // Order does not matter: bodies move independently.
+  bodies[body.index] = bodies.back();
+  bodies[body.index]->index = body.index;
+  bodies.pop_back();
+  body.world = nullptr;
+}
+
+// --- Step
+
+void PhysicsWorld::Step(float deltaTime) {
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    Body2D& body = *bodies[i];
+    if (!body.IsKinematic() || body.velocity == Vector2()) continue;
+    body.GetTransform().Translate(Vector3(body.velocity * deltaTime));
+  }
+  SyncTransforms();
+  stepEvents.clear();
+  tracker.Step(collisions, stepEvents);
+  // Listeners may disable, deactivate or add colliders while hearing, so the
+  // batch is taken out first.
+  const std::vector<TriggerEvent> batch = std::move(stepEvents);
+  stepEvents.clear();
+  for (const TriggerEvent& e : batch) Deliver(e, nullptr);
+}
+
+void PhysicsWorld::SyncTransforms() {
+  fresh.clear();
+  for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
+    const CollisionWorld::Entry& e = collisions.At(slot);
+    if (e.live) Sync(*static_cast<Collider*>(e.user));
+  }
+}
+
+void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
+  Collider& trigger = *static_cast<Collider*>(event.trigger);
+  Collider& other = *static_cast<Collider*>(event.other);
+  // A listener may end the pair (disabling a collider); nobody hears of it
+  // entering or staying after it has exited.
+  auto ended = [&] { return event.phase != TriggerPhase::Exit && !tracker.Has(event.triggerId, event.otherId); };
+  auto tell = [&](Collider& self, Collider& about) {
+    if (&self == silent) return;
+    GameObject& object = self.GetGameObject();
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+      if (!object.ActiveInHierarchy() || ended()) return;
+      Component& component = object.ComponentAt(i);
+      if (!component.Enabled()) continue;
+      auto* listener = dynamic_cast<TriggerListener*>(&component);
+      if (listener == nullptr) continue;
+      const int phase = static_cast<int>(event.phase);
+      if (event.spatial) {
+        Guarded(kNames3D[phase], object.Name(), [&] { (listener->*kCalls3D[phase])(about); });
+      } else {
+        // A planar pair joins two 2D colliders.
+        auto& about2D = static_cast<Collider2D&>(about);
+        Guarded(kNames2D[phase], object.Name(), [&] { (listener->*kCalls2D[phase])(about2D); });
+      }
+    }
+  };
+  tell(trigger, other);
+  tell(other, trigger);
+}
+
+// --- Queries
+
+bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
+  if (planarOnly && !entry.flags.planar) return false;
+  if (entry.flags.trigger && !includeTriggers) return false;
+  // The layer is read live: a caller may move objects between layers and query at once.
+  const GameObject& object = *static_cast<const GameObject*>(entry.owner);
+  if ((layerMask & LayerTable::MaskOf(object.Layer())) == 0) return false;
+  return excluded == nullptr || !object.IsChildOf(*excluded);
+}
+
+std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre,
+                                                                         b2Vec2 size, float radius, bool isCircle,
+                                                                         const Filter& filter) {
+  SyncFresh();
+  if (!centre.IsValid()) {
+    Refuse(query, "its centre is not finite");
+    return {};
+  }
+  b2CircleShape circle;
+  circle.m_p = centre;
+  circle.m_radius = 0.0f;
+  if (isCircle) {
+    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+      Refuse(query, fmt::format("radius {} is not a finite number of at least 0", radius));
+      return {};
+    }
+    circle.m_radius = radius;
+    return collisions.Overlap(circle, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  }
+  if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
+    Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
+    return {};
+  }
+  const float hx = 0.5f * size.x;
+  const float hy = 0.5f * size.y;
+  const b2Vec2 corners[4] = {{centre.x - hx, centre.y - hy}, {centre.x + hx, centre.y - hy},
+                             {centre.x + hx, centre.y + hy}, {centre.x - hx, centre.y + hy}};
+  b2PolygonShape box;
+  b2EdgeShape line;
+  const b2Shape* shape = &circle;  // a box of no size is its centre point
+  if (ColliderGeometry::MakePolygon(corners, 4, box)) {
+    shape = &box;
+  } else if (hx > 0.0f || hy > 0.0f) {
+    line.SetTwoSided(corners[0], corners[2]);
+    line.m_radius = 0.0f;
+    shape = &line;
+  }
+  return collisions.Overlap(*shape, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+}
+
+int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {
+  const size_t n = std::min(found.size(), results.size());
+  for (size_t i = 0; i < n; ++i) results[i] = static_cast<Collider2D*>(static_cast<Collider*>(found[i]->user));
+  return static_cast<int>(n);
+}
+
+int PhysicsWorld::OverlapBox(Vector2 centre, Vector2 size, uint32_t layerMask, std::span<Collider2D*> results,
+                             bool includeTriggers) {
+  return CopyOut(OverlapShape("OverlapBox", {centre.x, centre.y}, {size.x, size.y}, 0.0f, false,
+                              Filter{layerMask, includeTriggers, true}),
+                 results);
+}
+
+int PhysicsWorld::OverlapCircle(Vector2 centre, float radius, uint32_t layerMask, std::span<Collider2D*> results,
+                                bool includeTriggers) {
+  return CopyOut(OverlapShape("OverlapCircle", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                              Filter{layerMask, includeTriggers, true}),
+                 results);
+}
+
+int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Collider2D*> results,
+                               bool includeTriggers) {
+  if (!Finite(point)) {
+    Refuse("OverlapPoint", "the point is not finite");
+    return 0;
+  }
+  SyncFresh();
+  const Filter filter{layerMask, includeTriggers, true};
+  return CopyOut(collisions.OverlapPoint({point.x, point.y},
+                                         [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }),
+                 results);
+}
+
+std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,
+                                                        bool includeTriggers) {
+  auto found = OverlapShape("OverlapCircleAll", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                            Filter{layerMask, includeTriggers, true});
+  std::vector<Collider2D*> out(found.size());
+  CopyOut(found, out);
+  return out;
+}
+
+int PhysicsWorld::OverlapCircleCount(Vector2 centre, float radius, uint32_t layerMask, bool includeTriggers) {
+  return static_cast<int>(OverlapShape("OverlapCircleCount", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                                       Filter{layerMask, includeTriggers, true})
+                              .size());
+}
+
+std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin,
+                                                              Vector2 direction, float distance,
+                                                              const Filter& filter, float& length) {
+  SyncFresh();
+  if (!Finite(origin) || !Finite(direction)) {
+    Refuse(query, "its origin or direction is not finite");
+    return {};
+  }
+  const Vector2 unit = direction.Normalized();
+  if (unit == Vector2()) {
+    Refuse(query, "its direction has no length");
+    return {};
+  }
+  if (!(distance >= 0.0f)) {
+    Refuse(query, fmt::format("distance {} is not at least 0", distance));
+    return {};
+  }
+  length = distance;
+  if (std::isinf(distance)) {
+    // Unlimited: as far as the farthest collider can be.
+    if (collisions.Count() == 0) return {};
+    const b2AABB all = collisions.Extent();
+    const float dx = std::fmax(std::fabs(all.lowerBound.x - origin.x), std::fabs(all.upperBound.x - origin.x));
+    const float dy = std::fmax(std::fabs(all.lowerBound.y - origin.y), std::fabs(all.upperBound.y - origin.y));
+    length = std::sqrt(dx * dx + dy * dy) + 1.0f;
+  }
+  const b2Vec2 from(origin.x, origin.y);
+  const b2Vec2 to(origin.x + unit.x * length, origin.y + unit.y * length);
+  return collisions.RayCast(from, to, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+}
+
+namespace {
+
+RaycastHit2D HitOf(const CollisionWorld::RayHit& h, float length) {
+  RaycastHit2D hit;
+  hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(h.entry->user));
+  hit.point = Vector2(h.point.x, h.point.y);
+  hit.normal = Vector2(h.normal.x, h.normal.y);
+  hit.fraction = h.fraction;
+  hit.distance = h.fraction * length;
+  return hit;
+}
+
+}  // namespace
+
+RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                                   bool includeTriggers) {
+  float length = 0.0f;
+  auto hits = CastRay("Raycast", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
+  if (hits.empty()) return {};
+  RaycastHit2D hit = HitOf(hits.front(), length);
+  if (std::isinf(distance)) hit.fraction = 0.0f;  // no finite length to be a fraction of
+  return hit;
+}
+
+int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                             std::span<RaycastHit2D> results, bool includeTriggers) {
+  float length = 0.0f;
+  auto hits = CastRay("RaycastAll", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
+  const size_t n = std::min(hits.size(), results.size());
+  for (size_t i = 0; i < n; ++i) {
+    results[i] = HitOf(hits[i], length);
+    if (std::isinf(distance)) results[i].fraction = 0.0f;
+  }
+  return static_cast<int>(n);
+}
+
+RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction, uint32_t layerMask,
+                                              const GameObject* excluded) {
+  if (!Finite(origin) || !Finite(direction)) {
+    Refuse("GetRayIntersection", "its origin or direction is not finite");
+    return {};
+  }
+  // A ray along the plane never crosses it; one pointing away crosses behind its origin.
+  if (direction.z == 0.0f) return {};
+  SyncFresh();
+  const float t = -origin.z / direction.z;
+  if (t < 0.0f) return {};
+  const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
+  const Filter filter{layerMask, false, true, excluded};
+  auto found = collisions.OverlapPoint({at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  if (found.empty()) return {};
+  const CollisionWorld::Entry* best = found.front();
+  if (pickOrder) {
+    int64_t bestOrder = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(best->user)));
+    for (const CollisionWorld::Entry* e : found.subspan(1)) {
+      const int64_t order = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(e->user)));
+      if (order > bestOrder) {
+        best = e;
+        bestOrder = order;
+      }
+    }
+  }
+  RaycastHit2D hit;
+  hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(best->user));
+  hit.point = at;
+  hit.distance = t * direction.Magnitude();
+  return hit;
+}
+
+}  // namespace engine::physics

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "engine/core/FrameSystems.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/physics/CollisionWorld.h"
+#include "engine/physics/LayerTable.h"
+#include "engine/physics/RaycastHit2D.h"
+#include "engine/physics/TriggerTracker.h"
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace engine::physics {
+
+class Body2D;
+class Collider;
+class Collider2D;
+
+// The 2D physics of one scene: every enabled collider on an active object,
+// the layer names, the queries, and the fixed step that moves kinematic bodies
+// and reports triggers. It is a scene service, made by the first collider or
+// body (or by Of) together with its frame system, which runs after the
+// components' fixed steps.
+//
+//   auto& physics = engine::physics::PhysicsWorld::Of(scene);
+//   std::array<Collider2D*, 60> buffer;
+//   int n = physics.OverlapBox(centre, {side, side}, mask, buffer);
+//
+// Queries see colliders where they stood at the last fixed step, or where they
+// were synced since (reading their bounds, SyncTransforms); a collider enabled
+// since is synced by the next query, so fields set right after adding it count.
+// Every query takes a layer mask (bit i = layer i) and leaves triggers out
+// unless asked. Results come in ascending collider id (creation order); a
+// buffer holds the first ones and the rest are cut silently. Unusable input
+// (a negative size, a zero direction, a number that is not finite) finds
+// nothing and logs a warning.
+class PhysicsWorld {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The scene's physics, made on first use.
+  static PhysicsWorld& Of(Scene& scene);
+
+  LayerTable& Layers() { return layers; }
+  const LayerTable& Layers() const { return layers; }
+
+  // --- Overlaps into caller-owned buffers; each returns how many it wrote.
+  int OverlapBox(Vector2 centre, Vector2 size, uint32_t layerMask, std::span<Collider2D*> results,
+                 bool includeTriggers = false);
+  int OverlapCircle(Vector2 centre, float radius, uint32_t layerMask, std::span<Collider2D*> results,
+                    bool includeTriggers = false);
+  int OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Collider2D*> results,
+                   bool includeTriggers = false);
+  // Unbounded forms, in the same order.
+  std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,
+                                            bool includeTriggers = false);
+  int OverlapCircleCount(Vector2 centre, float radius, uint32_t layerMask, bool includeTriggers = false);
+
+  // --- Rays along the plane. `distance` may be infinite.
+  RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance,
+                       uint32_t layerMask = LayerTable::kDefaultRaycastLayers, bool includeTriggers = false);
+  // Every hit, nearest first (equal distances by id), cut to the buffer.
+  int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                 std::span<RaycastHit2D> results, bool includeTriggers = false);
+
+  // The pointer pick: a ray of unlimited length (typically from a camera)
+  // through the plane z = 0, taking the collider at the point it crosses.
+  // Triggers are never picked. `excluded` leaves out an object and everything
+  // below it, inactive parts included. With several colliders at the point the
+  // one drawn on top wins (see SetPickOrder), then the lower id.
+  RaycastHit2D GetRayIntersection(Vector3 origin, Vector3 direction,
+                                  uint32_t layerMask = LayerTable::kDefaultRaycastLayers,
+                                  const GameObject* excluded = nullptr);
+  // How far up a collider is drawn (higher is on top); the client's renderer sets it.
+  void SetPickOrder(std::function<int64_t(const Collider2D&)> drawnAbove) { pickOrder = std::move(drawnAbove); }
+
+  // --- Step
+  // Moves kinematic bodies by their velocity, syncs every collider with its
+  // transform, and reports trigger enter, stay and exit. The frame system calls
+  // it once per fixed step.
+  void Step(float deltaTime);
+  // Brings every collider to its object's current transform.
+  void SyncTransforms();
+
+  size_t ColliderCount() const { return collisions.Count(); }
+  size_t TriggerPairCount() const { return tracker.PairCount(); }
+
+ private:
+  friend class Collider;
+  friend class Body2D;
+  friend class Physics3D;
+
+  struct Filter {
+    uint32_t layerMask;
+    bool includeTriggers;
+    bool planarOnly;
+    const GameObject* excluded = nullptr;
+    bool Accepts(const CollisionWorld::Entry& entry) const;
+  };
+
+  void Register(Collider& collider);
+  void Unregister(Collider& collider, bool report);
+  void Sync(Collider& collider);
+  // Syncs colliders enabled since the last step.
+  void SyncFresh();
+  const ColliderGeometry& GeometryOf(const Collider& collider) const;
+  ColliderFlags FlagsOf(const Collider& collider) const;
+  void AddBody(Body2D& body);
+  void RemoveBody(Body2D& body);
+
+  void Deliver(const TriggerEvent& event, const Collider* silent);
+  std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
+                                                             float radius, bool isCircle, const Filter& filter);
+  std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
+                                                  float distance, const Filter& filter, float& length);
+  static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
+
+  Scene* scene;
+  FrameSystems::SystemId system = 0;
+  LayerTable layers;
+  CollisionWorld collisions;
+  TriggerTracker tracker;
+  std::vector<Body2D*> bodies;
+  std::vector<Collider*> fresh;
+  std::vector<TriggerEvent> stepEvents;
+  std::function<int64_t(const Collider2D&)> pickOrder;
+};
+
+}  // namespace engine::physics

@@ -1,0 +1,253 @@
+#include "engine/physics/TriggerListener.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
+#include "engine/physics/Body2D.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/testing/SteppedScene.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace engine::physics {
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes "<own object>: <callback> <other collider's object>".
+class Listener : public Component, public TriggerListener {
+ public:
+  explicit Listener(Journal& journal) : journal(journal) {}
+  std::function<void(Collider&)> onEnter;
+
+  void OnTriggerEnter2D(Collider2D& other) override { Note("Enter2D", other); }
+  void OnTriggerStay2D(Collider2D& other) override { Note("Stay2D", other); }
+  void OnTriggerExit2D(Collider2D& other) override { Note("Exit2D", other); }
+  void OnTriggerEnter(Collider& other) override { Note("Enter", other); }
+  void OnTriggerStay(Collider& other) override { Note("Stay", other); }
+  void OnTriggerExit(Collider& other) override { Note("Exit", other); }
+
+ private:
+  void Note(const char* what, Collider& other) {
+    journal.push_back(Name() + ": " + what + " " + other.Name());
+    if (onEnter && std::string(what).starts_with("Enter")) onEnter(other);
+  }
+  Journal& journal;
+};
+
+class Thrower : public Component, public TriggerListener {
+  void OnTriggerEnter2D(Collider2D&) override { throw std::runtime_error("listener failed"); }
+};
+
+class Triggers : public ::testing::Test {
+ protected:
+  Journal journal;  // outlives the scene, whose teardown still reports exits
+  testing::SteppedScene s;
+
+  GameObject& Object(const char* name, Vector2 at) {
+    GameObject& o = s.scene.CreateObject(name);
+    o.GetTransform().SetPosition(Vector3(at));
+    o.AddComponent<Listener>(journal);
+    return o;
+  }
+  // A static trigger box (a safe zone).
+  GameObject& Zone(Vector2 at = {0, 0}) {
+    GameObject& o = Object("Zone", at);
+    auto& box = o.AddComponent<BoxCollider2D>();
+    box.size = {4, 4};
+    box.isTrigger = true;
+    return o;
+  }
+  // A kinematic actor with a unit box.
+  GameObject& Actor(const char* name, Vector2 at) {
+    GameObject& o = Object(name, at);
+    o.AddComponent<Body2D>();
+    o.AddComponent<BoxCollider2D>();
+    return o;
+  }
+  Journal Step() {
+    journal.clear();
+    s.Step();
+    return journal;
+  }
+  static void MoveTo(GameObject& o, Vector2 at) { o.GetTransform().SetPosition(Vector3(at)); }
+};
+
+TEST_F(Triggers, StaticZoneAndKinematicActorEnterStayAndExitOnBothSides) {
+  Zone();
+  GameObject& player = Actor("Player", {10, 0});
+  EXPECT_EQ(Step(), Journal{});
+  MoveTo(player, {1, 0});
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone"}));
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone"}));
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone"}));
+  MoveTo(player, {10, 0});
+  EXPECT_EQ(Step(), (Journal{"Zone: Exit2D Player", "Player: Exit2D Zone"}));
+  EXPECT_EQ(Step(), Journal{});
+}
+
+TEST_F(Triggers, KinematicTriggerPassingOverAStaticCollider) {
+  GameObject& wall = Object("Wall", {0, 0});
+  wall.AddComponent<BoxCollider2D>();
+  GameObject& monster = Object("Aggro", {10, 0});
+  monster.AddComponent<Body2D>();
+  auto& area = monster.AddComponent<CircleCollider2D>();
+  area.radius = 3.0f;
+  area.isTrigger = true;
+  EXPECT_EQ(Step(), Journal{});
+  MoveTo(monster, {2, 0});
+  EXPECT_EQ(Step(), (Journal{"Aggro: Enter2D Wall", "Wall: Enter2D Aggro"}));
+  MoveTo(monster, {-10, 0});
+  EXPECT_EQ(Step(), (Journal{"Aggro: Exit2D Wall", "Wall: Exit2D Aggro"}));
+}
+
+TEST_F(Triggers, TwoStaticCollidersNeverReport) {
+  Zone();
+  Object("Statue", {0, 0}).AddComponent<BoxCollider2D>();
+  EXPECT_EQ(Step(), Journal{});
+  EXPECT_EQ(PhysicsWorld::Of(s.scene).TriggerPairCount(), 0u);
+}
+
+TEST_F(Triggers, ActorCreatedInsideEntersAtTheFirstStep) {
+  Zone();
+  Actor("Player", {0, 0});
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone"}));
+}
+
+TEST_F(Triggers, DestroyedActorExitsOnceToTheZoneOnly) {
+  Zone();
+  GameObject& player = Actor("Player", {0, 0});
+  Step();
+  s.scene.Destroy(player);
+  // Still there during its last frame; the exit comes with its destruction.
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone", "Zone: Exit2D Player"}));
+  EXPECT_EQ(Step(), Journal{});
+  EXPECT_EQ(PhysicsWorld::Of(s.scene).TriggerPairCount(), 0u);
+}
+
+TEST_F(Triggers, DestroyedZoneExitsOnceToTheActorOnly) {
+  GameObject& zone = Zone();
+  Actor("Player", {0, 0});
+  Step();
+  s.scene.Destroy(zone);
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone", "Player: Exit2D Zone"}));
+  EXPECT_EQ(Step(), Journal{});
+}
+
+TEST_F(Triggers, DisabledColliderExitsToBothSidesAtOnceAndReentersWhenEnabled) {
+  Zone();
+  GameObject& player = Actor("Player", {0, 0});
+  Step();
+  journal.clear();
+  auto* box = player.GetComponent<BoxCollider2D>();
+  box->SetEnabled(false);
+  EXPECT_EQ(journal, (Journal{"Zone: Exit2D Player", "Player: Exit2D Zone"}));
+  EXPECT_EQ(Step(), Journal{});
+  box->SetEnabled(true);
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone"}));
+}
+
+TEST_F(Triggers, DeactivatedActorExitsToTheZoneAndHearsNothing) {
+  Zone();
+  GameObject& player = Actor("Player", {0, 0});
+  Step();
+  journal.clear();
+  player.SetActive(false);
+  EXPECT_EQ(journal, Journal{"Zone: Exit2D Player"});
+  EXPECT_EQ(Step(), Journal{});
+  player.SetActive(true);
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone"}));
+}
+
+TEST_F(Triggers, OnlyEnabledListenersOfTheCollidersOwnObjectsHear) {
+  Zone();
+  GameObject& player = Actor("Player", {0, 0});
+  player.GetComponent<Listener>()->SetEnabled(false);
+  Object("Bystander", {0, 0});  // a listener without a collider
+  EXPECT_EQ(Step(), Journal{"Zone: Enter2D Player"});
+}
+
+TEST_F(Triggers, CollidersOfOneBodyNeverPair) {
+  GameObject& monster = Actor("Monster", {0, 0});
+  GameObject& aggro = s.scene.CreateObject("Aggro", &monster);
+  aggro.AddComponent<Listener>(journal);
+  auto& area = aggro.AddComponent<CircleCollider2D>();
+  area.radius = 3.0f;
+  area.isTrigger = true;
+  Actor("Player", {2, 0});
+  // The area moves with its monster's body and sees the player, not the monster.
+  EXPECT_EQ(Step(), (Journal{"Aggro: Enter2D Player", "Player: Enter2D Aggro"}));
+}
+
+TEST_F(Triggers, TriggersNeverPairWithTriggers) {
+  Zone();
+  GameObject& area = Object("Aggro", {0, 0});
+  area.AddComponent<Body2D>();
+  area.AddComponent<CircleCollider2D>().isTrigger = true;
+  EXPECT_EQ(Step(), Journal{});
+}
+
+TEST_F(Triggers, MappedSphereTriggerReportsThe3DFormsOnBothSides) {
+  GameObject& wave = Object("Wave", {0, 0});
+  auto& sphere = wave.AddComponent<SphereCollider>();
+  sphere.radius = 5.0f;
+  sphere.isTrigger = true;
+  GameObject& player = Actor("Player", {3, 0});
+  EXPECT_EQ(Step(), (Journal{"Wave: Enter Player", "Player: Enter Wave"}));
+  EXPECT_EQ(Step(), (Journal{"Wave: Stay Player", "Player: Stay Wave"}));
+  MoveTo(player, {9, 0});
+  EXPECT_EQ(Step(), (Journal{"Wave: Exit Player", "Player: Exit Wave"}));
+}
+
+TEST_F(Triggers, PlanarTriggerDoesNotSeeMapped3DColliders) {
+  Zone();
+  GameObject& marker = Object("Marker", {0, 0});
+  marker.AddComponent<Body2D>();
+  marker.AddComponent<SphereCollider>();
+  EXPECT_EQ(Step(), Journal{});
+}
+
+TEST_F(Triggers, FailingListenerIsLoggedAndOthersStillHear) {
+  LogCapture log;
+  GameObject& zone = Zone();
+  zone.AddComponent<Thrower>();
+  zone.AddComponent<Listener>(journal);
+  Actor("Player", {0, 0});
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Zone: Enter2D Player", "Player: Enter2D Zone"}));
+  EXPECT_TRUE(log.ContainsFragment(LogLevel::Exception, "listener failed"));
+}
+
+TEST_F(Triggers, ListenerDisablingTheOtherColliderEndsThePairOnce) {
+  GameObject& zone = Zone();
+  Actor("Player", {0, 0});
+  Actor("Ghost", {1, 0});
+  zone.GetComponent<Listener>()->onEnter = [](Collider& other) {
+    if (other.Name() == "Player") other.SetEnabled(false);
+  };
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Zone: Exit2D Player", "Player: Exit2D Zone",
+                             "Zone: Enter2D Ghost", "Ghost: Enter2D Zone"}));
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Ghost", "Ghost: Stay2D Zone"}));
+}
+
+TEST_F(Triggers, LeavingOneOfTwoOverlappingZones) {
+  GameObject& first = Zone({0, 0});
+  first.SetName("First");
+  GameObject& second = Zone({3, 0});
+  second.SetName("Second");
+  GameObject& player = Actor("Player", {1.5f, 0});
+  EXPECT_EQ(Step(), (Journal{"First: Enter2D Player", "Player: Enter2D First", "Second: Enter2D Player",
+                             "Player: Enter2D Second"}));
+  MoveTo(player, {4, 0});
+  EXPECT_EQ(Step(), (Journal{"First: Exit2D Player", "Player: Exit2D First", "Second: Stay2D Player",
+                             "Player: Stay2D Second"}));
+}
+
+}  // namespace
+}  // namespace engine::physics
