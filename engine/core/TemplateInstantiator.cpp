@@ -22,7 +22,8 @@ GameObject& TemplateInstantiator::Instantiate(Scene& scene, const Template& t, c
     std::string shown = t.ResourcePath().empty() ? std::string("template") : t.ResourcePath();
     try {
         root = &builder.Build(t.Root(), t, nullptr, nullptr, t.Name().empty() ? "GameObject" : t.Name(), 0);
-        root->SetTemplatePath(t.ResourcePath());
+        // A scene's object node has no path of its own; it keeps the one of the template it names.
+        if (!t.ResourcePath().empty()) root->SetTemplatePath(t.ResourcePath());
         for (const auto& p : builder.pending_) builder.ApplyFields(p);
     } catch (const std::exception& e) {
         if (builder.top_) scene.DiscardUnbuilt(*builder.top_);

@@ -1,0 +1,106 @@
+#include "engine/core/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/LogCapture.h"
+#include "engine/testing/TempFolder.h"
+
+namespace engine {
+namespace {
+
+TEST(Preferences, TypedValuesWithDefaults) {
+    auto p = Preferences::InMemory();
+    EXPECT_FALSE(p->HasKey("MoveOption"));
+    EXPECT_EQ(p->GetInt("MoveOption"), 0);
+    EXPECT_EQ(p->GetInt("SETTING_VOLUME_ON_bgm", 1), 1);
+    EXPECT_FLOAT_EQ(p->GetFloat("SETTING_VOLUME_LEVEL_bgm", 1.0f), 1.0f);
+    p->SetInt("MoveOption", 2);
+    p->SetFloat("SETTING_VOLUME_LEVEL_bgm", 0.25f);
+    p->SetString("LastServer", "하늘 1");
+    EXPECT_TRUE(p->HasKey("MoveOption"));
+    EXPECT_EQ(p->GetInt("MoveOption"), 2);
+    EXPECT_FLOAT_EQ(p->GetFloat("SETTING_VOLUME_LEVEL_bgm"), 0.25f);
+    EXPECT_EQ(p->GetString("LastServer"), "하늘 1");
+    // A read of another kind gives the default.
+    EXPECT_EQ(p->GetInt("LastServer", -1), -1);
+    EXPECT_FLOAT_EQ(p->GetFloat("MoveOption", 9.0f), 9.0f);
+    EXPECT_EQ(p->GetString("MoveOption", "none"), "none");
+    p->SetString("MoveOption", "text now");
+    EXPECT_EQ(p->GetInt("MoveOption", 5), 5);
+    p->DeleteKey("MoveOption");
+    EXPECT_FALSE(p->HasKey("MoveOption"));
+    p->Save();  // no file: nothing happens
+}
+
+TEST(Preferences, SaveAndReloadRoundTrip) {
+    testing::TempFolder folder;
+    auto file = folder.Path() / "config" / "haneul" / "preferences.json";
+    {
+        auto p = Preferences::AtFile(file);
+        p->SetInt("SelectableCharacter", 3);
+        p->SetFloat("SETTING_VOLUME_LEVEL_sfx", 1.0f);  // a whole float stays a float
+        p->SetFloat("Scale", 0.1f);
+        p->SetString("7_아린_skillbar_0", "Fireball");
+        p->Save();
+        p->SetInt("Unsaved", 1);
+    }
+    auto p = Preferences::AtFile(file);
+    EXPECT_EQ(p->GetInt("SelectableCharacter"), 3);
+    EXPECT_EQ(p->GetFloat("SETTING_VOLUME_LEVEL_sfx"), 1.0f);
+    EXPECT_EQ(p->GetInt("SETTING_VOLUME_LEVEL_sfx", -1), -1);
+    EXPECT_EQ(p->GetFloat("Scale"), 0.1f);
+    EXPECT_EQ(p->GetString("7_아린_skillbar_0"), "Fireball");
+    EXPECT_FALSE(p->HasKey("Unsaved"));
+    // No temporary file is left behind.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(file.parent_path())) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Preferences, ABrokenFileStartsEmptyAndIsReplacedOnSave) {
+    testing::TempFolder folder;
+    auto file = folder.Write("preferences.json", "{ not json");
+    LogCapture log;
+    auto p = Preferences::AtFile(file);
+    EXPECT_FALSE(p->HasKey("anything"));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "preferences file"));
+    p->SetInt("BGSound", 1);
+    p->Save();
+    EXPECT_EQ(Preferences::AtFile(file)->GetInt("BGSound"), 1);
+}
+
+TEST(Preferences, DefaultPathFollowsTheEnvironment) {
+    const char* saved[3] = {std::getenv("HANEUL_PREFERENCES"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
+    std::string keep[3];
+    for (int i = 0; i < 3; ++i) keep[i] = saved[i] ? saved[i] : "";
+    unsetenv("HANEUL_PREFERENCES");
+    setenv("XDG_CONFIG_HOME", "/x/config", 1);
+    EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/x/config/haneul/preferences.json"));
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/home/u/.config/haneul/preferences.json"));
+    setenv("HANEUL_PREFERENCES", "/tmp/p.json", 1);
+    EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/tmp/p.json"));
+    const char* names[3] = {"HANEUL_PREFERENCES", "XDG_CONFIG_HOME", "HOME"};
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i]) {
+            setenv(names[i], keep[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+}
+
+TEST(Preferences, SharedStoreCanBeReplacedForTests) {
+    auto previous = Preferences::SetShared(Preferences::InMemory());
+    Preferences::Shared().SetInt("ShowEffect", 1);
+    EXPECT_EQ(Preferences::Shared().GetInt("ShowEffect"), 1);
+    EXPECT_TRUE(Preferences::Shared().File().empty());
+    Preferences::SetShared(std::move(previous));
+}
+
+}  // namespace
+}  // namespace engine
