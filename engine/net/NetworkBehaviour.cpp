@@ -23,6 +23,10 @@ void WriteCall(NetworkWriter& writer, const NetworkBehaviour& behaviour, const R
 }
 }  // namespace
 
+void NetworkBehaviour::DeclareFields(FieldTable& fields) {
+    fields.Field("syncInterval", &NetworkBehaviour::syncInterval);
+}
+
 NetworkIdentity& NetworkBehaviour::Identity() const {
     if (!identity) {
         identity = GetGameObject().GetComponent<NetworkIdentity>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTable.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/RemoteCallRegistry.h"
 #include "engine/net/SyncObject.h"
@@ -23,8 +24,11 @@ class NetworkConnection;
 // One 64-bit dirty mask per component, shared by all its class levels.
 class NetworkBehaviour : public Component {
 public:
-    // Least time between two deltas of this component, seconds.
+    // Least time between two deltas of this component, seconds (authored).
     float syncInterval = 0.1f;
+
+    // The authored fields of the networking base; subclasses declare theirs after.
+    static void DeclareFields(FieldTable& fields);
 
     NetworkIdentity& Identity() const;
     uint32_t NetId() const { return Identity().NetId(); }

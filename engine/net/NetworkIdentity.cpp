@@ -7,6 +7,15 @@
 
 namespace engine::net {
 
+void NetworkIdentity::DeclareFields(FieldTable& fields) {
+    fields.Field("forceHidden", &NetworkIdentity::forceHidden);
+    fields.Field("forceSync", &NetworkIdentity::forceSync);
+}
+
+void NetworkIdentity::Register(ComponentRegistry& registry) {
+    registry.Register<NetworkIdentity>("NetworkIdentity");
+}
+
 bool NetworkIdentity::IsObservedBy(const NetworkConnection& connection) const {
     auto it = observers.find(connection.connectionId);
     return it != observers.end() && it->second == &connection;

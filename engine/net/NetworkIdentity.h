@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldTable.h"
 #include "engine/net/NetCodec.h"
 
 namespace engine::net {
@@ -39,6 +41,11 @@ public:
     bool forceHidden = false;
     // Exempt from the pacing of newly visible objects (no pacing is done yet).
     bool forceSync = false;
+
+    // Templates may set forceHidden and forceSync.
+    static void DeclareFields(FieldTable& fields);
+    // Makes "NetworkIdentity" known to templates and scenes.
+    static void Register(ComponentRegistry& registry);
 
     // Observers by connection id (server); a client keeps no table.
     bool HasObserverTable() const { return isServer; }

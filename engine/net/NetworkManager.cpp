@@ -5,8 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StableHash.h"
+#include "engine/core/Template.h"
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkIdentity.h"
 
@@ -14,6 +16,11 @@ namespace engine::net {
 
 NetworkManager::NetworkManager() {
     if (!singleton) singleton = this;
+    instantiateTemplate = [](Scene& target, const std::string& path) -> GameObject& {
+        const Template* t = Resources::Shared().LoadPath<Template>(path);
+        if (!t) throw std::runtime_error("no template at " + path);
+        return target.Instantiate(*t);
+    };
     WireCallbacks();
 }
 

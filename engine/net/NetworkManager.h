@@ -47,7 +47,8 @@ public:
     std::string playerTemplate;
     // Templates clients can spawn, by resource path (id = name hash of the path).
     std::vector<std::string> spawnTemplates;
-    // Makes an object from a template path in a scene (the content loader).
+    // Makes an object from a template path in a scene; by default the template
+    // at that resource path of the shared resources.
     std::function<GameObject&(Scene&, const std::string& path)> instantiateTemplate;
 
     NetworkServer server;

@@ -4,12 +4,16 @@
 #include <vector>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StableHash.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/net/PumpUntil.h"
+#include "engine/testing/TempFolder.h"
 
 namespace engine::net {
 namespace {
@@ -17,6 +21,11 @@ namespace {
 class ManagedPlayer : public NetworkBehaviour {
 public:
     int32_t level = 0;
+
+    static void DeclareFields(FieldTable& f) {
+        NetworkBehaviour::DeclareFields(f);
+        f.Field("level", &ManagedPlayer::level);
+    }
 
 protected:
     bool OnSerialize(NetworkWriter& w, bool initial) override {
@@ -158,6 +167,43 @@ TEST(NetworkManager, HostGetsItsPlayerAsLocalPlayerOfTheSharedObject) {
     EXPECT_EQ(manager.calls.front(), "StartServer");
     manager.StopHost();
     EXPECT_FALSE(manager.IsNetworkActive());
+}
+
+TEST(NetworkManager, DefaultInstantiationUsesTheTemplateAtTheResourcePath) {
+    engine::testing::TempFolder folder;
+    folder.Write("Prefabs/Player.json", R"({
+      "type": "Template",
+      "components": [
+        {"type": "NetworkIdentity"},
+        {"type": "ManagedPlayer", "syncInterval": 0.5, "level": 3}
+      ]
+    })");
+    Resources::ResetShared(folder.Path());
+    NetworkIdentity::Register(ComponentRegistry::Global());
+    ComponentRegistry::Global().Register<ManagedPlayer>("ManagedPlayer");
+    {
+        ManualClock clock;
+        Scene scene(clock);
+        NetworkManager manager;
+        manager.port = 0;
+        manager.bindAddress = "127.0.0.1";
+        manager.playerTemplate = PlayerPath;
+        manager.AttachTo(scene);
+        GameObject& start = scene.CreateObject("start");
+        manager.RegisterStartPosition(start);
+        manager.StartHost();
+        for (int i = 0; i < 4 && !manager.client.LocalPlayer(); ++i) {
+            clock.Advance(0.02);
+            scene.RunFrame();
+        }
+        ASSERT_NE(manager.client.LocalPlayer(), nullptr);
+        GameObject& player = manager.client.LocalPlayer()->GetGameObject();
+        EXPECT_EQ(player.TemplatePath(), PlayerPath);
+        EXPECT_EQ(player.GetComponent<ManagedPlayer>()->syncInterval, 0.5f);
+        EXPECT_EQ(player.GetComponent<ManagedPlayer>()->level, 3);
+        EXPECT_EQ(manager.client.LocalPlayer()->templateId, StableHashUtf8(PlayerPath));
+    }
+    Resources::ResetShared();
 }
 
 }  // namespace

@@ -305,6 +305,45 @@ TEST(NetworkObjects, DisconnectDropsTheConnectionAndItsObservingOnly) {
     ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(identity.NetId())).health == 3; }));
 }
 
+// Random payloads aimed at the layer's own kinds, an existing object and the
+// registered calls: nothing escapes but logged drops, and the other client
+// keeps being served.
+TEST(NetworkObjects, BoundedFuzzOfTheClientDispatch) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    for (int32_t v : {1, 2, 3}) object.GetComponent<TestActor>()->items.Add(v);
+    w.server.Spawn(object);
+    uint32_t netId = object.GetComponent<NetworkIdentity>()->NetId();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(netId) && w.b.FindSpawned(netId); }));
+
+    const uint16_t kinds[] = {MessageKindOf<SpawnMessage>(), MessageKindOf<ObjectDestroyMessage>(),
+                              MessageKindOf<EntityStateMessage>(), MessageKindOf<RpcMessage>(),
+                              MessageKindOf<CommandMessage>(), MessageKindOf<NetworkPongMessage>()};
+    const int32_t calls[] = {RemoteCallRegistry::Of<&TestActor::RpcShout>().id,
+                             RemoteCallRegistry::Of<&TestActor::TargetNote>().id,
+                             RemoteCallRegistry::Of<&TestActor::CmdAim>().id};
+    uint32_t state = 4242;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        NetworkWriter payload;
+        payload.WriteUInt16(kinds[next() % 6]);
+        if (next() % 2) payload.WriteNetId(netId);
+        if (next() % 2) payload.WritePackedUInt32(next() % 2);
+        if (next() % 2) payload.WriteInt32(next() % 3 == 0 ? TemplateId : calls[next() % 3]);
+        size_t tail = next() % 24;
+        for (size_t i = 0; i < tail; ++i) payload.WriteByte(static_cast<uint8_t>(next()));
+        w.b.HandleMessage(payload.Data());
+    }
+    w.sceneB.RunFrame();
+    // Client a and the server are unharmed.
+    object.GetComponent<TestActor>()->SetHealth(9);
+    ASSERT_TRUE(w.Until([&] { return ActorOf(w.a.FindSpawned(netId)).health == 9; }));
+}
+
 TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     World w;
     ASSERT_TRUE(w.Until([&] { return w.a.IsConnected(); }));
