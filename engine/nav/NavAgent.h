@@ -137,6 +137,7 @@ private:
     bool velocitySet = false;
     bool queued = false;
     int searchFailures = 0;
+    Vector3 searchStart;  // where the running search started from
     // Steering figures of the current frame.
     bool endInView = false;
     float distanceToEnd = 0.0f;

@@ -100,12 +100,8 @@ void NavCrowd::SetPathfindingIterationsPerFrame(int iterations) {
 
 void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool partial) {
     agent.pending = false;
-    const dtPolyRef* start = polys ? std::find(polys, polys + count, agent.posRef) : nullptr;
-    if (count > 0 && start == polys + count) {
-        // The agent left the searched start polygon while it waited.
-        count = 0;
-    }
     if (count == 0) {
+        // Mostly the mesh changed under the search: try again a little.
         if (agent.posRef != 0 && agent.searchFailures < kMaxSearchRetries) {
             ++agent.searchFailures;
             agent.RequestPath();
@@ -115,10 +111,23 @@ void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool 
         agent.status = NavMeshPathStatus::PathInvalid;
         return;
     }
+    dtNavMeshQuery* query = mesh.Query();
     Vector3 end = agent.destination;
-    if (partial) mesh.Query()->closestPointOnPoly(polys[count - 1], &agent.destination.x, &end.x, nullptr);
-    agent.corridor.reset(agent.posRef, &agent.position.x);
-    agent.corridor.setCorridor(&end.x, start, int(polys + count - start));
+    if (partial) query->closestPointOnPoly(polys[count - 1], &agent.destination.x, &end.x, nullptr);
+    const dtPolyRef* start = std::find(polys, polys + count, agent.posRef);
+    if (start != polys + count) {
+        agent.corridor.reset(agent.posRef, &agent.position.x);
+        agent.corridor.setCorridor(&end.x, start, int(polys + count - start));
+    } else {
+        // The agent walked off the searched start while it waited: slide the
+        // path's start along the surface to where the agent is now.
+        agent.corridor.reset(polys[0], &agent.searchStart.x);
+        agent.corridor.setCorridor(&end.x, polys, count);
+        agent.corridor.movePosition(&agent.position.x, query, &filter);
+        const float* pos = agent.corridor.getPos();
+        agent.position = {pos[0], 0.0f, pos[2]};
+        agent.posRef = agent.corridor.getFirstPoly();
+    }
     agent.hasPath = true;
     agent.stale = false;
     agent.searchFailures = 0;

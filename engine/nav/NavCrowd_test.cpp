@@ -342,6 +342,33 @@ TEST_F(NavCrowdTest, NewDestinationWhilePendingSearchesForTheNewOne) {
     EXPECT_NEAR(Distance2D(agent.Destination(), {5, 0, 20}), 0.0f, 1e-4f);
 }
 
+TEST_F(NavCrowdTest, PathFoundAfterTheAgentMovedOnStartsWhereTheAgentIs) {
+    Bake(TwoCorridorLayout());
+    Crowd().SetPathfindingIterationsPerFrame(1);
+    NavAgent& agent = Crowd().CreateAgent({8, 0, 4});
+    const Vector3 goal{5, 0, 26};
+    ASSERT_TRUE(agent.SetDestination(goal));
+    auto polyUnder = [&](const Vector3& p) {
+        dtPolyRef ref = 0;
+        Vector3 onMesh;
+        world.Mesh().Snap(p, NavMesh::Filter(kAllAreas), ref, onMesh);
+        return ref;
+    };
+    const dtPolyRef startPoly = polyUnder(agent.Position());
+    int frames = 0;
+    while (agent.PathPending() && frames < 200) {
+        agent.SetVelocity({30, 0, 0});  // walked by hand into the corridor meanwhile
+        world.Update(kFrame);
+        ++frames;
+    }
+    ASSERT_TRUE(agent.HasPath());
+    EXPECT_NE(polyUnder(agent.Position()), startPoly);
+    const NavMeshPath path = agent.Path();
+    EXPECT_NEAR(Distance2D(path.corners.front(), agent.Position()), 0.0f, 1e-3f);
+    WalkUntilStill(world, agent, 60.0f);
+    EXPECT_NEAR(Distance2D(agent.Position(), goal), 0.0f, 1e-3f);
+}
+
 TEST_F(NavCrowdTest, CarvingAcrossThePathMakesTheAgentGoAround) {
     Bake(TwoCorridorLayout());
     NavAgent& agent = Crowd().CreateAgent({5, 0, 4});

@@ -61,7 +61,7 @@ bool SettingsUsable(const NavMeshBuildSettings& s) {
     const int border = int(std::ceil(s.agentRadius / s.cellSize)) + 3;
     return s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
            s.agentMaxClimb >= 0 && s.tileSize >= 8 && s.tileSize + 2 * border <= 255 &&
-           s.maxObstacles > 0;
+           s.maxObstacles > 0 && s.maxObstacles <= 0x7fff;
 }
 
 }  // namespace
@@ -131,7 +131,8 @@ bool NavMesh::Build(const NavMeshSource& source) {
     tcparams.walkableClimb = settings.agentMaxClimb;
     tcparams.maxSimplificationError = 1.3f;
     tcparams.maxTiles = tw * th * kMaxLayersPerTile;
-    tcparams.maxObstacles = settings.maxObstacles;
+    // A moved box holds a second slot until its old footprint is gone.
+    tcparams.maxObstacles = 2 * settings.maxObstacles;
 
     alloc = std::make_unique<dtTileCacheAlloc>();
     cache = dtAllocTileCache();
@@ -424,19 +425,13 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
     return true;
 }
 
-dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
-                                  bool* outOfSlots) {
-    if (outOfSlots) *outOfSlots = false;
+dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians) {
     if (!built) return 0;
     const float r = settings.agentRadius;
     const Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
                        std::fabs(halfExtents.z) + r};
     dtObstacleRef ref = 0;
-    const dtStatus status = cache->addBoxObstacle(Ptr(center), Ptr(widened), yawRadians, &ref);
-    if (dtStatusFailed(status)) {
-        if (outOfSlots) *outOfSlots = dtStatusDetail(status, DT_OUT_OF_MEMORY);
-        return 0;
-    }
+    if (dtStatusFailed(cache->addBoxObstacle(Ptr(center), Ptr(widened), yawRadians, &ref))) return 0;
     carvingPending = true;
     return ref;
 }

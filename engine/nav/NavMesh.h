@@ -63,10 +63,9 @@ public:
     // Carving: a box turned `yawRadians` about the vertical axis (positive
     // turns x towards -z), widened by the baked agent radius. Changes show
     // after UpdateCarving has rebuilt the touched tiles. Add returns 0 and
-    // Remove false while the cache's request queue is full: try again later.
-    // `outOfSlots` tells that maxObstacles carvings exist already.
-    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
-                             bool* outOfSlots = nullptr);
+    // Remove false while the cache's request queue or its slots (twice
+    // maxObstacles) are full: try again later.
+    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians);
     bool RemoveCarving(dtObstacleRef ref);
     // Rebuilds at most `maxTileRebuilds` tiles; true when nothing is left.
     bool UpdateCarving(int maxTileRebuilds);

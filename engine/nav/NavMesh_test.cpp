@@ -314,3 +314,73 @@ TEST(NavCarving, TurnedBoxCarvesTheFootprintOfTheTurnedPolygon) {
 
 }  // namespace
 }  // namespace engine::nav
+
+namespace engine::nav {
+namespace {
+
+TEST(NavCarving, ManyBoxesAtOnceAllCarveAfterAFewFrames) {
+    NavWorld world;
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 100, 100));
+    ASSERT_TRUE(world.Build(source));
+    std::vector<NavObstacle*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        for (int j = 0; j < 10; ++j) {
+            NavObstacle& box = world.CreateObstacle();
+            box.SetBox({5.0f + 10.0f * float(i), 0, 5.0f + 10.0f * float(j)}, {2, 1, 2}, 0.0f);
+            box.SetCarving(true);
+        }
+    }
+    // More than the cache takes in one go: the rest follow in later frames.
+    world.Update(0.1f);
+    int frames = 1;
+    auto carved = [&] {
+        int n = 0;
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) n += !OnMesh(world.Mesh(), 5.0f + 10.0f * float(i), 5.0f + 10.0f * float(j));
+        return n;
+    };
+    while (carved() < 100 && frames < 20) {
+        world.Update(0.1f);
+        ++frames;
+    }
+    EXPECT_EQ(carved(), 100);
+    EXPECT_GT(frames, 1);
+}
+
+TEST(NavCarving, BoxesBeyondMaxObstaclesDoNotCarveAndSaySo) {
+    NavWorld world;
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 100, 20));
+    source.Settings().maxObstacles = 2;
+    ASSERT_TRUE(world.Build(source));
+    LogCapture log;
+    std::vector<NavObstacle*> boxes;
+    for (int i = 0; i < 5; ++i) {
+        boxes.push_back(&world.CreateObstacle());
+        boxes.back()->SetBox({10.0f + 10.0f * float(i), 0, 10}, {2, 1, 2}, 0.0f);
+        boxes.back()->SetCarving(true);
+    }
+    world.FlushCarving();
+    auto carvedAt = [&](int i) { return !OnMesh(world.Mesh(), 10.0f + 10.0f * float(i), 10); };
+    EXPECT_TRUE(carvedAt(0));
+    EXPECT_TRUE(carvedAt(1));
+    EXPECT_FALSE(carvedAt(2));
+    EXPECT_FALSE(carvedAt(4));
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "navigation: more carving obstacles than maxObstacles, one does not carve"),
+              3u);  // once for each refused box
+
+    // Moving a carving box needs no extra room; one that stops makes room.
+    boxes[1]->SetBox({20, 0, 15}, {2, 1, 2}, 0.0f);
+    world.FlushCarving();
+    EXPECT_FALSE(carvedAt(1));
+    EXPECT_FALSE(OnMesh(world.Mesh(), 20, 15));
+    boxes[0]->SetCarving(false);
+    world.FlushCarving();
+    EXPECT_FALSE(carvedAt(0));
+    EXPECT_TRUE(carvedAt(2));
+}
+
+}  // namespace
+}  // namespace engine::nav

@@ -61,6 +61,7 @@ bool NavPathQueue::Start(Entry& entry) {
         agent.destination = snapped;
     }
     if (agent.posRef == 0) return false;
+    agent.searchStart = agent.position;
     const dtStatus status = query->initSlicedFindPath(agent.posRef, agent.targetRef, &agent.position.x,
                                                       &agent.destination.x, &filter);
     return !dtStatusFailed(status);

@@ -42,6 +42,8 @@ void NavWorld::SyncObstacles(float dt) {
     removals.erase(std::remove_if(removals.begin(), removals.end(),
                                   [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
                    removals.end());
+    int carving = 0;
+    for (const auto& o : obstacles) carving += o->ref != 0;
     for (auto& owned : obstacles) {
         NavObstacle& o = *owned;
         if (dt > 0.0f) {
@@ -54,17 +56,20 @@ void NavWorld::SyncObstacles(float dt) {
         if (o.ref != 0 && (!wanted || !same)) {
             if (!mesh.RemoveCarving(o.ref)) continue;  // queue full: next frame
             o.ref = 0;
+            --carving;
         }
+        if (!wanted) o.refused = false;
         if (o.ref == 0 && wanted) {
-            const Vector3 half = o.size * 0.5f;
-            bool outOfSlots = false;
-            o.ref = mesh.AddCarving(o.center, half, o.yaw * std::numbers::pi_v<float> / 180.0f,
-                                    &outOfSlots);
-            if (outOfSlots && !o.refused) {
-                Log::Warning("navigation: more carving obstacles than maxObstacles, one does not carve");
+            if (carving >= mesh.Settings().maxObstacles) {
+                if (!o.refused)
+                    Log::Warning("navigation: more carving obstacles than maxObstacles, one does not carve");
                 o.refused = true;
+                continue;
             }
+            // 0 while the cache's queue is full: tried again next frame.
+            o.ref = mesh.AddCarving(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f);
             if (o.ref != 0) {
+                ++carving;
                 o.refused = false;
                 o.carvedCenter = o.center;
                 o.carvedSize = o.size;
