@@ -4,15 +4,21 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/net/NetworkBehaviour.h"
 #include "game/content/SyncLists.h"
 
 struct Buff;
 
 // The networked base of every actor: what the skill and item definitions read
 // and change of the actors they act on.
-class Entity {
+class Entity : public engine::net::NetworkBehaviour {
 public:
-    virtual ~Entity() = default;
+    Entity() {
+        RegisterSyncObject(skills);
+        RegisterSyncObject(buffs);
+        RegisterSyncObject(inventory);
+        RegisterSyncObject(equipment);
+    }
 
     // Synchronised lists, registered in this order.
     SyncListSkill skills;

@@ -2,6 +2,18 @@
 
 #include "game/content/BuffSkill.h"
 #include "game/content/ContentErrors.h"
+#include "game/content/Extensions.h"
+#include "game/content/NetworkClock.h"
+
+Buff::Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex,
+           int32_t heal_wis)
+    : hash(Extensions::GetStableHashCode(data.name)),
+      level(level),
+      // The length is a single-precision product, widened only to add it.
+      buffTimeEnd(NetworkClock::Time() + static_cast<double>((1.0f + addPercent) * data.buffTime.Get(level))),
+      healer_str(heal_str),
+      healer_dex(heal_dex),
+      healer_wis(heal_wis) {}
 
 const BuffSkill& Buff::data() const {
     const ScriptableSkill& skill = ScriptableSkill::Lookup(hash);
@@ -33,3 +45,5 @@ float Buff::bonusManaPercentPerSecond() const { return data().bonusManaPercentPe
 float Buff::bonusSpeed() const { return data().bonusSpeed.Get(level); }
 
 std::string Buff::ToolTip() const { return data().ToolTip(level, false); }
+
+float Buff::BuffTimeRemaining() const { return NetworkClock::Remaining(buffTimeEnd); }

@@ -17,6 +17,10 @@ struct Buff {
     int32_t healer_wis = 0;
 
     Buff() = default;
+    // A buff cast now at level, lasting (1 + addPercent) x the skill's buff
+    // time at that level; the healer points go to its spirit skill.
+    Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex,
+         int32_t heal_wis);
 
     // Throws KeyNotFoundError naming the hash when no loaded skill has it, and
     // InvalidCastError when the skill found is not a buff skill.
@@ -46,6 +50,8 @@ struct Buff {
     float bonusSpeed() const;
 
     std::string ToolTip() const;
+    // Seconds left on the network clock, never negative.
+    float BuffTimeRemaining() const;
 
     bool operator==(const Buff& other) const = default;
 };

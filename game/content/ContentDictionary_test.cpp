@@ -12,23 +12,18 @@
 #include "game/content/Buff.h"
 #include "game/content/AmmoItem.h"
 #include "game/content/WeaponItem.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
-const char* testRoot = "game/testing/content/Resources";
-
-class ContentDictionary : public ::testing::Test {
-protected:
-    void SetUp() override { ContentLoader::SetRoot(testRoot); }
-    void TearDown() override { ContentLoader::SetRoot(testRoot); }
-};
+using ContentDictionary = ContentTest;
 
 }  // namespace
 
 TEST_F(ContentDictionary, SkillsLoadByNameHash) {
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
     ASSERT_NE(skills, nullptr);
-    EXPECT_EQ(skills->size(), 2u);
+    EXPECT_EQ(skills->size(), 4u);
     const ScriptableSkill* toughness = skills->at(Extensions::GetStableHashCode("Toughness"));
     EXPECT_NE(dynamic_cast<const PassiveSkill*>(toughness), nullptr);
     const ScriptableSkill* ironSkin = skills->at(Extensions::GetStableHashCode("IronSkin"));

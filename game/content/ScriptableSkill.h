@@ -92,6 +92,9 @@ public:
 
     virtual bool CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const;
     virtual bool CheckTarget(Entity& caster) const = 0;
+    // May move the 2D destination of the cast.
+    virtual bool CheckDistance(Entity& caster, int32_t skillLevel, engine::Vector2& destination,
+                               int32_t tanker_Wis) const = 0;
     // advances: Tanker_Str, Tanker_Dex, Tanker_Wis, DPS_Str, DPS_Dex, DPS_Wis,
     // Healer_Str, Healer_Dex, Healer_Wis.
     virtual void Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const = 0;

@@ -3,7 +3,29 @@
 #include <algorithm>
 
 #include "game/actors/Entity.h"
+#include "game/content/Extensions.h"
+#include "game/content/NetworkClock.h"
 #include "game/content/ScriptableSkill.h"
+
+const std::array<engine::Vector3, 9> Skill::SPAWN_PIVOT_POSITIONS = {{
+    {0.0f, 1.0f, 0.0f},
+    {0.5f, 1.0f, 0.0f},
+    {-0.5f, 1.0f, 0.0f},
+    {0.0f, 2.0f, 0.0f},
+    {0.5f, 2.0f, 0.0f},
+    {-0.5f, 2.0f, 0.0f},
+    {0.0f, 0.0f, 0.0f},
+    {0.5f, 0.0f, 0.0f},
+    {-0.5f, 0.0f, 0.0f},
+}};
+
+Skill::Skill(const ScriptableSkill& data)
+    : hash(Extensions::GetStableHashCode(data.name)), dbChange(true), level(data.learnDefault ? 1 : 0) {
+    double now = NetworkClock::Time();
+    castTimeEnd = now;
+    cooldownEnd = now;
+    attackTimeEnd = now;
+}
 
 const ScriptableSkill& Skill::data() const { return ScriptableSkill::Lookup(hash); }
 
@@ -41,7 +63,16 @@ int64_t Skill::upgradeRequiredSkillExperience() const {
     return static_cast<int32_t>(base * static_cast<uint32_t>(level + 1));
 }
 
+bool Skill::CheckSelf(Entity& caster, bool checkSkillReady) const {
+    if (checkSkillReady && CooldownRemaining() != 0) return false;
+    return data().CheckSelf(caster, level, DPS_Str, DPS_Wis);
+}
+
 bool Skill::CheckTarget(Entity& caster) const { return data().CheckTarget(caster); }
+
+bool Skill::CheckDistance(Entity& caster, engine::Vector2& destination) const {
+    return data().CheckDistance(caster, level, destination, Tanker_Wis);
+}
 
 void Skill::Apply(Entity& caster) const {
     std::array<int32_t, 9> advances = {Tanker_Str, Tanker_Dex, Tanker_Wis, DPS_Str,   DPS_Dex,
@@ -57,4 +88,20 @@ std::string Skill::ToolTip(bool showRequirements) const {
                "</color></i>\n<i>  <color=#FAED7D>필요 스킬경험치: " +
                std::to_string(upgradeRequiredSkillExperience()) + "</color></i>\n";
     return tip;
+}
+
+float Skill::CastTimeRemaining() const { return NetworkClock::Remaining(castTimeEnd); }
+float Skill::AttackTimeCastRemaining() const { return NetworkClock::Remaining(castTimeEnd); }
+float Skill::AttackCastTimeRemaining() const { return NetworkClock::Remaining(castTimeEnd); }
+float Skill::AttackTimeTotalRemaining() const { return NetworkClock::Remaining(attackTimeEnd); }
+float Skill::TotalTimeRemaining() const { return NetworkClock::Remaining(attackTimeEnd); }
+float Skill::CooldownRemaining() const { return NetworkClock::Remaining(cooldownEnd); }
+bool Skill::IsCasting() const { return AttackTimeTotalRemaining() > 0; }
+bool Skill::IsReady() const { return CooldownRemaining() == 0; }
+
+engine::Vector3 Skill::GetSpawnPivotPosition(SkillPivot pivot, engine::Vector2 direction) {
+    engine::Vector3 offset = SPAWN_PIVOT_POSITIONS.at(static_cast<size_t>(pivot));
+    // Vectors count as equal below a squared distance of 1e-10.
+    if ((direction - engine::Vector2(-1.0f, 0.0f)).SqrMagnitude() < 1e-10f) return {-offset.x, offset.y, 0.0f};
+    return offset;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "game/content/AnimationNames.h"
 
 class Entity;
@@ -43,7 +45,13 @@ struct Skill {
     double cooldownEnd = 0;
     double attackTimeEnd = 0;
 
+    // Offsets from an actor's position, indexed by SkillPivot.
+    static const std::array<engine::Vector3, 9> SPAWN_PIVOT_POSITIONS;
+
     Skill() = default;
+    // A new skill of the definition: level 1 when it is learned by default,
+    // else 0; ready at once (all end times are now).
+    explicit Skill(const ScriptableSkill& data);
 
     // Throws KeyNotFoundError naming the hash when no loaded skill has it.
     const ScriptableSkill& data() const;
@@ -78,11 +86,28 @@ struct Skill {
     // Skill experience needed for the next skill level.
     int64_t upgradeRequiredSkillExperience() const;
 
+    // The cast steps. The checks use the record's own level; only Apply adds
+    // the caster's skill-level bonus.
+    bool CheckSelf(Entity& caster, bool checkSkillReady) const;
     bool CheckTarget(Entity& caster) const;
-    // Applies at the record's level plus the caster's skill-level bonus.
+    bool CheckDistance(Entity& caster, engine::Vector2& destination) const;
     void Apply(Entity& caster) const;
 
     std::string ToolTip(bool showRequirements) const;
+
+    // Seconds left on the network clock, never negative.
+    float CastTimeRemaining() const;
+    float AttackTimeCastRemaining() const;
+    float AttackCastTimeRemaining() const;
+    float AttackTimeTotalRemaining() const;
+    float TotalTimeRemaining() const;
+    float CooldownRemaining() const;
+    bool IsCasting() const;
+    bool IsReady() const;
+
+    // The pivot's offset; facing left, (-1, 0), mirrors the front and back
+    // offsets to the side the actor faces (and drops z).
+    static engine::Vector3 GetSpawnPivotPosition(SkillPivot pivot, engine::Vector2 direction);
 
     bool operator==(const Skill& other) const = default;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/SteppedScene.h"
 #include "game/actors/Player.h"
 #include "game/content/BuffSkill.h"
 #include "game/content/DamageSkill.h"
@@ -10,57 +11,10 @@
 #include "game/content/ScriptableItem.h"
 #include "game/content/Skill.h"
 #include "game/content/UsableItem.h"
+#include "game/testing/content/TestPlayer.h"
+#include "game/testing/content/TestSkills.h"
 
 namespace {
-
-// Concrete stand-ins for the abstract kinds whose concrete types live elsewhere.
-class TestDamageSkill : public DamageSkill {
-public:
-    bool CheckTarget(Entity&) const override { return true; }
-    void Apply(Entity&, int32_t, const std::array<int32_t, 9>&) const override {}
-};
-class TestHealSkill : public HealSkill {
-public:
-    bool CheckTarget(Entity&) const override { return true; }
-    void Apply(Entity&, int32_t, const std::array<int32_t, 9>&) const override {}
-};
-class TestBuffSkill : public BuffSkill {
-public:
-    bool CheckTarget(Entity&) const override { return true; }
-    void Apply(Entity&, int32_t, const std::array<int32_t, 9>&) const override {}
-};
-
-// A player with plain fields behind the actor operations.
-class TestPlayer : public Player {
-public:
-    int32_t maxHealth = 100;
-    int32_t maxMana = 100;
-    std::string weaponCategory;
-
-    void SetHealth(int32_t value) override { _health = std::clamp(value, 0, maxHealth); }
-    void SetMana(int32_t value) override { _mana = std::clamp(value, 0, maxMana); }
-    Entity* target() const override { return nullptr; }
-    void SetTarget(Entity*) override {}
-    int32_t healthMax() const override { return maxHealth; }
-    int32_t manaMax() const override { return maxMana; }
-    int32_t addSkillLevel() const override { return 0; }
-    int32_t GetBuffIndexByName(const std::string&) const override { return -1; }
-    std::string GetEquippedWeaponCategory() const override { return weaponCategory; }
-    void AddOrRefreshBuff(const Buff&) override {}
-    int64_t experience() const override { return 0; }
-    void SetExperience(int64_t) override {}
-    int64_t skillExperience() const override { return 0; }
-    void SetSkillExperience(int64_t) override {}
-    void SetStrength(int32_t) override {}
-    void SetDexterity(int32_t) override {}
-    void SetIntelligence(int32_t) override {}
-    double nextRiskyActionTime() const override { return 0; }
-    void SetNextRiskyActionTime(double) override {}
-    Entity* activePet() const override { return nullptr; }
-    void TargetShowTextState(const std::string&) override {}
-    int32_t InventoryCount(const Item&) const override { return 0; }
-    bool InventoryRemove(const Item&, int32_t) override { return false; }
-};
 
 class LocalPlayer {
 public:
@@ -175,7 +129,8 @@ TEST(SkillToolTip, BuffTimeAndSpiritLine) {
 
 TEST(SkillCheckSelf, CostsOfTheAdvancePoints) {
     TestDamageSkill skill;
-    TestPlayer caster;
+    engine::testing::SteppedScene world;
+    TestPlayer& caster = TestPlayer::Create(world.scene);
     struct Case {
         int32_t health, mana, dps_Str, dps_Wis;
         bool passes;
@@ -249,7 +204,8 @@ TEST(ItemToolTip, UsableAndEquipmentNeedALocalPlayer) {
     helmet.PhysicalAtkBonus = 10;
     EXPECT_EQ(helmet.ToolTip(Slot(0, 0, std::nullopt)), "");
 
-    TestPlayer player;
+    engine::testing::SteppedScene world;
+    TestPlayer& player = TestPlayer::Create(world.scene);
     player._level = 4;
     LocalPlayer local(player);
     const std::string head = "투구 +3\n구매 가격 : <color=#F2CB61>0</color>\n판매 가격 : <color=#86E57F>0</color>\n";
