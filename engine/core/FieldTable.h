@@ -57,6 +57,23 @@ public:
         return Add<C, U>(std::move(name), member, true);
     }
 
+    // A field read and written by the class's own functions, e.g. a resource path
+    // resolved through the game's content loader:
+    //   f.Custom<Npc>("offer", [](Npc& n, const nlohmann::json& j) { n.offer = Items::Find(j); },
+    //                 [](const Npc& n) { return nlohmann::json(n.offer ? n.offer->path : ""); });
+    template <class C>
+    FieldTable& Custom(std::string name, std::function<void(C&, const nlohmann::json&)> read,
+                       std::function<nlohmann::json(const C&)> write, bool required = false) {
+        static_assert(std::is_base_of_v<Component, C>, "fields belong to components");
+        Entry e;
+        e.name = std::move(name);
+        e.required = required;
+        e.read = [read = std::move(read)](Component& c, const nlohmann::json& j) { read(static_cast<C&>(c), j); };
+        e.write = [write = std::move(write)](const Component& c) { return write(static_cast<const C&>(c)); };
+        Put(std::move(e));
+        return *this;
+    }
+
     const Entry* Find(std::string_view name) const;
     const std::vector<Entry>& Entries() const { return entries_; }
 

@@ -38,7 +38,15 @@ public:
     Handle<GameObject> hand;
 };
 
-class Sync : public Component {};
+class Sync : public Component {
+public:
+    static void DeclareFields(FieldTable& f) {
+        f.Custom<Sync>(
+            "mode", [](Sync& s, const nlohmann::json& j) { s.reliable = j.get<std::string>() == "reliable"; },
+            [](const Sync& s) { return nlohmann::json(s.reliable ? "reliable" : "unreliable"); });
+    }
+    bool reliable = false;
+};
 
 class TemplateTest : public ::testing::Test {
 protected:
@@ -81,7 +89,7 @@ const char* kGoblin = R"({
   "tag": "Monster", "layer": 8,
   "position": [1, 2],
   "components": [
-    {"type": "Sync"},
+    {"type": "Sync", "mode": "reliable"},
     {"type": "Fighter", "speed": 2.5, "level": 7, "weapon": "Hand/Sword", "hand": "Hand"}
   ],
   "children": [
@@ -102,6 +110,7 @@ TEST_F(TemplateTest, InstantiateBuildsTheTreeWithFieldsBeforeCreate) {
     auto* f = g.GetComponent<Fighter>();
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->level, 7);
+    EXPECT_TRUE(g.GetComponent<Sync>()->reliable);
     EXPECT_FLOAT_EQ(f->speedAtCreate, 2.5f);  // create ran inside Instantiate, after the fields
     GameObject& hand = g.Child(0);
     GameObject& sword = hand.Child(0);
@@ -193,6 +202,7 @@ TEST_F(TemplateTest, CloneCopiesFieldsAndRemapsReferencesInsideTheTree) {
     GameObject& c = s.scene.Instantiate(*copy);
     EXPECT_EQ(c.Name(), "Goblin");
     EXPECT_EQ(c.GetComponent<Fighter>()->level, 12);
+    EXPECT_TRUE(c.GetComponent<Sync>()->reliable);
     EXPECT_EQ(c.GetComponent<Fighter>()->hand.Get(), &c.Child(0));
     EXPECT_EQ(c.GetComponent<Fighter>()->weapon.Get(), c.Child(0).Child(0).GetComponent<Body>());
     EXPECT_EQ(c.Child(0).Child(0).GetComponent<Body>()->label, "changed");
