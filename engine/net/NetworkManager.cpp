@@ -90,7 +90,10 @@ void NetworkManager::StopServer() {
 }
 
 void NetworkManager::RegisterSpawnTemplates() {
-    for (const std::string& path : spawnTemplates) {
+    std::vector<std::string> paths = playerTemplates;
+    if (!playerTemplate.empty()) paths.push_back(playerTemplate);
+    paths.insert(paths.end(), spawnTemplates.begin(), spawnTemplates.end());
+    for (const std::string& path : paths) {
         client.RegisterTemplate(StableHashUtf8(path), path, [this, path](Scene& s) -> GameObject& {
             if (!instantiateTemplate) throw std::logic_error("no template instantiation for " + path);
             return instantiateTemplate(s, path);

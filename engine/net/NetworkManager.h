@@ -16,6 +16,7 @@
 namespace engine {
 class GameObject;
 class Scene;
+class Template;
 }  // namespace engine
 
 namespace engine::net {
@@ -45,7 +46,12 @@ public:
     bool startOnHeadless = true;
     // Resource path of the player template of the default add-player step.
     std::string playerTemplate;
-    // Templates clients can spawn, by resource path (id = name hash of the path).
+    // The configured client player templates (the classes), by resource path,
+    // and the loaded ones, which start empty and are the game's to fill.
+    std::vector<std::string> playerTemplates;
+    std::vector<const Template*> loadedPlayerTemplates;
+    // Further templates clients can spawn, by resource path (id = name hash of
+    // the path); the player templates are spawnable as well.
     std::vector<std::string> spawnTemplates;
     // Makes an object from a template path in a scene; by default the template
     // at that resource path of the shared resources.

@@ -404,6 +404,10 @@ TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
     EXPECT_FALSE(clientEnd->Receive(nothing));
     sceneClock.Advance(1.5);
     EXPECT_EQ(client.Time(), 1.5);  // the host's client reads the server's clock
+    // The host's client sees the server's own list changes through the callback.
+    player.items.Add(8);
+    ASSERT_EQ(player.listChanges.size(), 1u);
+    EXPECT_EQ(player.listChanges[0], std::make_tuple(SyncListInt::Operation::Add, size_t{0}, 0, 8));
 }
 
 TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {

@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkError.h"
 #include "engine/net/TcpListener.h"
@@ -65,6 +66,13 @@ NetworkConnection& NetworkServer::AddConnection(int id, std::shared_ptr<MessageC
 NetworkConnection& NetworkServer::AddLocalConnection(std::shared_ptr<MessageChannel> channel) {
     if (!active) throw std::logic_error("server not active");
     if (connections.count(LocalConnectionId)) throw std::logic_error("local connection exists");
+    // From now on this process also has a client: list changes of the objects
+    // already spawned raise their change callbacks here.
+    for (auto& [netId, identity] : spawned) {
+        for (NetworkBehaviour* behaviour : identity->Behaviours()) {
+            for (SyncObject* list : behaviour->SyncObjects()) list->SetLocalCallbacks(true);
+        }
+    }
     return AddConnection(LocalConnectionId, std::move(channel), true);
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <asio.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,17 @@ struct ChatTestMsg {
     }
 };
 
+struct TagsTestMsg {
+    static constexpr std::string_view TypeName = "TagsTestMsg";
+    std::optional<std::vector<std::string>> tags;
+    void Serialize(NetworkWriter& w) const {
+        w.WriteArray(tags, [](NetworkWriter& ww, const std::string& t) { ww.WriteString(t); });
+    }
+    void Deserialize(NetworkReader& r) {
+        tags = r.ReadArray([](NetworkReader& rr) { return rr.ReadString(); });
+    }
+};
+
 struct Net {
     std::vector<std::pair<int, std::string>> serverGot;
     std::vector<int> disconnected;
@@ -41,6 +54,7 @@ struct Net {
             ChatTestMsg echo{m.text, m.count + 1};
             c.Send(echo);
         });
+        server.RegisterHandler<TagsTestMsg>([](NetworkConnection&, TagsTestMsg&) {});
         server.onDisconnected = [this](NetworkConnection& c) { disconnected.push_back(c.connectionId); };
         a.RegisterHandler<ChatTestMsg>([this](ChatTestMsg& m) { aGot.push_back(m); });
         b.RegisterHandler<ChatTestMsg>([this](ChatTestMsg& m) { bGot.push_back(m); });
@@ -114,6 +128,10 @@ TEST(NetworkServer, BadInputDropsOnlyThatConnection) {
         {"string of 32768 bytes",
          Payload(chat, [](NetworkWriter& w) { w.WriteUInt16(32769); w.WriteBytes(Bytes(32768, 'x')); w.WriteByte(0); })},
         {"int32 overflow", Payload(chat, [](NetworkWriter& w) { w.WriteString("x"); w.WritePackedUInt64(1ull << 33); })},
+        {"array count beyond the bytes left",
+         Payload(MessageKindOf<TagsTestMsg>(), [](NetworkWriter& w) { w.WriteArrayCount(100000); w.WriteBytes(Bytes(8, 1)); })},
+        {"byte block beyond the bytes left",
+         Payload(MessageKindOf<AddPlayerMessage>(), [](NetworkWriter& w) { w.WritePackedUInt64(5000); w.WriteByte(1); })},
     };
     for (const auto& [name, payload] : cases) {
         SCOPED_TRACE(name);
@@ -125,6 +143,31 @@ TEST(NetworkServer, BadInputDropsOnlyThatConnection) {
         EXPECT_EQ(net.disconnected, std::vector<int>{aId});
         EXPECT_EQ(net.server.Connections().size(), 1u);
 
+        net.b.Send(ChatTestMsg{"still there", 0});
+        ASSERT_TRUE(net.Until([&] { return net.bGot.size() == 1; }));
+    }
+}
+
+// Frames that no client of ours sends, written on a raw socket.
+TEST(NetworkServer, BadFramesDropOnlyThatConnection) {
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"huge announced length", {0xFF, 0xFF, 0xFF, 0x7F, 0x00}},
+        {"length above the limit", {0x01, 0x00, 0x04, 0x00}},
+        {"truncated frame, then the peer closes", {0x10, 0x00, 0x00, 0x00, 0x01, 0x02}},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        Net net;
+        ASSERT_TRUE(net.Connected());
+        asio::io_context io;
+        asio::ip::tcp::socket raw(io);
+        raw.connect({asio::ip::make_address("127.0.0.1"), net.server.Port()});
+        ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
+        int rawId = net.server.Connections().rbegin()->first;
+        asio::write(raw, asio::buffer(bytes));
+        if (std::string(name).find("truncated") != std::string::npos) raw.close();
+        ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 2; }));
+        EXPECT_EQ(net.disconnected, std::vector<int>{rawId});
         net.b.Send(ChatTestMsg{"still there", 0});
         ASSERT_TRUE(net.Until([&] { return net.bGot.size() == 1; }));
     }
