@@ -73,7 +73,10 @@ NavAgent& NavCrowd::CreateAgent(const Vector3& position, const NavAgentParams& p
         agent->position = snapped;
     } else {
         agent->position = position;
-        Log::Warning(fmt::format(
+        // Without a mesh yet (objects come before the scene's sections) the
+        // bake puts the agent on it.
+        if (mesh.IsBuilt())
+            Log::Warning(fmt::format(
             "navigation: agent created off the mesh at ({}, {}, {}); it stays off until warped",
             position.x, position.y, position.z));
     }

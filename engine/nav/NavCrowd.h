@@ -25,7 +25,8 @@ public:
     NavCrowd& operator=(const NavCrowd&) = delete;
 
     // An agent at the mesh point under `position`. Off the mesh it is still
-    // created (with a warning) but stays off until warped.
+    // created (with a warning when there is a mesh) but stays off until
+    // warped or until a new bake finds it on the mesh.
     NavAgent& CreateAgent(const Vector3& position, const NavAgentParams& params = {});
     void DestroyAgent(NavAgent& agent);
     size_t AgentCount() const { return agents.size(); }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 
@@ -23,6 +24,13 @@ SceneNavigation& SceneNavigation::Of(Scene& scene) {
 
 void SceneNavigation::LoadSceneSection(Scene& scene, const nlohmann::json& section) {
     Of(scene).Build(NavMeshSource::FromJson(section));
+}
+
+void SceneNavigation::RegisterSceneSection(SceneLoader& loader) {
+    loader.RegisterSection(std::string(kSceneSection),
+                           [](Scene& scene, const nlohmann::json& section, const std::string&) {
+                               LoadSceneSection(scene, section);
+                           });
 }
 
 SceneNavigation::SceneNavigation(Scene& scene) : scene(scene) {

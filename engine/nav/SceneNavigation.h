@@ -10,6 +10,7 @@
 
 namespace engine {
 class Scene;
+class SceneLoader;
 }
 
 namespace engine::nav {
@@ -31,6 +32,8 @@ public:
     static SceneNavigation& Of(Scene& scene);
     // Bakes the mesh from a scene file's section; malformed input throws.
     static void LoadSceneSection(Scene& scene, const nlohmann::json& section);
+    // Lets the loader bake the mesh of every scene file with the section.
+    static void RegisterSceneSection(SceneLoader& loader);
 
     explicit SceneNavigation(Scene& scene);
     ~SceneNavigation();

@@ -7,9 +7,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneLoader.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/testing/SteppedScene.h"
+#include "engine/testing/TempFolder.h"
 
 namespace engine::nav {
 namespace {
@@ -56,6 +59,29 @@ TEST_F(SceneNavigationTest, SceneSectionBakesTheMesh) {
     EXPECT_TRUE(OnMesh(s.scene, 15, 4));
     EXPECT_FALSE(OnMesh(s.scene, 5, 14));  // the static obstacle
     EXPECT_FALSE(OnMesh(s.scene, 15, 15));  // between the corridors
+}
+
+TEST(SceneNavigationLoad, LoaderBakesTheSceneFilesSectionAndAgentsMadeEarlierLandOnIt) {
+    engine::testing::TempFolder folder;
+    Resources resources{folder.Path() / "Resources"};
+    SceneLoader loader{resources, folder.Path() / "Scenes"};
+    SceneNavigation::RegisterSceneSection(loader);
+    folder.Write("Scenes/World.json",
+                 std::string(R"({"type": "Scene", "objects": [], "navigation": )") + kSection + "}");
+    engine::testing::SteppedScene s;
+    GameObject& player = s.scene.CreateObject("Player");
+    player.SetPersistent(true);
+    player.GetTransform().SetPosition({25, 0, 20});
+    LogCapture log;
+    NavMeshAgent& agent = player.AddComponent<NavMeshAgent>();
+    EXPECT_FALSE(agent.IsOnNavMesh());
+    loader.Load(s.scene, "World");
+    EXPECT_TRUE(agent.IsOnNavMesh());
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    EXPECT_FALSE(OnMesh(s.scene, 5, 14));
+
+    folder.Write("Scenes/Broken.json", R"({"navigation": {"walkableAreas": [{"points": 1}]}})");
+    EXPECT_ANY_THROW(loader.Load(s.scene, "Broken"));
 }
 
 TEST_F(SceneNavigationTest, MalformedSectionThrows) {
