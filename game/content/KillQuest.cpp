@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/GameObject.h"
 #include "game/actors/Player.h"
 #include "game/content/AssetJson.h"
 #include "game/content/Quest.h"
@@ -13,7 +12,7 @@ std::string KillQuest::killTargetName() const {
     return slash == std::string::npos ? killTarget : killTarget.substr(slash + 1);
 }
 
-void KillQuest::OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const {
+void KillQuest::OnKilled(Player& player, int32_t questIndex, const Entity& victim) const {
     int32_t progress = player.quests.At(static_cast<size_t>(questIndex)).progress;
     if (progress < killAmount && !killTarget.empty() && victim.Name() == killTargetName())
         WriteProgress(player, questIndex, progress + 1);

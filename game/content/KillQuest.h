@@ -15,7 +15,7 @@ public:
     // The template's name: the last part of its path, "" when unset.
     std::string killTargetName() const;
 
-    void OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const override;
+    void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const override;
     bool IsFulfilled(const Player& player, const Quest& quest) const override;
     // An amount of 0 or less shows 0.
     int32_t ProgressValue(const Player& player, const Quest& quest) const override;

@@ -28,7 +28,7 @@ std::string Quest::predecessor() const {
     return before ? before->name : "";
 }
 
-void Quest::OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const {
+void Quest::OnKilled(Player& player, int32_t questIndex, const Entity& victim) const {
     data().OnKilled(player, questIndex, victim);
 }
 

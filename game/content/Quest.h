@@ -6,6 +6,7 @@
 namespace engine {
 class GameObject;
 }
+class Entity;
 class Player;
 class ScriptableQuest;
 
@@ -48,7 +49,7 @@ struct Quest {
     }
 
     // Forwarders to the definition, passing this record.
-    void OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const;
+    void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
     void OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const;
     int32_t ProgressValue(const Player& player) const;
     bool IsFulfilled(const Player& player) const;

@@ -58,7 +58,7 @@ std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
     return dictionary;
 }
 
-void ScriptableQuest::OnKilled(Player&, int32_t, const engine::GameObject&) const {}
+void ScriptableQuest::OnKilled(Player&, int32_t, const Entity&) const {}
 
 void ScriptableQuest::OnLocation(Player&, int32_t, const engine::GameObject&) const {}
 

@@ -16,6 +16,7 @@
 namespace engine {
 class GameObject;
 }
+class Entity;
 class Player;
 struct Quest;
 
@@ -52,7 +53,7 @@ public:
 
     // Server events of the player's quest at questIndex in player.quests; a
     // kind that advances writes a changed copy back at that index.
-    virtual void OnKilled(Player& player, int32_t questIndex, const engine::GameObject& victim) const;
+    virtual void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
     virtual void OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const;
     virtual bool IsFulfilled(const Player& player, const Quest& quest) const = 0;
     // Progress in percent.

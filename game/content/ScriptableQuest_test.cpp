@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/testing/SteppedScene.h"
-#include "game/actors/Player.h"
+#include "game/testing/content/TestPlayer.h"
 #include "game/content/ContentErrors.h"
 #include "engine/core/LogCapture.h"
 #include "game/content/ContentLoader.h"
@@ -23,53 +23,9 @@ namespace {
 
 const char* questRoot = "game/content/testcontent/Resources";
 
-// A player whose inventory helpers work on its inventory list.
-class QuestPlayer : public Player {
-public:
-    void SetHealth(int32_t value) override { _health = value; }
-    void SetMana(int32_t value) override { _mana = value; }
-    Entity* target() const override { return nullptr; }
-    void SetTarget(Entity*) override {}
-    int32_t healthMax() const override { return 100; }
-    int32_t manaMax() const override { return 100; }
-    int32_t addSkillLevel() const override { return 0; }
-    int32_t GetBuffIndexByName(const std::string&) const override { return -1; }
-    std::string GetEquippedWeaponCategory() const override { return ""; }
-    void AddOrRefreshBuff(const Buff&) override {}
-    int64_t experience() const override { return 0; }
-    void SetExperience(int64_t) override {}
-    int64_t skillExperience() const override { return 0; }
-    void SetSkillExperience(int64_t) override {}
-    void SetStrength(int32_t) override {}
-    void SetDexterity(int32_t) override {}
-    void SetIntelligence(int32_t) override {}
-    double nextRiskyActionTime() const override { return 0; }
-    void SetNextRiskyActionTime(double) override {}
-    Entity* activePet() const override { return nullptr; }
-    void TargetShowTextState(const std::string&) override {}
-
-    int32_t InventoryCount(const Item& item) const override {
-        int32_t count = 0;
-        for (const ItemSlot& slot : inventory)
-            if (slot.amount > 0 && slot.item == item) count += slot.amount;
-        return count;
-    }
-    bool InventoryRemove(const Item& item, int32_t amount) override {
-        for (size_t i = 0; i < inventory.Count(); ++i) {
-            ItemSlot slot = inventory[i];
-            if (slot.amount > 0 && slot.item == item) {
-                amount -= slot.DecreaseAmount(amount);
-                inventory.Set(i, slot);
-                if (amount == 0) return true;
-            }
-        }
-        return false;
-    }
-
-    void Give(const ScriptableItem& item, int32_t amount) {
-        inventory.Add(ItemSlot(Item(item), "", 0, 0, 0, amount, 0, false, true));
-    }
-};
+void Give(Player& player, const ScriptableItem& item, int32_t amount) {
+    player.inventory.Add(ItemSlot(Item(item), "", 0, 0, 0, amount, 0, false, true));
+}
 
 class QuestTest : public ::testing::Test {
 protected:
@@ -92,7 +48,7 @@ protected:
     const Quest& At(int32_t index) const { return player.quests[static_cast<size_t>(index)]; }
 
     engine::testing::SteppedScene world;
-    QuestPlayer player;
+    TestPlayer& player = TestPlayer::Create(world.scene);
 };
 
 TEST_F(QuestTest, LoadsAuthoredFields) {
@@ -167,9 +123,9 @@ TEST_F(QuestTest, UnknownHashIsAKeyNotFoundError) {
 
 TEST_F(QuestTest, KillQuestCountsUpToItsAmount) {
     int32_t index = Accept("WolfHunt");
-    auto& wolf = world.scene.CreateObject("Wolf");
-    auto& bear = world.scene.CreateObject("Bear");
-    auto& copy = world.scene.CreateObject("Wolf(Clone)");
+    auto& wolf = TestPlayer::Create(world.scene, "Wolf");
+    auto& bear = TestPlayer::Create(world.scene, "Bear");
+    auto& copy = TestPlayer::Create(world.scene, "Wolf(Clone)");
     At(index).OnKilled(player, index, bear);
     At(index).OnKilled(player, index, copy);
     EXPECT_EQ(At(index).progress, 0);
@@ -210,7 +166,7 @@ TEST_F(QuestTest, KillQuestOfThreeShowsATruncatedThird) {
 TEST_F(QuestTest, DegenerateKillQuests) {
     // An amount of 0: fulfilled at once, progress 0 instead of a division by zero, kills never count.
     int32_t none = Accept("NoKills");
-    auto& wolf = world.scene.CreateObject("Wolf");
+    auto& wolf = TestPlayer::Create(world.scene, "Wolf");
     At(none).OnKilled(player, none, wolf);
     EXPECT_EQ(At(none).progress, 0);
     EXPECT_TRUE(At(none).IsFulfilled(player));
@@ -230,7 +186,7 @@ TEST_F(QuestTest, DegenerateKillQuests) {
 
     // No target template: nothing counts and the name shows empty.
     int32_t untargeted = Accept("NoTarget");
-    auto& unnamed = world.scene.CreateObject("");
+    auto& unnamed = TestPlayer::Create(world.scene, "");
     At(untargeted).OnKilled(player, untargeted, unnamed);
     EXPECT_EQ(At(untargeted).progress, 0);
     EXPECT_EQ(At(untargeted).ToolTip(player), "[]");
@@ -242,8 +198,8 @@ TEST_F(QuestTest, GatherQuestReadsTheInventory) {
     EXPECT_FALSE(At(index).IsFulfilled(player));
     EXPECT_EQ(At(index).ToolTip(player), "Herb 0/10");
 
-    player.Give(Herb(), 7);
-    player.Give(Herb(), 5);
+    Give(player, Herb(), 7);
+    Give(player, Herb(), 5);
     EXPECT_EQ(At(index).ProgressValue(player), 120);
     EXPECT_TRUE(At(index).IsFulfilled(player));
     EXPECT_EQ(At(index).ToolTip(player), "Herb 10/10<i><color=#FFE08C>완료!</color></i>");
@@ -257,7 +213,7 @@ TEST_F(QuestTest, GatherQuestReadsTheInventory) {
 }
 
 TEST_F(QuestTest, DegenerateGatherQuests) {
-    player.Give(Herb(), 3);
+    Give(player, Herb(), 3);
     // Amount 0: fulfilled as soon as the item is set, progress 0, completion removes nothing.
     int32_t zero = Accept("EmptyGather");
     EXPECT_TRUE(At(zero).IsFulfilled(player));
@@ -301,7 +257,7 @@ TEST_F(QuestTest, LocationQuestByTriggerName) {
     At(index).OnLocation(player, index, well);
     EXPECT_TRUE(At(index).changed);
     // Kill and location events do not cross kinds.
-    At(index).OnKilled(player, index, well);
+    At(index).OnKilled(player, index, TestPlayer::Create(world.scene, "OldWell"));
     int32_t wolves = Accept("WolfHunt");
     auto& wolf = world.scene.CreateObject("WolfHunt");
     At(wolves).OnLocation(player, wolves, wolf);
