@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTable.h"
 #include "engine/core/Vector2.h"
 
 #include <cstddef>
@@ -21,6 +22,12 @@ class Body2D : public Component {
   BodyType bodyType = BodyType::Kinematic;
   // World units per second; moves a kinematic body's object every fixed step.
   Vector2 velocity{};
+
+  // bodyType is authored as a number: 0 static, 1 kinematic.
+  static void DeclareFields(FieldTable& f) {
+    f.Field("bodyType", &Body2D::bodyType);
+    f.Field("velocity", &Body2D::velocity);
+  }
 
   bool IsKinematic() const { return bodyType == BodyType::Kinematic; }
   // The object's position on the plane.

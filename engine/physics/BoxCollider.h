@@ -9,6 +9,11 @@ class BoxCollider : public Collider3D {
  public:
   Vector3 size{1.0f, 1.0f, 1.0f};
 
+  static void DeclareFields(FieldTable& f) {
+    Collider3D::DeclareFields(f);
+    f.Field("size", &BoxCollider::size);
+  }
+
   ShapeSpec Spec() const override {
     ShapeSpec s = BaseSpec(ShapeKind::Box);
     s.size = b2Vec2(size.x, size.y);

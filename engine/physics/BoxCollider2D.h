@@ -9,6 +9,11 @@ class BoxCollider2D : public Collider2D {
  public:
   Vector2 size{1.0f, 1.0f};
 
+  static void DeclareFields(FieldTable& f) {
+    Collider2D::DeclareFields(f);
+    f.Field("size", &BoxCollider2D::size);
+  }
+
   ShapeSpec Spec() const override {
     ShapeSpec s = BaseSpec(ShapeKind::Box);
     s.size = b2Vec2(size.x, size.y);

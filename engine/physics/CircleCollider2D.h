@@ -4,10 +4,16 @@
 
 namespace engine::physics {
 
-// A circle of `radius` around `offset`; the radius scales with the larger axis scale.
+// A circle of `radius` around `offset`; the radius scales with the larger of
+// its object's two plane axis scales.
 class CircleCollider2D : public Collider2D {
  public:
   float radius = 0.5f;
+
+  static void DeclareFields(FieldTable& f) {
+    Collider2D::DeclareFields(f);
+    f.Field("radius", &CircleCollider2D::radius);
+  }
 
   ShapeSpec Spec() const override {
     ShapeSpec s = BaseSpec(ShapeKind::Circle);

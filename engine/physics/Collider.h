@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTable.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/Bounds.h"
@@ -32,6 +33,8 @@ class Collider : public Component {
   bool isTrigger = false;
 
   ~Collider() override;
+
+  static void DeclareFields(FieldTable& f) { f.Field("isTrigger", &Collider::isTrigger); }
 
   // Creation order of colliders: the order queries report them in.
   uint64_t Id() const { return InstanceId(); }
@@ -77,6 +80,11 @@ class Collider2D : public Collider {
   // Shift of the shape from the object's origin, in local units.
   Vector2 offset{};
 
+  static void DeclareFields(FieldTable& f) {
+    Collider::DeclareFields(f);
+    f.Field("offset", &Collider2D::offset);
+  }
+
   bool IsPlanar() const final { return true; }
 
  protected:
@@ -89,6 +97,11 @@ class Collider2D : public Collider {
 class Collider3D : public Collider {
  public:
   Vector3 center{};
+
+  static void DeclareFields(FieldTable& f) {
+    Collider::DeclareFields(f);
+    f.Field("center", &Collider3D::center);
+  }
 
   bool IsPlanar() const final { return false; }
 

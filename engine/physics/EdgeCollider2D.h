@@ -12,6 +12,11 @@ class EdgeCollider2D : public Collider2D {
  public:
   std::vector<Vector2> points{{-0.5f, 0.0f}, {0.5f, 0.0f}};
 
+  static void DeclareFields(FieldTable& f) {
+    Collider2D::DeclareFields(f);
+    f.Field("points", &EdgeCollider2D::points);
+  }
+
   ShapeSpec Spec() const override { return OutlineSpec(ShapeKind::Edge, points); }
   const char* KindName() const override { return "EdgeCollider2D"; }
 };

@@ -378,7 +378,8 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   if (t < 0.0f) return {};
   const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
   const Filter filter{layerMask, false, true, excluded};
-  auto found = collisions.OverlapPoint({at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  auto found =
+      collisions.OverlapPoint({at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
   if (found.empty()) return {};
   const CollisionWorld::Entry* best = found.front();
   if (pickOrder) {

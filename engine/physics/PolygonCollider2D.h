@@ -13,6 +13,11 @@ class PolygonCollider2D : public Collider2D {
  public:
   std::vector<Vector2> points;
 
+  static void DeclareFields(FieldTable& f) {
+    Collider2D::DeclareFields(f);
+    f.Field("points", &PolygonCollider2D::points);
+  }
+
   ShapeSpec Spec() const override { return OutlineSpec(ShapeKind::Polygon, points); }
   const char* KindName() const override { return "PolygonCollider2D"; }
 };

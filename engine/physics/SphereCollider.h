@@ -4,10 +4,16 @@
 
 namespace engine::physics {
 
-// A sphere of `radius` around `center`, met by the plane in a circle; the radius scales with the largest axis scale.
+// A sphere of `radius` around `center`, met by the plane in a circle; the
+// radius scales with the largest axis scale of its object.
 class SphereCollider : public Collider3D {
  public:
   float radius = 0.5f;
+
+  static void DeclareFields(FieldTable& f) {
+    Collider3D::DeclareFields(f);
+    f.Field("radius", &SphereCollider::radius);
+  }
 
   ShapeSpec Spec() const override {
     ShapeSpec s = BaseSpec(ShapeKind::Circle);
