@@ -131,7 +131,8 @@ void NetworkBehaviour::SendTarget(const RemoteCall& call, NetworkConnection* con
         Log::Error("TargetRPC " + call.callName + " called without an active server.");
         return;
     }
-    if (!connection) return;
+    // Nothing goes to a connection before it is ready.
+    if (!connection || !connection->isReady) return;
     NetworkWriter writer;
     WriteCall<RpcMessage>(writer, *this, call, arguments);
     connection->SendBytes(writer.Data());

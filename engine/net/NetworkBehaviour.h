@@ -130,7 +130,8 @@ public:
         RemoteCallRegistry::WriteArguments<Method>(writer, args...);
         SendRpc(call, writer.Data());
     }
-    // To the owner's connection; nothing when the object has no owner.
+    // To the owner's connection; nothing when the object has no owner or the
+    // connection is not ready.
     template <auto Method, class... Args>
     void Target(const Args&... args) {
         TargetTo<Method>(ConnectionToClient(), args...);
