@@ -79,7 +79,7 @@ void InputState::StepAxis(Axis& axis, float target, float deltaTime) {
     axis.smoothed = std::clamp(axis.smoothed + target * kAxisSensitivity * deltaTime, -1.0f, 1.0f);
 }
 
-ScreenPoint InputState::FromSdl(float x, float y) const {
+Vector2 InputState::FromSdl(float x, float y) const {
     return {x, static_cast<float>(screenHeight) - y};
 }
 
@@ -126,7 +126,7 @@ void InputState::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            ScreenPoint p = FromSdl(e.tfinger.x * static_cast<float>(screenWidth),
+            Vector2 p = FromSdl(e.tfinger.x * static_cast<float>(screenWidth),
                                     e.tfinger.y * static_cast<float>(screenHeight));
             if (e.type == SDL_FINGERDOWN) TouchDown(e.tfinger.fingerId, p);
             else if (e.type == SDL_FINGERMOTION) TouchMove(e.tfinger.fingerId, p);
@@ -146,9 +146,8 @@ void InputState::ReleaseKey(Key key) {
     if (held.erase(key) > 0) ups.insert(key);
 }
 
-void InputState::MoveMouse(ScreenPoint position) {
-    mouseDelta.x += position.x - mousePosition.x;
-    mouseDelta.y += position.y - mousePosition.y;
+void InputState::MoveMouse(Vector2 position) {
+    mouseDelta += position - mousePosition;
     mousePosition = position;
 }
 
@@ -186,7 +185,7 @@ int InputState::LowestFreeFingerId() const {
     }
 }
 
-void InputState::TouchDown(int64_t platformFinger, ScreenPoint position) {
+void InputState::TouchDown(int64_t platformFinger, Vector2 position) {
     if (FindSlot(platformFinger)) return;
     TouchSlot s;
     s.platformFinger = platformFinger;
@@ -197,19 +196,19 @@ void InputState::TouchDown(int64_t platformFinger, ScreenPoint position) {
     touches.push_back(s);
 }
 
-void InputState::TouchMove(int64_t platformFinger, ScreenPoint position) {
+void InputState::TouchMove(int64_t platformFinger, Vector2 position) {
     TouchSlot* s = FindSlot(platformFinger);
     if (!s) return;
     s->touch.position = position;
     // A finger's first frame reports no movement; later frames report it
     // against where the finger stood when the frame began.
     if (s->touch.phase == TouchPhase::Began) return;
-    s->touch.deltaPosition = {position.x - s->frameStart.x, position.y - s->frameStart.y};
-    bool moved = s->touch.deltaPosition.x != 0 || s->touch.deltaPosition.y != 0;
+    s->touch.deltaPosition = position - s->frameStart;
+    bool moved = s->touch.deltaPosition != Vector2{};
     s->touch.phase = moved ? TouchPhase::Moved : TouchPhase::Stationary;
 }
 
-void InputState::TouchUp(int64_t platformFinger, ScreenPoint position, bool canceled) {
+void InputState::TouchUp(int64_t platformFinger, Vector2 position, bool canceled) {
     TouchSlot* s = FindSlot(platformFinger);
     if (!s) return;
     TouchMove(platformFinger, position);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/input/KeyTable.h"
-#include "engine/input/ScreenPoint.h"
+#include "engine/core/Vector2.h"
 
 #include <SDL_events.h>
 
@@ -17,8 +17,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
     int fingerId = 0;  // small and stable while the finger is down
-    ScreenPoint position;
-    ScreenPoint deltaPosition;  // movement since the previous frame
+    Vector2 position;
+    Vector2 deltaPosition;  // movement since the previous frame
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -58,14 +58,14 @@ public:
     // Injection (tests, and the SDL path below).
     void PressKey(Key key);
     void ReleaseKey(Key key);
-    void MoveMouse(ScreenPoint position);
+    void MoveMouse(Vector2 position);
     void PressMouse(int button);
     void ReleaseMouse(int button);
     void Scroll(float amount);  // wheel steps, positive away from the user
     // Touches by platform finger id; the state hands out the small ids.
-    void TouchDown(int64_t platformFinger, ScreenPoint position);
-    void TouchMove(int64_t platformFinger, ScreenPoint position);
-    void TouchUp(int64_t platformFinger, ScreenPoint position, bool canceled = false);
+    void TouchDown(int64_t platformFinger, Vector2 position);
+    void TouchMove(int64_t platformFinger, Vector2 position);
+    void TouchUp(int64_t platformFinger, Vector2 position, bool canceled = false);
     void CommitText(std::string utf8);
     void ComposeText(std::string utf8);
     void EditKey(Key key, uint16_t mods = 0);
@@ -77,8 +77,8 @@ public:
     bool AnyKeyDown() const { return !downs.empty(); }
 
     // Mouse.
-    ScreenPoint MousePosition() const { return mousePosition; }
-    ScreenPoint MouseDelta() const { return mouseDelta; }
+    Vector2 MousePosition() const { return mousePosition; }
+    Vector2 MouseDelta() const { return mouseDelta; }
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
@@ -109,7 +109,7 @@ private:
         Touch touch;
         bool endPending = false;  // lifted in the frame it went down
         bool canceledPending = false;
-        ScreenPoint frameStart;
+        Vector2 frameStart;
     };
 
     struct Axis {
@@ -117,7 +117,7 @@ private:
         float smoothed = 0;
     };
 
-    ScreenPoint FromSdl(float x, float y) const;
+    Vector2 FromSdl(float x, float y) const;
     TouchSlot* FindSlot(int64_t platformFinger);
     int LowestFreeFingerId() const;
     float KeyAxis(Key positive, Key positiveAlt, Key negative, Key negativeAlt) const;
@@ -129,8 +129,8 @@ private:
 
     std::set<Key> held, downs, ups;
 
-    ScreenPoint mousePosition;
-    ScreenPoint mouseDelta;
+    Vector2 mousePosition;
+    Vector2 mouseDelta;
     bool mouseHeld[kMouseButtons] = {};
     bool mouseDowns[kMouseButtons] = {};
     bool mouseUps[kMouseButtons] = {};

@@ -1,0 +1,117 @@
+#include "engine/ui/TextEditBuffer.h"
+
+#include "engine/render/Utf8.h"
+
+#include <limits>
+
+namespace engine::ui {
+namespace {
+
+constexpr char kPasswordMask = '*';
+
+size_t UnitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+size_t Characters(std::string_view utf8) {
+    size_t n = 0;
+    for (size_t pos = 0; pos < utf8.size(); ++n) render::NextCodepoint(utf8, pos);
+    return n;
+}
+
+}  // namespace
+
+size_t TextEditBuffer::Utf16Length(std::string_view utf8) {
+    size_t units = 0;
+    for (size_t pos = 0; pos < utf8.size();) units += UnitsOf(render::NextCodepoint(utf8, pos));
+    return units;
+}
+
+bool TextEditBuffer::Accepts(char32_t c) const {
+    if (contentType == ContentType::Digits) return c >= '0' && c <= '9';
+    if (c == '\n' || c == '\r') return lineType == LineType::MultiLineNewline && c == '\n';
+    return c >= 0x20 && c != 0x7F;
+}
+
+std::string TextEditBuffer::Filter(std::string_view utf8, size_t unitsLeft) const {
+    std::string out;
+    for (size_t pos = 0; pos < utf8.size();) {
+        size_t start = pos;
+        char32_t c = render::NextCodepoint(utf8, pos);
+        if (!Accepts(c)) continue;
+        if (UnitsOf(c) > unitsLeft) break;
+        unitsLeft -= UnitsOf(c);
+        out.append(utf8.substr(start, pos - start));
+    }
+    return out;
+}
+
+void TextEditBuffer::SetText(std::string_view value) {
+    size_t limit = characterLimit > 0 ? static_cast<size_t>(characterLimit) : std::numeric_limits<size_t>::max();
+    text = Filter(value, limit);
+    caret = text.size();
+}
+
+void TextEditBuffer::SetCharacterLimit(int limit) {
+    characterLimit = limit < 0 ? 0 : limit;
+    SetText(std::string(text));
+}
+
+void TextEditBuffer::SetContentType(ContentType type) {
+    contentType = type;
+    SetText(std::string(text));
+}
+
+void TextEditBuffer::MoveLeft() {
+    if (caret == 0) return;
+    --caret;
+    while (caret > 0 && IsContinuation(text[caret])) --caret;
+}
+
+void TextEditBuffer::MoveRight() {
+    if (caret >= text.size()) return;
+    render::NextCodepoint(text, caret);
+}
+
+bool TextEditBuffer::Insert(std::string_view utf8) {
+    size_t left = std::numeric_limits<size_t>::max();
+    if (characterLimit > 0) {
+        size_t used = Utf16Length(text);
+        size_t limit = static_cast<size_t>(characterLimit);
+        left = used >= limit ? 0 : limit - used;
+    }
+    std::string accepted = Filter(utf8, left);
+    if (accepted.empty()) return false;
+    text.insert(caret, accepted);
+    caret += accepted.size();
+    return true;
+}
+
+bool TextEditBuffer::Backspace() {
+    if (caret == 0) return false;
+    size_t end = caret;
+    MoveLeft();
+    text.erase(caret, end - caret);
+    return true;
+}
+
+bool TextEditBuffer::Delete() {
+    if (caret >= text.size()) return false;
+    size_t end = caret;
+    render::NextCodepoint(text, end);
+    text.erase(caret, end - caret);
+    return true;
+}
+
+std::string TextEditBuffer::DisplayText() const {
+    std::string shown = text.substr(0, caret) + composition + text.substr(caret);
+    if (contentType != ContentType::Password) return shown;
+    return std::string(Characters(shown), kPasswordMask);
+}
+
+size_t TextEditBuffer::DisplayCaret() const {
+    if (contentType == ContentType::Password) return Characters(text.substr(0, caret)) + Characters(composition);
+    return caret + composition.size();
+}
+
+}  // namespace engine::ui
