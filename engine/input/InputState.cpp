@@ -147,11 +147,13 @@ void InputState::ReleaseKey(Key key) {
 }
 
 void InputState::MoveMouse(Vector2 position) {
+    hasMouse = true;
     mouseDelta += position - mousePosition;
     mousePosition = position;
 }
 
 void InputState::PressMouse(int button) {
+    hasMouse = true;
     if (!ValidButton(button) || mouseHeld[button]) return;
     mouseHeld[button] = true;
     mouseDowns[button] = true;

@@ -76,7 +76,8 @@ public:
     bool GetKeyUp(Key key) const { return ups.count(key) > 0; }
     bool AnyKeyDown() const { return !downs.empty(); }
 
-    // Mouse.
+    // Mouse. HasMouse is false until the first mouse event (phones have none).
+    bool HasMouse() const { return hasMouse; }
     Vector2 MousePosition() const { return mousePosition; }
     Vector2 MouseDelta() const { return mouseDelta; }
     bool GetMouseButton(int button) const;
@@ -129,6 +130,7 @@ private:
 
     std::set<Key> held, downs, ups;
 
+    bool hasMouse = false;
     Vector2 mousePosition;
     Vector2 mouseDelta;
     bool mouseHeld[kMouseButtons] = {};

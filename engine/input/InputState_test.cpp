@@ -89,8 +89,10 @@ TEST_F(InputStateTest, MouseButtonsAndPositionInScreenSpaceWithYUp) {
 
 TEST_F(InputStateTest, MouseEventsMadeUpFromTouchesAreIgnored) {
     Frame();
+    input.TouchDown(1, {10, 10});
     input.HandleEvent(MouseButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 10, SDL_TOUCH_MOUSEID));
     EXPECT_FALSE(input.GetMouseButton(0));
+    EXPECT_FALSE(input.HasMouse());
 }
 
 TEST_F(InputStateTest, WheelGivesScrollSignAndAxis) {

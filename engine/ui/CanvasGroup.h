@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace engine {
+class GameObject;
+}
+
+namespace engine::ui {
+
+// Opacity and pointer behaviour of a whole subtree: the alphas of nested
+// groups multiply; a group that does not block pointers lets them through to
+// what lies beneath (a dragged panel, a drag image); a non-interactable group
+// disables the selectables under it.
+class CanvasGroup : public Component {
+public:
+    float Alpha() const { return alpha; }
+    void SetAlpha(float a) { alpha = a; }
+    bool Interactable() const { return interactable; }
+    void SetInteractable(bool on) { interactable = on; }
+    bool BlocksRaycasts() const { return blocksRaycasts; }
+    void SetBlocksRaycasts(bool on) { blocksRaycasts = on; }
+    // Stops the walk upwards: groups above this one no longer count.
+    bool IgnoreParentGroups() const { return ignoreParentGroups; }
+    void SetIgnoreParentGroups(bool on) { ignoreParentGroups = on; }
+
+    // The effect of the enabled groups on an object and its ancestors.
+    static float EffectiveAlpha(const GameObject& object);
+    static bool EffectiveBlocksRaycasts(const GameObject& object);
+    static bool EffectiveInteractable(const GameObject& object);
+
+private:
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+    bool ignoreParentGroups = false;
+};
+
+}  // namespace engine::ui

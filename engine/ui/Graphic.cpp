@@ -1,0 +1,22 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+void Graphic::OnCreate() {
+    if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
+}
+
+RectTransform& Graphic::Rect() const { return *GetGameObject().GetComponent<RectTransform>(); }
+
+bool Graphic::IsHit(Vector2 screen) { return Rect().ContainsScreenPoint(screen); }
+
+render::Color Graphic::DrawnColor(const DrawContext& context) const {
+    render::Color c = color * tint;
+    c.a *= context.alpha;
+    return c;
+}
+
+}  // namespace engine::ui

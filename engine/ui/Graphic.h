@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/render/Color.h"
+#include "engine/ui/DrawContext.h"
+#include "engine/ui/LayoutSource.h"
+
+namespace engine::ui {
+
+class RectTransform;
+
+// Something a widget draws in its rectangle. The drawn colour is the colour
+// times the tint a selectable sets for its state (normal, highlighted,
+// pressed, disabled), times the opacity of the groups above. A graphic with
+// pointer target on catches pointers over its rectangle.
+class Graphic : public Component, public LayoutSource {
+public:
+    render::Color GetColor() const { return color; }
+    void SetColor(render::Color c) { color = c; }
+    // Keeps red, green and blue.
+    void SetAlpha(float a) { color.a = a; }
+    render::Color Tint() const { return tint; }
+    void SetTint(render::Color t) { tint = t; }
+    bool RaycastTarget() const { return raycastTarget; }
+    void SetRaycastTarget(bool on) { raycastTarget = on; }
+
+    RectTransform& Rect() const;
+    // Whether a screen point hits this graphic (its rectangle by default).
+    virtual bool IsHit(Vector2 screen);
+    virtual void Draw(DrawContext& context) = 0;
+
+    AxisSizes LayoutSizes(int) override { return {-1, -1, -1}; }
+
+protected:
+    void OnCreate() override;
+    render::Color DrawnColor(const DrawContext& context) const;
+
+private:
+    render::Color color = render::Color::White();
+    render::Color tint = render::Color::White();
+    bool raycastTarget = true;
+};
+
+}  // namespace engine::ui

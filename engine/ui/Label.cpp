@@ -1,0 +1,77 @@
+#include "engine/ui/Label.h"
+
+#include "engine/core/Scene.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+#include <fmt/format.h>
+
+namespace engine::ui {
+
+void Label::SetBestFit(bool on, int minSize, int maxSize) {
+    style.bestFit = on;
+    style.bestFitMin = minSize;
+    style.bestFitMax = maxSize;
+}
+
+render::FontLibrary* Label::Fonts() const {
+    UiSystem* ui = GetScene().FindService<UiSystem>();
+    return ui ? &ui->Fonts() : nullptr;
+}
+
+std::string Label::MeasureKey(float width) const {
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}|{}", text, style.fontSize, static_cast<int>(style.style),
+                       style.richText, style.wrap, style.lineSpacing, style.bestFit, width,
+                       static_cast<int>(style.alignment));
+}
+
+float Label::PreferredWidth() {
+    render::FontLibrary* fonts = Fonts();
+    if (!fonts) return 0;
+    std::string key = MeasureKey(0);
+    if (key != widthKey) {
+        render::TextStyle s = style;
+        s.bestFit = false;
+        cachedWidth = render::TextLayout::PreferredWidth(*fonts, text, s);
+        widthKey = std::move(key);
+    }
+    return cachedWidth;
+}
+
+float Label::PreferredHeight() {
+    render::FontLibrary* fonts = Fonts();
+    if (!fonts) return 0;
+    float width = Rect().Size().x;
+    std::string key = MeasureKey(width);
+    if (key != heightKey) {
+        render::TextStyle s = style;
+        s.bestFit = false;
+        cachedHeight = render::TextLayout::Layout(*fonts, text, s, style.wrap ? width : 0.0f, 0.0f).bounds.h;
+        heightKey = std::move(key);
+    }
+    return cachedHeight;
+}
+
+render::TextLayoutResult Label::Layout() {
+    render::FontLibrary* fonts = Fonts();
+    if (!fonts) return {};
+    Vector2 size = Rect().Size();
+    return render::TextLayout::Layout(*fonts, text, style, size.x, size.y);
+}
+
+void Label::Draw(DrawContext& ctx) {
+    if (text.empty()) return;
+    render::Color c = DrawnColor(ctx);
+    render::TextStyle s = style;
+    // The colour's alpha travels as the tint so that fading reuses the label's texture.
+    s.color = {c.r, c.g, c.b, 1.0f};
+    ctx.text.DrawInRect(text, s, ctx.ToPixels(Rect().ScreenRect()), ctx.scale, {1, 1, 1, c.a});
+}
+
+AxisSizes Label::LayoutSizes(int axis) {
+    if (axis == 0) return {0, PreferredWidth(), -1};
+    return {0, PreferredHeight(), -1};
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/ui/Rect.h"
+
+#include <array>
+
+namespace engine::ui {
+
+// The layout rectangle of a widget. Anchors (fractions of the parent's
+// rectangle), the anchored position of the pivot relative to the anchors and
+// the size delta define the rectangle in the parent's space; the object's
+// transform carries the resulting local position (and the scale), so world
+// positions of widgets are screen positions.
+//
+// The anchored position is the truth. Whoever moves the transform directly
+// (instantiating at a point, re-parenting in place) is noticed at the next
+// query and the anchored position follows.
+class RectTransform : public Component {
+public:
+    Vector2 AnchorMin() const { return anchorMin; }
+    Vector2 AnchorMax() const { return anchorMax; }
+    Vector2 Pivot() const { return pivot; }
+    Vector2 SizeDelta() const { return sizeDelta; }
+    Vector2 AnchoredPosition();
+
+    // Changing anchors or pivot keeps the anchored position (the box moves).
+    void SetAnchorMin(Vector2 v);
+    void SetAnchorMax(Vector2 v);
+    void SetAnchors(Vector2 min, Vector2 max);
+    void SetPivot(Vector2 v);
+    void SetSizeDelta(Vector2 v);
+    void SetAnchoredPosition(Vector2 v);
+    // Size on one axis (0 x, 1 y) under the present anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+    void SetSize(Vector2 size);
+    // Stretches over the parent with the given insets (left, bottom) and (right, top).
+    void Stretch(Vector2 offsetMin = {}, Vector2 offsetMax = {});
+
+    // The rectangle in its own space, relative to the pivot.
+    Rect LocalRect() const;
+    Vector2 Size() const { return LocalRect().Size(); }
+
+    // Screen space (the world of widgets): corners lower-left, upper-left,
+    // upper-right, lower-right.
+    std::array<Vector3, 4> WorldCorners();
+    Rect ScreenRect();
+    bool ContainsScreenPoint(Vector2 screen);
+    // The screen point in this rectangle's space (relative to the pivot);
+    // false when it cannot be mapped (a zero scale on the way).
+    bool ScreenPointToLocal(Vector2 screen, Vector2& local);
+    Vector2 Position();
+    void SetPosition(Vector2 screen);
+
+    RectTransform* ParentRect() const;
+
+    // Brings the transform's local position in line with the layout values
+    // (this object only; ancestors first when chain is set).
+    void Sync(bool chain = false);
+
+protected:
+    void OnCreate() override;
+
+private:
+    Vector2 AnchorReference() const;
+    void Apply();
+
+    Vector2 anchorMin{0.5f, 0.5f};
+    Vector2 anchorMax{0.5f, 0.5f};
+    Vector2 pivot{0.5f, 0.5f};
+    Vector2 sizeDelta{100, 100};
+    Vector2 anchoredPosition;
+    Vector2 written;  // local position last written to the transform
+};
+
+}  // namespace engine::ui

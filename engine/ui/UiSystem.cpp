@@ -1,0 +1,131 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/core/Scene.h"
+#include "engine/input/InputState.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DrawContext.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace engine::ui {
+namespace {
+
+std::optional<render::RectF> Intersect(const std::optional<render::RectF>& a, const render::RectF& b) {
+    if (!a) return b;
+    float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
+    float x1 = std::min(a->x + a->w, b.x + b.w), y1 = std::min(a->y + a->h, b.y + b.h);
+    return render::RectF{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+// Group opacity of this object alone, given the opacity above it.
+float OwnAlpha(const GameObject& object, float above) {
+    float a = above;
+    for (CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+        if (!g->Enabled()) continue;
+        a = g->IgnoreParentGroups() ? g->Alpha() : a * g->Alpha();
+    }
+    return a;
+}
+
+void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip) {
+    if (!object.ActiveInHierarchy()) return;
+    float saved = ctx.alpha;
+    ctx.alpha = OwnAlpha(object, saved);
+    for (Graphic* g : object.GetComponents<Graphic>()) {
+        if (g->Enabled()) g->Draw(ctx);
+    }
+    std::optional<render::RectF> childClip = clip;
+    if (RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
+        if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+            childClip = Intersect(clip, ctx.ToPixels(rt->ScreenRect()));
+        }
+    }
+    if (childClip != clip) ctx.renderer.SetClip(childClip);
+    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip);
+    if (childClip != clip) ctx.renderer.SetClip(clip);
+    ctx.alpha = saved;
+}
+
+}  // namespace
+
+UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene), input(input), events(scene) {
+    inputSystem = scene.Systems().Add(FramePhase::Input, "ui events", [this](Scene&) { ProcessEvents(); });
+    layoutSystem = scene.Systems().Add(FramePhase::PostLate, "ui layout", [this](Scene&) { UpdateLayout(); });
+    drawSystem = scene.Systems().Add(FramePhase::Render, "ui draw", [this](Scene&) { Draw(); }, kDrawOrder);
+}
+
+UiSystem::~UiSystem() {
+    scene.Systems().Remove(inputSystem);
+    scene.Systems().Remove(layoutSystem);
+    scene.Systems().Remove(drawSystem);
+}
+
+UiSystem& UiSystem::Install(Scene& scene, const input::InputState& input) {
+    return scene.SetService(std::make_shared<UiSystem>(scene, input));
+}
+
+UiSystem* UiSystem::Of(Scene& scene) { return scene.FindService<UiSystem>(); }
+
+render::FontLibrary& UiSystem::Fonts() {
+    if (text) return text->Fonts();
+    if (!ownFonts) ownFonts = std::make_unique<render::FontLibrary>();
+    return *ownFonts;
+}
+
+void UiSystem::AttachRenderer(render::Renderer& r, render::TextRenderer& t) {
+    renderer = &r;
+    text = &t;
+}
+
+void UiSystem::DetachRenderer() {
+    renderer = nullptr;
+    text = nullptr;
+}
+
+GameObject& UiSystem::CreateCanvas(std::string name) {
+    GameObject& root = scene.CreateObject(std::move(name));
+    Canvas& canvas = root.AddComponent<Canvas>();
+    canvas.SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    return root;
+}
+
+void UiSystem::RebuildLayout(RectTransform& root) { LayoutRebuilder::Rebuild(root); }
+
+void UiSystem::ProcessEvents() {
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) c->SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    events.Process(input);
+}
+
+void UiSystem::UpdateLayout() {
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (c->Enabled()) LayoutRebuilder::Rebuild(c->Root());
+    }
+    for (ScrollRect* s : scene.FindObjectsOfType<ScrollRect>()) {
+        if (s->Enabled()) s->ClampContent();
+    }
+}
+
+void UiSystem::Draw() {
+    if (!renderer || !text) return;
+    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    std::optional<render::RectF> clip = renderer->Clip();
+    for (Canvas* c : canvases) {
+        if (!c->Enabled()) continue;
+        DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
+        DrawTree(c->GetGameObject(), ctx, clip);
+    }
+}
+
+}  // namespace engine::ui
