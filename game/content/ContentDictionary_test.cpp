@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/AssetError.h"
 #include "engine/core/LogCapture.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
@@ -103,12 +104,14 @@ TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
         const char* reason;
     };
     for (const Case& c : {Case{"game/testing/content/Broken", "Skills/Bad.json", "maxLevel"},
-                          Case{"game/testing/content/Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""}}) {
+                          Case{"game/testing/content/Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""},
+                          Case{"game/testing/content/Dangling", "Skills/Orphan.json",
+                               "field 'predecessor' names no asset \"Skills/Missing\""}}) {
         ContentLoader::SetRoot(c.root);
         try {
             ContentLoader::LoadFolder<ScriptableSkill>("Skills/");
             ADD_FAILURE() << c.file << " loaded";
-        } catch (const AssetLoadError& error) {
+        } catch (const engine::AssetError& error) {
             std::string message = error.what();
             EXPECT_NE(message.find(c.file), std::string::npos) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;

@@ -14,9 +14,3 @@ class InvalidCastError : public std::logic_error {
 public:
     explicit InvalidCastError(const std::string& message) : std::logic_error(message) {}
 };
-
-// An asset file could not be read into its definition; the message names the file.
-class AssetLoadError : public std::runtime_error {
-public:
-    explicit AssetLoadError(const std::string& message) : std::runtime_error(message) {}
-};

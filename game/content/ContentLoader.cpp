@@ -1,13 +1,9 @@
 #include "game/content/ContentLoader.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
-#include "game/content/ContentErrors.h"
 #include "game/content/ContentTypes.h"
 
 namespace fs = std::filesystem;
@@ -16,109 +12,82 @@ namespace {
 
 struct State {
     std::map<std::string, ContentLoader::Factory> factories;
-    // Keyed by the file's path below the root, as loaded; assets never unload.
-    std::map<std::string, std::unique_ptr<ContentAsset>> assets;
-    fs::path root = ContentLoader::DefaultRoot();
-    bool builtInsRegistered = false;
+    // Resources on other roots, by root; never dropped, their assets stay in use.
+    std::map<fs::path, std::unique_ptr<engine::Resources>> byRoot;
+    engine::Resources* current = nullptr;  // none: the engine's shared resources
+    // The shared instance the types were last registered into.
+    engine::Resources* sharedRegistered = nullptr;
 };
 
 State& state() {
     static State instance;
-    if (!instance.builtInsRegistered) {
-        instance.builtInsRegistered = true;
+    static bool builtInsRegistered = false;
+    if (!builtInsRegistered) {
+        builtInsRegistered = true;
         ContentTypes::RegisterAll();
     }
     return instance;
 }
 
-std::string Relative(const fs::path& file, const fs::path& root) {
-    return fs::relative(file, root).generic_string();
+void RegisterInto(engine::Resources& resources, const std::string& typeName, const ContentLoader::Factory& factory) {
+    resources.RegisterType(typeName, [factory](const nlohmann::json& json, engine::Resources&) {
+        std::unique_ptr<ContentAsset> asset = factory();
+        asset->Load(json);
+        return std::unique_ptr<engine::Asset>(std::move(asset));
+    });
 }
 
-const ContentAsset* LoadFile(const fs::path& file) {
-    State& s = state();
-    std::string key = (s.root / file).lexically_normal().generic_string();
-    if (auto it = s.assets.find(key); it != s.assets.end()) return it->second.get();
-
-    fs::path full = s.root / file;
-    std::string shown = full.generic_string();
-    nlohmann::json json;
-    try {
-        std::ifstream in(full, std::ios::binary);
-        if (!in) throw AssetLoadError("cannot open " + shown);
-        json = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& error) {
-        throw AssetLoadError(shown + ": " + error.what());
-    }
-    if (!json.is_object() || !json.contains("type") || !json["type"].is_string())
-        throw AssetLoadError(shown + ": the asset has no \"type\" text");
-    std::string typeName = json["type"].get<std::string>();
-    auto factory = s.factories.find(typeName);
-    if (factory == s.factories.end()) throw AssetLoadError(shown + ": unknown type \"" + typeName + "\"");
-
-    std::unique_ptr<ContentAsset> asset = factory->second();
-    asset->name = full.stem().string();
-    ContentAsset* raw = asset.get();
-    // Stored before its fields are read, so references back to it resolve.
-    s.assets.emplace(key, std::move(asset));
-    try {
-        raw->Load(json);
-    } catch (const std::exception& error) {
-        s.assets.erase(key);
-        throw AssetLoadError(shown + ": " + error.what());
-    }
-    return raw;
+void RegisterAllInto(engine::Resources& resources) {
+    for (const auto& [typeName, factory] : state().factories) RegisterInto(resources, typeName, factory);
 }
 
 }  // namespace
 
 void ContentLoader::RegisterType(const std::string& typeName, Factory factory) {
-    state().factories[typeName] = std::move(factory);
+    State& s = state();
+    s.factories[typeName] = factory;
+    for (auto& [root, resources] : s.byRoot) RegisterInto(*resources, typeName, factory);
+    if (s.sharedRegistered) RegisterInto(*s.sharedRegistered, typeName, factory);
 }
 
-fs::path ContentLoader::DefaultRoot() {
-    if (const char* assets = std::getenv("HANEUL_ASSETS"); assets && *assets) return fs::path(assets) / "Resources";
-    return fs::path("assets") / "Resources";
-}
-
-const fs::path& ContentLoader::Root() { return state().root; }
-
-void ContentLoader::SetRoot(fs::path root) { state().root = std::move(root); }
-
-std::vector<const ContentAsset*> ContentLoader::LoadFolderAssets(const std::string& folder) {
-    const fs::path& root = state().root;
-    fs::path base = root / folder;
-    std::vector<std::string> files;
-    std::error_code error;
-    if (fs::is_directory(base, error)) {
-        for (const auto& entry : fs::recursive_directory_iterator(base))
-            if (entry.is_regular_file() && entry.path().extension() == ".json")
-                files.push_back(Relative(entry.path(), root));
+engine::Resources& ContentLoader::Resources() {
+    State& s = state();
+    if (s.current) return *s.current;
+    // Tests of other modules may replace the shared instance.
+    engine::Resources& shared = engine::Resources::Shared();
+    if (s.sharedRegistered != &shared) {
+        s.sharedRegistered = &shared;
+        RegisterAllInto(shared);
     }
-    std::sort(files.begin(), files.end());
-    std::vector<const ContentAsset*> result;
-    result.reserve(files.size());
-    for (const std::string& file : files) result.push_back(LoadFile(file));
-    return result;
+    return shared;
 }
 
-const ContentAsset* ContentLoader::LoadPathAsset(const std::string& path) {
-    fs::path file = fs::path(path + ".json");
-    std::error_code error;
-    if (!fs::is_regular_file(state().root / file, error)) return nullptr;
-    return LoadFile(file);
+void ContentLoader::SetRoot(const fs::path& root) {
+    State& s = state();
+    auto& slot = s.byRoot[root];
+    if (!slot) {
+        slot = std::make_unique<engine::Resources>(root);
+        RegisterAllInto(*slot);
+    }
+    s.current = slot.get();
 }
 
-const ContentAsset* ContentLoader::ReferenceAsset(const nlohmann::json& json, const char* key,
-                                                  const std::function<bool(const ContentAsset*)>& isWanted) {
+void ContentLoader::Named(const engine::Asset* asset) {
+    // Definitions are created mutable by their factory; only the name, which
+    // the engine knows once the file is loaded, is filled in here.
+    if (auto* definition = const_cast<ContentAsset*>(dynamic_cast<const ContentAsset*>(asset));
+        definition && definition->name.empty())
+        definition->name = asset->Name();
+}
+
+std::string ContentLoader::ReferencePath(const nlohmann::json& json, const char* key) {
     auto it = json.find(key);
-    if (it == json.end() || it->is_null()) return nullptr;
-    if (!it->is_string()) throw AssetLoadError(std::string("field '") + key + "' must be a resource path");
-    std::string path = it->get<std::string>();
-    if (path.empty()) return nullptr;
-    const ContentAsset* asset = LoadPathAsset(path);
-    if (!asset) throw AssetLoadError(std::string("field '") + key + "' names no asset \"" + path + "\"");
-    if (!isWanted(asset))
-        throw AssetLoadError(std::string("field '") + key + "' names \"" + path + "\" of the wrong type");
-    return asset;
+    if (it == json.end() || it->is_null()) return "";
+    if (!it->is_string()) throw std::invalid_argument(std::string("field '") + key + "' must be a resource path");
+    return it->get<std::string>();
+}
+
+void ContentLoader::UnresolvedReference(const char* key, const std::string& path, bool exists) {
+    if (exists) throw std::invalid_argument(std::string("field '") + key + "' names \"" + path + "\" of the wrong type");
+    throw std::invalid_argument(std::string("field '") + key + "' names no asset \"" + path + "\"");
 }

@@ -4,16 +4,18 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/core/Resources.h"
 #include "game/content/ContentAsset.h"
 
-// Loads content definitions from JSON assets below a content root: one file
-// per asset, the file stem is the asset's name, "type" names its class. Each
-// file loads once and its asset lives for the process; folders list their
-// assets in bytewise order of the relative paths, subfolders included.
+// The content definitions' side of the engine's resources: makes every
+// definition class loadable under its "type" name, and hands definitions out
+// with their asset name set. Files, the path index, the bytewise folder order
+// and the file-naming AssetError are the engine's.
 class ContentLoader {
 public:
     using Factory = std::function<std::unique_ptr<ContentAsset>()>;
@@ -25,28 +27,30 @@ public:
         RegisterType(typeName, [] { return std::make_unique<T>(); });
     }
 
-    // $HANEUL_ASSETS/Resources, else assets/Resources below the working directory.
-    static std::filesystem::path DefaultRoot();
-    static const std::filesystem::path& Root();
-    // Points later loads at another root; assets already loaded stay.
-    static void SetRoot(std::filesystem::path root);
+    // The resources definitions load from: the engine's shared resources,
+    // unless SetRoot pointed the loader elsewhere.
+    static engine::Resources& Resources();
+    // Points later loads at resources on another root (tests). Resources used
+    // before are kept for the process, so definitions already loaded stay valid.
+    static void SetRoot(const std::filesystem::path& root);
 
     // Every asset of class T (subclasses count) under the folder, repeated
-    // names included. A file that cannot be read into its definition throws
-    // AssetLoadError naming the file.
+    // names included, in bytewise order of the relative paths. A file that
+    // cannot be read into its definition throws engine::AssetError naming it.
     template <class T>
-    static std::vector<const T*> LoadFolder(const std::string& folder) {
-        std::vector<const T*> result;
-        for (const ContentAsset* asset : LoadFolderAssets(folder))
-            if (auto typed = dynamic_cast<const T*>(asset)) result.push_back(typed);
+    static std::vector<const T*> LoadFolder(std::string_view folder) {
+        std::vector<const T*> result = Resources().LoadFolder<T>(folder);
+        for (const T* asset : result) Named(asset);
         return result;
     }
 
-    // The asset at a resource path (relative, '/' separators, no extension),
-    // or none when there is no such file or it is not a T.
+    // The asset at a resource path, or none when there is no such file or it
+    // is not a T.
     template <class T>
-    static const T* LoadPath(const std::string& path) {
-        return dynamic_cast<const T*>(LoadPathAsset(path));
+    static const T* LoadPath(std::string_view path) {
+        const T* asset = Resources().LoadPath<T>(path);
+        if (asset) Named(asset);
+        return asset;
     }
 
     // A referenced asset named by the field key of an asset's JSON: none when
@@ -54,14 +58,15 @@ public:
     // throws.
     template <class T>
     static const T* Reference(const nlohmann::json& json, const char* key) {
-        return dynamic_cast<const T*>(ReferenceAsset(json, key, [](const ContentAsset* asset) {
-            return dynamic_cast<const T*>(asset) != nullptr;
-        }));
+        std::string path = ReferencePath(json, key);
+        if (path.empty()) return nullptr;
+        const T* asset = LoadPath<T>(path);
+        if (!asset) UnresolvedReference(key, path, Resources().Contains(path));
+        return asset;
     }
 
 private:
-    static std::vector<const ContentAsset*> LoadFolderAssets(const std::string& folder);
-    static const ContentAsset* LoadPathAsset(const std::string& path);
-    static const ContentAsset* ReferenceAsset(const nlohmann::json& json, const char* key,
-                                              const std::function<bool(const ContentAsset*)>& isWanted);
+    static void Named(const engine::Asset* asset);
+    static std::string ReferencePath(const nlohmann::json& json, const char* key);
+    [[noreturn]] static void UnresolvedReference(const char* key, const std::string& path, bool exists);
 };

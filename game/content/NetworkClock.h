@@ -4,9 +4,9 @@
 
 // The synchronised network time in double seconds: the records' cast,
 // cooldown, attack and buff end times are absolute values of it, so a record
-// gives the same remaining times on the server and on every client. The
-// network manager binds it to its server's clock (also on a host) or, on a
-// pure client, to the client's estimate of it; with nothing bound it stands at 0.
+// gives the same remaining times on the server and on every client. It is the
+// network manager's: the server's clock while a server runs (also on a host),
+// else the client's estimate of it, else 0. Tests bind their own.
 class NetworkClock {
 public:
     static double Time();
@@ -14,6 +14,7 @@ public:
     // returned as float.
     static float Remaining(double end);
 
+    // Replaces the network manager's time until Unbind.
     static void Bind(std::function<double()> source);
     static void Unbind();
 };
