@@ -1,19 +1,52 @@
+#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
-// Mode selection: a dedicated server without a display or when asked.
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+void PrintUsage() {
+    std::printf(
+        "usage: haneul [--server] [--headless] [--version] [--help]\n"
+        "  --server     run a dedicated server (no window)\n"
+        "  --headless   behave as if no display were present\n");
+}
+
+}  // namespace
+
+// Argument parsing and mode selection. A process without a display starts as
+// a dedicated server; otherwise it opens the client.
 int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
     bool server = false;
-    bool headless = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--server") == 0) server = true;
-        if (std::strcmp(argv[i], "--headless") == 0) headless = true;
+    for (const std::string& a : args) {
+        if (a == "--server") {
+            server = true;
+        } else if (a == "--headless") {
+            // read by Application::IsHeadless
+        } else if (a == "--version") {
+            std::printf("%s\n", engine::Application::VersionText().c_str());
+            return 0;
+        } else if (a == "--help" || a == "-h") {
+            PrintUsage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "haneul: unknown argument '%s'\n", a.c_str());
+            PrintUsage();
+            return 2;
+        }
     }
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (!(display && *display) && !(wayland && *wayland)) headless = true;
-    std::printf("haneul: mode %s\n", server || headless ? "server" : "client");
+
+    std::signal(SIGINT, [](int) { engine::Application::RequestQuit(); });
+    std::signal(SIGTERM, [](int) { engine::Application::RequestQuit(); });
+
+    const bool headless = engine::Application::IsHeadless(args);
+    if (server || headless) engine::Application::SetNoGraphicsDevice(true);
+    const char* mode = server ? "server" : headless ? "server (headless)" : "client";
+    engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);
+    std::printf("haneul: mode %s\n", mode);
     return 0;
 }
