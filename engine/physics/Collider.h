@@ -23,7 +23,10 @@ class PhysicsWorld;
 
 // A shape on its object that queries find and triggers pair with. It follows
 // the object's transform (position, turn, mirror, scale) and its layer; it takes
-// part while enabled on an active object. A shape that cannot be built (zero
+// part while enabled on an active object. Fields set right after adding it
+// count for the first query; later changes to its fields or its object's
+// transform count from the next fixed step (or PhysicsWorld::SyncTransforms),
+// while a layer change counts at once. A shape that cannot be built (zero
 // size, a degenerate outline, an object scaled to nothing) is logged once as a
 // warning and takes no part until it is fixed.
 class Collider : public Component {
