@@ -11,6 +11,9 @@
 #include "engine/core/StableHash.h"
 #include "engine/core/Vector2.h"
 
+namespace engine::physics {
+class Collider;
+}
 namespace engine::nav {
 class NavAgent;
 class NavMesh;
@@ -31,6 +34,10 @@ struct Extensions {
     // allowed. Text that does not parse (or overflows) gives errVal.
     static int32_t ToInt(std::string_view text, int32_t errVal = 0);
     static int64_t ToLong(std::string_view text, int64_t errVal = 0);
+
+    // The point of the collider's axis-aligned bounding box nearest to the
+    // position (the position itself inside the box).
+    static engine::Vector2 ClosestPointOnBounds(engine::physics::Collider& collider, engine::Vector2 position);
 
     // Where the agent should walk to reach the destination: the end of a path
     // to it; else the end of a path to the mesh point nearest to it within

@@ -10,9 +10,18 @@
 #include "engine/input/KeyTable.h"
 #include "game/content/HookRegistry.h"
 
+namespace engine {
+class GameObject;
+class Scene;
+struct Vector3;
+}  // namespace engine
 namespace engine::input {
 class InputState;
 }
+namespace engine::physics {
+class Collider;
+struct RaycastHit2D;
+}  // namespace engine::physics
 
 // Shared static helpers of the game code.
 struct Utils {
@@ -32,6 +41,18 @@ struct Utils {
     static const typename HookRegistry<Class>::List& GetMethodsByPrefix(std::string_view prefix) {
         return HookRegistry<Class>::ByPrefix(prefix);
     }
+
+    // The distance between the point of a's bounding box nearest b's position
+    // and the point of b's box nearest a's position: the range test of skills,
+    // targeting and NPC talk. Not the gap between the boxes: overlapping boxes
+    // give 0 only when the two points coincide.
+    static float ClosestDistance(engine::physics::Collider& a, engine::physics::Collider& b);
+
+    // The first 2D collider the ray (unlimited length, every layer but "Ignore
+    // Raycast") meets, leaving out the ignored object and everything below it.
+    static engine::physics::RaycastHit2D Raycast2DWithout(engine::Scene& scene, const engine::Vector3& origin,
+                                                          const engine::Vector3& direction,
+                                                          const engine::GameObject& ignore);
 
     // (1, 0) or (-1, 0) by the sign of vector.x, the default vector when x is 0.
     static constexpr engine::Vector2 OrthonormalVector2(engine::Vector2 vector, engine::Vector2 defaultVector) {
