@@ -1,10 +1,10 @@
 #include "game/content/LocationQuest.h"
 
-#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "game/content/Quest.h"
 #include "game/content/TextFormat.h"
 
-void LocationQuest::OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const {
+void LocationQuest::OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const {
     if (location.Name() == name) WriteProgress(player, questIndex, 1);
 }
 

@@ -32,7 +32,7 @@ void Quest::OnKilled(Player& player, int32_t questIndex, const Entity& victim) c
     data().OnKilled(player, questIndex, victim);
 }
 
-void Quest::OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const {
+void Quest::OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const {
     data().OnLocation(player, questIndex, location);
 }
 

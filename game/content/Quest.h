@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-namespace engine {
-class GameObject;
+namespace engine::physics {
+class Collider2D;
 }
 class Entity;
 class Player;
@@ -50,7 +50,7 @@ struct Quest {
 
     // Forwarders to the definition, passing this record.
     void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
-    void OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const;
+    void OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
     int32_t ProgressValue(const Player& player) const;
     bool IsFulfilled(const Player& player) const;
     void OnCompleted(Player& player) const;

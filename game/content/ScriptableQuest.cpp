@@ -60,7 +60,7 @@ std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
 
 void ScriptableQuest::OnKilled(Player&, int32_t, const Entity&) const {}
 
-void ScriptableQuest::OnLocation(Player&, int32_t, const engine::GameObject&) const {}
+void ScriptableQuest::OnLocation(Player&, int32_t, const engine::physics::Collider2D&) const {}
 
 void ScriptableQuest::OnCompleted(Player&, const Quest&) const {}
 

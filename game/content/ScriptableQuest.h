@@ -13,8 +13,8 @@
 #include "game/content/QuestTalkBox.h"
 #include "game/content/RewardSelect.h"
 
-namespace engine {
-class GameObject;
+namespace engine::physics {
+class Collider2D;
 }
 class Entity;
 class Player;
@@ -54,7 +54,7 @@ public:
     // Server events of the player's quest at questIndex in player.quests; a
     // kind that advances writes a changed copy back at that index.
     virtual void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
-    virtual void OnLocation(Player& player, int32_t questIndex, const engine::GameObject& location) const;
+    virtual void OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
     virtual bool IsFulfilled(const Player& player, const Quest& quest) const = 0;
     // Progress in percent.
     virtual int32_t ProgressValue(const Player& player, const Quest& quest) const = 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/testing/content/TestPlayer.h"
 #include "game/content/ContentErrors.h"
@@ -240,8 +241,8 @@ TEST_F(QuestTest, DegenerateGatherQuests) {
 
 TEST_F(QuestTest, LocationQuestByTriggerName) {
     int32_t index = Accept("Village/OldWell");
-    auto& elsewhere = world.scene.CreateObject("NewWell");
-    auto& well = world.scene.CreateObject("OldWell");
+    auto& elsewhere = world.scene.CreateObject("NewWell").AddComponent<engine::physics::BoxCollider2D>();
+    auto& well = world.scene.CreateObject("OldWell").AddComponent<engine::physics::BoxCollider2D>();
     At(index).OnLocation(player, index, elsewhere);
     EXPECT_EQ(At(index).progress, 0);
     EXPECT_EQ(At(index).ToolTip(player), "OldWell Pending");
@@ -259,7 +260,7 @@ TEST_F(QuestTest, LocationQuestByTriggerName) {
     // Kill and location events do not cross kinds.
     At(index).OnKilled(player, index, TestPlayer::Create(world.scene, "OldWell"));
     int32_t wolves = Accept("WolfHunt");
-    auto& wolf = world.scene.CreateObject("WolfHunt");
+    auto& wolf = world.scene.CreateObject("WolfHunt").AddComponent<engine::physics::BoxCollider2D>();
     At(wolves).OnLocation(player, wolves, wolf);
     EXPECT_EQ(At(wolves).progress, 0);
 }
