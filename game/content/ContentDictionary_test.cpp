@@ -24,7 +24,7 @@ using ContentDictionary = ContentTest;
 TEST_F(ContentDictionary, SkillsLoadByNameHash) {
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
     ASSERT_NE(skills, nullptr);
-    EXPECT_EQ(skills->size(), 4u);
+    EXPECT_EQ(skills->size(), 5u);
     const ScriptableSkill* toughness = skills->at(Extensions::GetStableHashCode("Toughness"));
     EXPECT_NE(dynamic_cast<const PassiveSkill*>(toughness), nullptr);
     const ScriptableSkill* ironSkin = skills->at(Extensions::GetStableHashCode("IronSkin"));
@@ -43,7 +43,7 @@ TEST_F(ContentDictionary, SkillsLoadByNameHash) {
 TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->size(), 6u);
+    EXPECT_EQ(items->size(), 7u);
     auto sword = dynamic_cast<const WeaponItem*>(items->at(Extensions::GetStableHashCode("Sword")));
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->rarity, ScriptableItem::Rarity::Rare);
@@ -62,6 +62,7 @@ TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
         return result;
     };
     EXPECT_EQ(names(5), std::vector<std::string>{"RedPotion"});
+    EXPECT_EQ(names(10), std::vector<std::string>{"Elixir"});
     EXPECT_EQ(names(0), (std::vector<std::string>{"Helmet", "ResetScroll", "Arrow"}));
     EXPECT_TRUE(names(3).empty());
 }

@@ -8,8 +8,10 @@
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ItemSlot.h"
+#include "game/content/MutableWrapper.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/TextFormat.h"
+#include "game/content/Utils.h"
 
 namespace {
 
@@ -43,6 +45,22 @@ int32_t EquipmentItem::FindSkillbarSlotIndex(Player& player, int32_t inventoryIn
         if (player.skillbar[i].reference == itemName) return static_cast<int32_t>(i);
     return -1;
 }
+
+bool EquipmentItem::CanUnequip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const {
+    MutableWrapper<bool> result(true);
+    // Definitions are made mutable by their loader; hooks take the instance as it is.
+    Utils::InvokeMany(const_cast<EquipmentItem*>(this), "CanUnequip_", &player, inventoryIndex, equipmentIndex,
+                      &result);
+    return result.Value;
+}
+
+bool EquipmentItem::CanUnequipClick(Player& player, const EquipmentItem& item) const {
+    MutableWrapper<bool> result(true);
+    Utils::InvokeMany(const_cast<EquipmentItem*>(this), "CanUnequipClick_", &player, &item, &result);
+    return result.Value;
+}
+
+void EquipmentItem::RegisterHooks(HookRegistrar<EquipmentItem>&) {}
 
 bool EquipmentItem::CanUse(Player& player, int32_t inventoryIndex) const {
     return FindEquipableSlotFor(player, inventoryIndex) != -1;

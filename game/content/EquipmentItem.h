@@ -1,5 +1,6 @@
 #pragma once
 
+#include "game/content/HookRegistry.h"
 #include "game/content/UsableItem.h"
 
 class ScriptableSkill;
@@ -43,6 +44,14 @@ public:
     int32_t FindEquipableSlotFor(Player& player, int32_t inventoryIndex) const;
     // Lowest skill-bar index that references the item in that inventory slot, -1 when none.
     int32_t FindSkillbarSlotIndex(Player& player, int32_t inventoryIndex) const;
+
+    // Veto hooks: every "CanUnequip_" (player, inventoryIndex, equipmentIndex,
+    // result) respectively "CanUnequipClick_" (player, item, result) hook may
+    // set the shared result, which starts true. The equipment class declares
+    // no such hook, so both answer true.
+    bool CanUnequip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
+    bool CanUnequipClick(Player& player, const EquipmentItem& item) const;
+    static void RegisterHooks(HookRegistrar<EquipmentItem>& hooks);
 
     bool CanUse(Player& player, int32_t inventoryIndex) const override;
     // Swaps the item with whatever the matching equipment slot holds.

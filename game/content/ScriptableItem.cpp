@@ -1,10 +1,12 @@
 #include "game/content/ScriptableItem.h"
 
+#include <algorithm>
 #include <array>
 
 #include <fmt/format.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -66,6 +68,25 @@ const OptionTexts* TextsOf(ItemOptionBonus bonus) {
     return &optionTexts[static_cast<size_t>(id)];
 }
 
+// How an option's value is drawn: an integer from low to high (both ends), or
+// low itself when low == high, divided by divisor.
+struct OptionRoll {
+    int32_t low;
+    int32_t high;
+    float divisor;
+};
+
+// Per stat kind in id order (Str, Dex, Wis, Fixed, SkillTime, PhysicalPercent,
+// MagicalPercent, DrainHP, DrainMP, PhysicalDefense, MagicalDefense), per tier.
+constexpr std::array<std::array<OptionRoll, 11>, 3> optionRolls = {{
+    {{{1, 2, 1}, {1, 2, 1}, {1, 2, 1}, {1, 39, 1}, {1, 9, 100}, {1, 9, 100}, {1, 9, 100}, {1, 1, 1000},
+      {1, 1, 1000}, {1, 4, 1}, {1, 4, 1}}},
+    {{{1, 3, 1}, {1, 3, 1}, {1, 3, 1}, {1, 79, 1}, {1, 19, 100}, {1, 19, 100}, {1, 19, 100}, {1, 2, 1000},
+      {1, 2, 1000}, {1, 9, 1}, {1, 9, 1}}},
+    {{{1, 4, 1}, {1, 4, 1}, {1, 4, 1}, {1, 139, 1}, {1, 29, 100}, {1, 29, 100}, {1, 29, 100}, {1, 4, 1000},
+      {1, 4, 1000}, {1, 19, 1}, {1, 19, 1}}},
+}};
+
 // First option id of each stat kind, indexed by ItemOptionBonusType.
 constexpr std::array<int32_t, 11> firstOptionOfKind = {1, 3, 2, 4, 5, 6, 7, 8, 9, 10, 11};
 
@@ -86,6 +107,14 @@ bool ScriptableItem::OptionTypeValidate(ItemOptionBonusType bonusType, int32_t _
     if (kind < 0 || kind >= static_cast<int32_t>(firstOptionOfKind.size())) return false;
     int32_t offset = _bonus - firstOptionOfKind[static_cast<size_t>(kind)];
     return offset == 0 || offset == 12 || offset == 24;
+}
+
+float ScriptableItem::OptionValue(int32_t bonus, int32_t level) {
+    if (bonus < 1 || bonus > 35 || bonus % 12 == 0) return 0.0f;
+    const OptionRoll& roll = optionRolls[static_cast<size_t>(bonus / 12)][static_cast<size_t>(bonus % 12 - 1)];
+    int32_t drawn = roll.low == roll.high ? roll.low : engine::Random::Range(roll.low, roll.high + 1);
+    float value = roll.divisor == 1 ? static_cast<float>(drawn) : static_cast<float>(drawn) / roll.divisor;
+    return value * static_cast<float>(std::max(1, level / 20));
 }
 
 std::string ScriptableItem::ToolTipName(const ItemSlot& slotInfo) const {

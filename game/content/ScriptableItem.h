@@ -72,6 +72,10 @@ public:
     static std::string OptionString(ItemOptionBonus bonus);
     static std::string OptionValueString(ItemOptionBonus bonus);
     static bool OptionTypeValidate(ItemOptionBonusType bonusType, int32_t _bonus);
+    // A rolled value of the option for an item of that level, drawn from the
+    // engine's shared generator and scaled by max(1, level / 20); 0 without a
+    // draw for Normal, the markers and ids outside the table.
+    static float OptionValue(int32_t bonus, int32_t level);
 
     // Reads the authored fields; absent fields keep their defaults.
     void Load(const nlohmann::json& json) override;

@@ -1,0 +1,37 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/testing/ScriptedRandom.h"
+#include "game/content/ScriptableItem.h"
+
+TEST(ItemOptionValue, DrawsTheTablesRangeScaledByLevel) {
+    struct Case {
+        int32_t bonus, level;
+        std::optional<int> draw;  // what the generator returns
+        const char* call;         // the draw it is asked for, "" for none
+        float value;
+    };
+    for (const Case& c : {
+             Case{16, 59, 40, "Range(1,80)", 80.0f},
+             Case{1, 19, 2, "Range(1,3)", 2.0f},
+             Case{5, 100, 7, "Range(1,10)", 7.0f / 100.0f * 5.0f},
+             Case{32, 20, 3, "Range(1,5)", 3.0f / 1000.0f},
+             Case{35, 45, 19, "Range(1,20)", 38.0f},
+             Case{28, 0, 139, "Range(1,140)", 139.0f},
+             Case{8, 10, std::nullopt, "", 0.001f},
+             Case{9, 60, std::nullopt, "", 0.003f},
+             Case{12, 100, std::nullopt, "", 0.0f},
+             Case{24, 100, std::nullopt, "", 0.0f},
+             Case{0, 100, std::nullopt, "", 0.0f},
+             Case{36, 100, std::nullopt, "", 0.0f},
+             Case{-3, 100, std::nullopt, "", 0.0f},
+         }) {
+        engine::testing::ScriptedRandomScope random;
+        if (c.draw) random->QueueRangeInt(*c.draw);
+        EXPECT_FLOAT_EQ(ScriptableItem::OptionValue(c.bonus, c.level), c.value) << c.bonus;
+        std::vector<std::string> calls;
+        if (*c.call) calls.push_back(c.call);
+        EXPECT_EQ(random->Calls(), calls) << c.bonus;
+    }
+}
