@@ -10,6 +10,7 @@
 
 #include "engine/core/StableHash.h"
 #include "engine/core/Vector2.h"
+#include "engine/ui/UiEvent.h"
 
 namespace engine::physics {
 class Collider;
@@ -47,6 +48,16 @@ struct Extensions {
                                                    const engine::nav::NavMesh& mesh, engine::Vector2 destination);
     // Clears the agent's path, then stops it.
     static void ResetMovement(engine::nav::NavAgent& agent);
+
+    // Leaves the handler as the event's only listener, whatever was added
+    // before: for events without an argument, with a bool (toggles) or with
+    // one object (text fields).
+    template <typename... Args>
+    static void SetListener(engine::ui::UiEvent<Args...>& event,
+                            typename engine::ui::UiEvent<Args...>::Listener handler) {
+        event.RemoveAllListeners();
+        event.AddListener(std::move(handler));
+    }
 
     // Every key produced by more than one element, each once, in the order of
     // the key's first appearance.

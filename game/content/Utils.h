@@ -18,6 +18,9 @@ struct Vector3;
 namespace engine::input {
 class InputState;
 }
+namespace engine::ui {
+class EventSystem;
+}
 namespace engine::physics {
 class Collider;
 struct RaycastHit2D;
@@ -53,6 +56,11 @@ struct Utils {
     static engine::physics::RaycastHit2D Raycast2DWithout(engine::Scene& scene, const engine::Vector3& origin,
                                                           const engine::Vector3& direction,
                                                           const engine::GameObject& ignore);
+
+    // True when the mouse pointer, or any current touch (by its finger id), is
+    // over an element of the interface.
+    static bool IsCursorOverUserInterface(const engine::ui::EventSystem& events,
+                                          const engine::input::InputState& input);
 
     // (1, 0) or (-1, 0) by the sign of vector.x, the default vector when x is 0.
     static constexpr engine::Vector2 OrthonormalVector2(engine::Vector2 vector, engine::Vector2 defaultVector) {
