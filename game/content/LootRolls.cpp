@@ -31,25 +31,6 @@ int32_t RollOptionId(Rarity rarity) {
     }
 }
 
-// What an option id's value is drawn from: an integer 1..maxDraw divided by
-// divisor, or the fixed 1 / divisor when maxDraw is 0. Ids 0, 12, 24, 36 carry none.
-struct OptionRange {
-    int32_t maxDraw;
-    float divisor;
-};
-
-constexpr OptionRange kNoValue{-1, 1.0f};
-
-constexpr OptionRange kOptionRanges[37] = {
-    kNoValue,
-    {2, 1}, {2, 1}, {2, 1}, {39, 1}, {9, 100}, {9, 100}, {9, 100}, {0, 1000}, {0, 1000}, {4, 1}, {4, 1},
-    kNoValue,
-    {3, 1}, {3, 1}, {3, 1}, {79, 1}, {19, 100}, {19, 100}, {19, 100}, {2, 1000}, {2, 1000}, {9, 1}, {9, 1},
-    kNoValue,
-    {4, 1}, {4, 1}, {4, 1}, {139, 1}, {29, 100}, {29, 100}, {29, 100}, {4, 1000}, {4, 1000}, {19, 1}, {19, 1},
-    kNoValue,
-};
-
 }  // namespace
 
 std::vector<ItemSlot> LootRolls::GetDropItem(float uniqueDropBonus, float normalDropBonus, int32_t level,
@@ -75,7 +56,7 @@ std::vector<ItemSlot> LootRolls::GetDropItem(float uniqueDropBonus, float normal
             }
             bool equipment = dynamic_cast<const EquipmentItem*>(candidate) != nullptr;
             int32_t optionId = equipment ? RollOptionId(candidate->rarity) : 0;
-            float optionValue = OptionValue(optionId, L);
+            float optionValue = ScriptableItem::OptionValue(optionId, L);
             std::string skillName;
             int32_t skillValue = 0;
             if (equipment && engine::Random::Range(0, 100) <= 2) {
@@ -133,13 +114,4 @@ const ScriptableItem* LootRolls::GetDropPedlarItem(ScriptableItem::Rarity grade,
 int32_t LootRolls::GetRarityGold(const ScriptableItem& item) {
     auto rarity = static_cast<int32_t>(item.rarity);
     return rarity >= 0 && rarity <= 3 ? 30 * (rarity + 1) : 30;
-}
-
-float LootRolls::OptionValue(int32_t bonus, int32_t level) {
-    if (bonus < 0 || bonus > 36) return 0.0f;
-    const OptionRange& range = kOptionRanges[bonus];
-    if (range.maxDraw < 0) return 0.0f;
-    const auto a = static_cast<float>(std::max(1, level / 20));
-    int32_t draw = range.maxDraw == 0 ? 1 : engine::Random::Range(1, range.maxDraw + 1);
-    return static_cast<float>(draw) / range.divisor * a;
 }

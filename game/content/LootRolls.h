@@ -9,8 +9,7 @@
 struct ItemSlot;
 
 // The server's random rolls over the drop candidates of the item dictionary:
-// a dead monster's loot, a random attached skill, a pedlar's offers, and the
-// random option values of loot. Every draw comes from the engine's shared
+// a dead monster's loot, a random attached skill and a pedlar's offers. Every draw comes from the engine's shared
 // generator, in the order documented on each roll.
 struct LootRolls {
     // The loot of one dead monster of that level: the candidates of the bands
@@ -34,8 +33,4 @@ struct LootRolls {
 
     // The gold factor of stat enchanting: 30, 60, 90, 120 by rarity, 30 otherwise.
     static int32_t GetRarityGold(const ScriptableItem& item);
-
-    // The random value of an option id at a level: the id's draw times
-    // max(1, level / 20); 0 without a draw for ids that carry no value.
-    static float OptionValue(int32_t bonus, int32_t level);
 };

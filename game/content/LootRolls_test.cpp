@@ -274,32 +274,6 @@ TEST_F(LootRollsTest, RarityGold) {
     EXPECT_EQ(LootRolls::GetRarityGold(odd), 30);
 }
 
-TEST_F(LootRollsTest, OptionValueTable) {
-    struct Case { int32_t id; int32_t level; int32_t draw; const char* call; float expected; };
-    const Case cases[] = {
-        {16, 59, 79, "Range(1,80)", 158.0f},    // a = 2
-        {16, 59, 1, "Range(1,80)", 2.0f},
-        {1, 0, 2, "Range(1,3)", 2.0f},          // a is at least 1
-        {5, 40, 9, "Range(1,10)", 9.0f / 100.0f * 2.0f},
-        {32, 19, 4, "Range(1,5)", 4.0f / 1000.0f},
-        {35, 100, 19, "Range(1,20)", 95.0f},
-        {8, 10, 0, nullptr, 1.0f / 1000.0f},    // fixed, no draw
-        {9, 60, 0, nullptr, 3.0f / 1000.0f},
-        {0, 100, 0, nullptr, 0.0f},
-        {12, 100, 0, nullptr, 0.0f},
-        {24, 100, 0, nullptr, 0.0f},
-        {36, 100, 0, nullptr, 0.0f},
-        {-1, 100, 0, nullptr, 0.0f},
-        {37, 100, 0, nullptr, 0.0f},
-    };
-    for (const Case& c : cases) {
-        ScriptedRandomScope random;
-        if (c.call) random->QueueRangeInt(c.draw);
-        EXPECT_FLOAT_EQ(LootRolls::OptionValue(c.id, c.level), c.expected) << c.id << " at " << c.level;
-        EXPECT_EQ(random->Calls(), c.call ? Calls{c.call} : Calls{}) << c.id;
-    }
-}
-
 TEST_F(LootRollsTest, SeededRollsStayInTheirRanges) {
     engine::Random::Seed(2024);
     int unique = 0;
