@@ -5,6 +5,10 @@
 
 #include "engine/core/Component.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::audio {
 
 class AudioClip;
@@ -20,12 +24,19 @@ public:
     AudioSource();
     ~AudioSource() override;
 
+    // Played when set; otherwise clipPath (as AudioSystem::Clip takes it) is
+    // loaded when the source first plays or steps in a scene with audio.
     std::shared_ptr<const AudioClip> clip;
+    std::string clipPath;
     float volume = 1.0f;
     bool loop = false;
     bool playOnAwake = false;
     // Mixer group name ("" for none).
     std::string group;
+
+    // Authored: "clip" (the clipPath, null for none), "volume" (0..1), "loop",
+    // "group" and "playOnAwake". A copy keeps the path, not a clip set in code.
+    static void DeclareFields(FieldTable& fields);
 
     void Play();
     void Stop();
@@ -43,6 +54,7 @@ protected:
 private:
     void Sync();
 
+    AudioSystem* system = nullptr;
     std::unique_ptr<AudioPlayback> playback;
 };
 

@@ -1,12 +1,54 @@
 #include "engine/render/Camera.h"
 
+#include <stdexcept>
+
+#include <fmt/format.h>
+
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderJson.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Texture.h"
 
 namespace engine::render {
+
+namespace {
+
+void TargetSizeField(FieldTable& fields, std::string name, int Camera::*member) {
+    fields.Custom<Camera>(
+        std::move(name),
+        [member](Camera& c, const nlohmann::json& j) {
+            if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > Camera::MaxTargetSize)
+                throw std::invalid_argument(fmt::format("a target size must be a whole number of pixels in 0..{}, not {}",
+                                                        Camera::MaxTargetSize, j.dump()));
+            c.*member = j.get<int>();
+        },
+        [member](const Camera& c) { return nlohmann::json(c.*member); });
+}
+
+}  // namespace
+
+void Camera::DeclareFields(FieldTable& fields) {
+    fields.Custom<Camera>(
+        "orthographicSize",
+        [](Camera& c, const nlohmann::json& j) {
+            // A camera of size 0 or less would show nothing.
+            if (!j.is_number() || !(j.get<float>() > 0.0f))
+                throw std::invalid_argument("an orthographic size must be a number above 0, not " + j.dump());
+            c.orthographicSize = j.get<float>();
+        },
+        [](const Camera& c) { return nlohmann::json(c.orthographicSize); });
+    fields.Field("rect", &Camera::rect);
+    fields.Field("depth", &Camera::depth);
+    fields.Field("clearFlags", &Camera::clearFlags);
+    fields.Field("backgroundColor", &Camera::backgroundColor);
+    fields.Field("cullingMask", &Camera::cullingMask);
+    fields.Field("nearClipPlane", &Camera::nearClipPlane);
+    TargetSizeField(fields, "targetWidth", &Camera::targetWidth);
+    TargetSizeField(fields, "targetHeight", &Camera::targetHeight);
+}
 
 CameraView Camera::View() const {
     CameraView v;

@@ -10,6 +10,7 @@
 #include "engine/render/Color.h"
 
 namespace engine {
+class FieldTable;
 class Scene;
 }
 
@@ -37,6 +38,12 @@ public:
     // Render into a texture of this size instead of the screen (0 x 0: screen).
     int targetWidth = 0;
     int targetHeight = 0;
+    static constexpr int MaxTargetSize = 8192;
+
+    // Authored under the member names: "orthographicSize" (above 0), "rect",
+    // "depth", "clearFlags", "backgroundColor", "cullingMask", "nearClipPlane",
+    // "targetWidth" and "targetHeight" (whole numbers in 0..MaxTargetSize).
+    static void DeclareFields(FieldTable& fields);
 
     // The texture drawn into (created at the first frame), or null.
     const std::shared_ptr<Texture>& TargetTexture() const { return target; }

@@ -1,11 +1,18 @@
 #include "engine/render/Drawable.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/RenderJson.h"
 #include "engine/render/RenderWorld.h"
 
 namespace engine::render {
+
+void Drawable::DeclareFields(FieldTable& fields) {
+    fields.Field("sortingLayer", &Drawable::sortingLayer);
+    fields.Field("sortingOrder", &Drawable::sortingOrder);
+}
 
 Affine2 Drawable::WorldMatrix2D() const {
     Matrix4x4 m = GetTransform().LocalToWorldMatrix();

@@ -6,6 +6,10 @@
 #include "engine/render/Geometry.h"
 #include "engine/render/SortingLayer.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::render {
 
 class Graphics;
@@ -25,6 +29,10 @@ class Drawable : public Component {
 public:
     SortingLayer sortingLayer = SortingLayer::Default;
     int sortingOrder = 0;
+
+    // Authored: "sortingLayer" (name or number; an unknown name is an error,
+    // unlike SetSortingLayerName) and "sortingOrder".
+    static void DeclareFields(FieldTable& fields);
 
     void SetSortingLayerName(std::string_view name) { sortingLayer = SortingLayerFromName(name); }
     std::string_view SortingLayerName() const { return render::SortingLayerName(sortingLayer); }

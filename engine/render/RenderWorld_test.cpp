@@ -8,13 +8,16 @@
 #include <fstream>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
@@ -194,6 +197,26 @@ TEST_F(RenderWorldTest, MissingSpriteIsAWarningAndAMagentaQuad) {
     EXPECT_EQ(*box, (PixelBox{640 - 64 - 8, 352, 16, 16}));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "Missing sprite sheet \"Sheets/NoSuchSheet\""));
+}
+
+TEST_F(RenderWorldTest, TemplateAuthoredSpritesDrawByTheirPathLayerAndMode) {
+    ComponentRegistry registry;
+    RegisterRenderComponents(registry);
+    // A blue tile on the ground layer, made first, under a red strip of three
+    // tiles on a later layer.
+    auto t = Template::FromJson(nlohmann::json::parse(R"({
+      "position": [0, 0, 0],
+      "components": [{"type": "SpriteRenderer", "sprite": "Sheets/Tiles#Tiles_1", "drawMode": "Tiled",
+                      "size": [3, 1], "sortingLayer": "Weapons"}],
+      "children": [{"name": "Under", "components": [
+        {"type": "SpriteRenderer", "sprite": "Sheets/Tiles#Tiles_2", "sortingLayer": 0, "color": "#FFFFFF"}]}]
+    })"),
+                                nullptr, registry);
+    scene.Instantiate(*t);
+    Frame();
+    FrameCapture f(graphics.GetRenderer());
+    EXPECT_EQ(f.Find(IsRed), (PixelBox{640 - 24, 352, 48, 16}));
+    EXPECT_FALSE(f.Find(IsBlue));
 }
 
 TEST_F(RenderWorldTest, ACameraRendersIntoATargetTexture) {

@@ -9,7 +9,7 @@ namespace engine::render {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kNames = {"Ground",  "BackgroundEffect", "Default",
+constexpr std::array<std::string_view, SortingLayerCount> kNames = {"Ground",  "BackgroundEffect", "Default",
                                                      "Weapons", "ForegroundEffect", "WorldUI"};
 
 }  // namespace

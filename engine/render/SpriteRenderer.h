@@ -26,6 +26,11 @@ public:
     // World size for Sliced and Tiled; Simple uses the sprite's own size.
     Vector2 size{1.0f, 1.0f};
 
+    // Authored: the drawable's fields, "sprite" (the spritePath reference, null
+    // for none), "color", "drawMode" and "size". A copy keeps the path, not a
+    // sprite set in code.
+    static void DeclareFields(FieldTable& fields);
+
     void Draw(DrawContext& context) override;
 };
 

@@ -21,6 +21,13 @@ public:
     // Box in text pixels; 0 leaves that direction unbounded (no wrapping).
     Vector2 boxSize{0.0f, 0.0f};
 
+    // Authored: the drawable's fields, "text", "boxSize" and the style's
+    // "fontSize", "fontStyle", "color", "alignment", "richText", "wrap",
+    // "bestFit", "bestFitMin", "bestFitMax", "lineSpacing". Font sizes are
+    // whole numbers in 1..MaxFontSize.
+    static constexpr int MaxFontSize = 1000;
+    static void DeclareFields(FieldTable& fields);
+
     // Width of the text on one line, in text pixels (0 without graphics).
     float PreferredWidth() const;
     // Advance of one character at the label's size and style; 10 when the
