@@ -25,9 +25,9 @@
 //
 //     void Player::RegisterHooks(HookRegistrar<Player>& hooks) {
 //         hooks.Inherits<Entity>();
-//         hooks.Public(HOOK(Player, Awake_Management));
-//         hooks.Private(HOOK(Player, OnStartServer_Secret));
-//         hooks.Static(HookAccess::Private, HOOK(Player, Initialize_Tables));
+//         hooks.Public(HOOK_METHOD(Player, Awake_Management));
+//         hooks.Private(HOOK_METHOD(Player, OnStartServer_Secret));
+//         hooks.Static(HookAccess::Private, HOOK_METHOD(Player, Initialize_Tables));
 //     }
 //
 // The registry calls RegisterHooks once, on the first dispatch of the class.
@@ -51,7 +51,7 @@ public:
 };
 
 // Name and member pointer of a hook, spelled once.
-#define HOOK(Class, Method) #Method, &Class::Method
+#define HOOK_METHOD(Class, Method) #Method, &Class::Method
 
 template <typename Class>
 struct HookMethod {

@@ -17,11 +17,11 @@ std::vector<std::string> calls;
 class TestEntity {
 public:
     static void RegisterHooks(HookRegistrar<TestEntity>& hooks) {
-        hooks.Public(HOOK(TestEntity, Awake_Public));
-        hooks.Private(HOOK(TestEntity, Awake_Private));
-        hooks.Protected(HOOK(TestEntity, Awake_Protected));
-        hooks.Static(HookAccess::Public, HOOK(TestEntity, Awake_Static));
-        hooks.Public(HOOK(TestEntity, OnSelect_Remember));
+        hooks.Public(HOOK_METHOD(TestEntity, Awake_Public));
+        hooks.Private(HOOK_METHOD(TestEntity, Awake_Private));
+        hooks.Protected(HOOK_METHOD(TestEntity, Awake_Protected));
+        hooks.Static(HookAccess::Public, HOOK_METHOD(TestEntity, Awake_Static));
+        hooks.Public(HOOK_METHOD(TestEntity, OnSelect_Remember));
     }
 
     void Awake_Public() { calls.push_back("TestEntity.Awake_Public"); }
@@ -42,9 +42,9 @@ class TestPlayer : public TestEntity {
 public:
     static void RegisterHooks(HookRegistrar<TestPlayer>& hooks) {
         hooks.Inherits<TestEntity>();
-        hooks.Public(HOOK(TestPlayer, Awake_Second));
-        hooks.Private(HOOK(TestPlayer, Awake_First));
-        hooks.Public(HOOK(TestPlayer, awake_lowercase));
+        hooks.Public(HOOK_METHOD(TestPlayer, Awake_Second));
+        hooks.Private(HOOK_METHOD(TestPlayer, Awake_First));
+        hooks.Public(HOOK_METHOD(TestPlayer, awake_lowercase));
     }
 
     // Registration order, not the alphabet, decides.
@@ -59,7 +59,7 @@ class TestHero : public TestPlayer {
 public:
     static void RegisterHooks(HookRegistrar<TestHero>& hooks) {
         hooks.Inherits<TestPlayer>();
-        hooks.Public(HOOK(TestHero, Awake_Hero));
+        hooks.Public(HOOK_METHOD(TestHero, Awake_Hero));
     }
     void Awake_Hero() { calls.push_back("TestHero.Awake_Hero"); }
 };
@@ -164,8 +164,8 @@ TEST_F(HookDispatch, StaticDispatchWithoutTarget) {
 class Voters {
 public:
     static void RegisterHooks(HookRegistrar<Voters>& hooks) {
-        hooks.Public(HOOK(Voters, CanUnequip_First));
-        hooks.Public(HOOK(Voters, CanUnequip_Second));
+        hooks.Public(HOOK_METHOD(Voters, CanUnequip_First));
+        hooks.Public(HOOK_METHOD(Voters, CanUnequip_Second));
     }
     void CanUnequip_First(int& slot, MutableWrapper<bool>* result) {
         seen.push_back(slot);
@@ -193,9 +193,9 @@ TEST_F(HookDispatch, EachHookGetsItsOwnListButSharedObjects) {
 class Failing {
 public:
     static void RegisterHooks(HookRegistrar<Failing>& hooks) {
-        hooks.Public(HOOK(Failing, Start_A));
-        hooks.Public(HOOK(Failing, Start_B));
-        hooks.Public(HOOK(Failing, Start_C));
+        hooks.Public(HOOK_METHOD(Failing, Start_A));
+        hooks.Public(HOOK_METHOD(Failing, Start_B));
+        hooks.Public(HOOK_METHOD(Failing, Start_C));
     }
     void Start_A() { calls.push_back("A"); }
     void Start_B() {
@@ -228,7 +228,7 @@ TEST_F(HookDispatch, FailingHookSkipsTheRestAndTheCallersCode) {
 // An overridden virtual hook is listed once, by its most derived class.
 class VirtualBase {
 public:
-    static void RegisterHooks(HookRegistrar<VirtualBase>& hooks) { hooks.Public(HOOK(VirtualBase, Load_Thing)); }
+    static void RegisterHooks(HookRegistrar<VirtualBase>& hooks) { hooks.Public(HOOK_METHOD(VirtualBase, Load_Thing)); }
     virtual ~VirtualBase() = default;
     virtual void Load_Thing() { calls.push_back("VirtualBase.Load_Thing"); }
 };
@@ -237,7 +237,7 @@ class VirtualDerived : public VirtualBase {
 public:
     static void RegisterHooks(HookRegistrar<VirtualDerived>& hooks) {
         hooks.Inherits<VirtualBase>();
-        hooks.Public(HOOK(VirtualDerived, Load_Thing));
+        hooks.Public(HOOK_METHOD(VirtualDerived, Load_Thing));
     }
     void Load_Thing() override { calls.push_back("VirtualDerived.Load_Thing"); }
 };
