@@ -85,6 +85,8 @@ Toggle& UiBuilder::CreateToggle(GameObject& parent, std::string name, std::strin
     Label& l = StretchedLabel(o, "Label", std::move(text), 20);
     l.Rect().Stretch({size.y + 8, 0}, {});
     l.SetAlignment(render::TextAnchor::MiddleLeft);
+    // The label is part of what a player taps.
+    l.SetRaycastTarget(true);
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Scene.h"
 #include "engine/input/InputState.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -50,9 +51,15 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
             childClip = Intersect(clip, ctx.ToPixels(rt->ScreenRect()));
         }
     }
-    if (childClip != clip) ctx.renderer.SetClip(childClip);
+    if (childClip != clip) {
+        ctx.renderer.SetClip(childClip);
+        ctx.clip = childClip;
+    }
     for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip);
-    if (childClip != clip) ctx.renderer.SetClip(clip);
+    if (childClip != clip) {
+        ctx.renderer.SetClip(clip);
+        ctx.clip = clip;
+    }
     ctx.alpha = saved;
 }
 
@@ -86,6 +93,8 @@ void UiSystem::AttachRenderer(render::Renderer& r, render::TextRenderer& t) {
     renderer = &r;
     text = &t;
 }
+
+void UiSystem::AttachGraphics(render::Graphics& graphics) { AttachRenderer(graphics.GetRenderer(), graphics.Text()); }
 
 void UiSystem::DetachRenderer() {
     renderer = nullptr;
@@ -123,7 +132,7 @@ void UiSystem::Draw() {
     std::optional<render::RectF> clip = renderer->Clip();
     for (Canvas* c : canvases) {
         if (!c->Enabled()) continue;
-        DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
+        DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f, clip};
         DrawTree(c->GetGameObject(), ctx, clip);
     }
 }

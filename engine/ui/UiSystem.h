@@ -17,6 +17,7 @@ class InputState;
 
 namespace engine::render {
 class FontLibrary;
+class Graphics;
 class Renderer;
 class TextRenderer;
 }  // namespace engine::render
@@ -54,6 +55,7 @@ public:
     // Measuring fonts: the attached text renderer's, else a library of our own.
     render::FontLibrary& Fonts();
     void AttachRenderer(render::Renderer& renderer, render::TextRenderer& text);
+    void AttachGraphics(render::Graphics& graphics);
     void DetachRenderer();
 
     // A root object with a canvas (and its layout rectangle).
