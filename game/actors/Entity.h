@@ -60,4 +60,8 @@ public:
     virtual std::string GetEquippedWeaponCategory() const = 0;
     // Adds the buff, or refreshes the one of the same name.
     virtual void AddOrRefreshBuff(const Buff& buff) = 0;
+
+    // Server: the targeted call to this entity's owner that shows the named
+    // buff skill's effect on spawnTarget.
+    virtual void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTarget) = 0;
 };

@@ -2,10 +2,34 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/actors/Player.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/TemplateCache.h"
 #include "game/content/TextFormat.h"
 #include "game/content/Utils.h"
+
+namespace {
+
+TemplateCache& effectDatas() {
+    static TemplateCache instance;
+    return instance;
+}
+
+}  // namespace
+
+const engine::Template* BuffSkill::effect() const {
+    return effectDatas().Get(effectPath);
+}
+
+void BuffSkill::SpawnEffect(Entity& spawnTarget) const {
+    if (!effect() || name.empty()) return;
+    if (auto* player = dynamic_cast<Player*>(&spawnTarget)) {
+        player->TargetSpawnClientBuff(name, &spawnTarget.Identity());
+    } else if (auto* targetPlayer = dynamic_cast<Player*>(spawnTarget.target())) {
+        targetPlayer->TargetSpawnClientBuff(name, &spawnTarget.Identity());
+    }
+}
 
 std::string BuffSkill::ToolTip(int32_t level, bool showRequirements) const {
     std::string tip = BonusSkill::ToolTip(level, showRequirements);

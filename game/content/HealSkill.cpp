@@ -7,7 +7,21 @@
 #include <nlohmann/json.hpp>
 
 #include "game/content/AssetJson.h"
+#include "game/content/TemplateCache.h"
 #include "game/content/TextFormat.h"
+
+namespace {
+
+TemplateCache& effectDatas() {
+    static TemplateCache instance;
+    return instance;
+}
+
+}  // namespace
+
+const engine::Template* HealSkill::effect() const {
+    return effectDatas().Get(effectPath);
+}
 
 std::string HealSkill::ToolTip(int32_t level, bool showRequirements) const {
     std::string tip = ScriptableSkill::ToolTip(level, showRequirements);

@@ -11,6 +11,9 @@ public:
     std::string effectPath;
     int32_t HitDiv = 0;
 
+    // The hit-effect template by effectPath, cached for the heal kinds.
+    const engine::Template* effect() const;
+
     std::string ToolTip(int32_t level, bool showRequirements) const override;
     std::string EffectToolTip(int32_t level, int32_t physicalAtk, int32_t magicalAtk) const override;
     void Load(const nlohmann::json& json) override;

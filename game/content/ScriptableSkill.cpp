@@ -2,19 +2,44 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "game/actors/Entity.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
+#include "game/content/ResourceCache.h"
+#include "game/content/TemplateCache.h"
 #include "game/content/TextFormat.h"
 #include "game/content/Utils.h"
+#include "game/features/UIOption.h"
 
 namespace {
 
+using Clip = std::shared_ptr<const engine::audio::AudioClip>;
+
 std::optional<ScriptableSkill::Dictionary>& cache() {
     static std::optional<ScriptableSkill::Dictionary> instance;
+    return instance;
+}
+
+TemplateCache& castSkillAnimationDatas() {
+    static TemplateCache instance;
+    return instance;
+}
+
+TemplateCache& hitSkillAnimationDatas() {
+    static TemplateCache instance;
+    return instance;
+}
+
+ResourceCache<Clip>& castSoundDatas() {
+    static ResourceCache<Clip> instance;
     return instance;
 }
 
@@ -94,7 +119,34 @@ bool ScriptableSkill::CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_
     return caster.GetEquippedWeaponCategory().starts_with(requiredWeaponCategory);
 }
 
+const engine::Template* ScriptableSkill::castSkillAnimation() const {
+    return castSkillAnimationDatas().Get(castSkillAnimationPath);
+}
+
+const engine::Template* ScriptableSkill::hitSkillAnimation() const {
+    return hitSkillAnimationDatas().Get(hitSkillAnimationPath);
+}
+
+Clip ScriptableSkill::castSound(engine::audio::AudioSystem& audio) const {
+    return castSoundDatas().Get(castSoundPath, [&audio](const std::string& path) -> Clip {
+        // The audio system stands in silence for files it cannot find; here a
+        // missing sound is none, and looked for again next time.
+        if (!ContentLoader::Resources().Contains(path)) return nullptr;
+        Clip clip = audio.Clip(path);
+        return clip->IsPlaceholder() ? nullptr : clip;
+    });
+}
+
 void ScriptableSkill::OnCastStarted(Entity&) const {}
+
+void ScriptableSkill::OnCastFinished(Entity& caster) const {
+    auto* source = caster.GetGameObject().GetComponent<engine::audio::AudioSource>();
+    if (!source) return;
+    auto* audio = caster.GetScene().FindService<engine::audio::AudioSystem>();
+    if (!audio) return;
+    Clip clip = castSound(*audio);
+    if (clip && UIOption::IsEffectSound) source->PlayOneShot(clip);
+}
 
 std::string ScriptableSkill::ToolTip(int32_t level, bool showRequirements) const {
     std::string tip = toolTip;

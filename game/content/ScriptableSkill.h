@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,14 @@
 #include "game/content/LevelBasedFloat.h"
 #include "game/content/LevelBasedInt.h"
 #include "game/content/Skill.h"
+
+namespace engine {
+class Template;
+}
+namespace engine::audio {
+class AudioClip;
+class AudioSystem;
+}
 
 class Entity;
 
@@ -90,6 +99,14 @@ public:
     // 4.5 for dashing and jumping skills, else range.
     float isNearSkill(float range) const;
 
+    // The cast and hit animation templates and the cast sound by their paths,
+    // shared by every skill naming the same path; none for an empty path or a
+    // missing resource (tried again next time). Sounds are resource paths of
+    // the audio system, whose root is the content root.
+    const engine::Template* castSkillAnimation() const;
+    const engine::Template* hitSkillAnimation() const;
+    std::shared_ptr<const engine::audio::AudioClip> castSound(engine::audio::AudioSystem& audio) const;
+
     virtual bool CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const;
     virtual bool CheckTarget(Entity& caster) const = 0;
     // May move the 2D destination of the cast.
@@ -99,6 +116,9 @@ public:
     // Healer_Str, Healer_Dex, Healer_Wis.
     virtual void Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const = 0;
     virtual void OnCastStarted(Entity& caster) const;
+    // On every observing client when the cast finished: plays the cast sound
+    // once on the caster's audio source while effect sounds are on.
+    virtual void OnCastFinished(Entity& caster) const;
     virtual std::string ToolTip(int32_t level, bool showRequirements) const;
     virtual std::string EffectToolTip(int32_t level, int32_t physicalAtk, int32_t magicalAtk) const;
 

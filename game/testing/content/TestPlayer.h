@@ -5,19 +5,15 @@
 #include <vector>
 
 #include "game/actors/Player.h"
+#include "game/testing/content/TestEntity.h"
 
 // A player with plain fields behind the actor operations, for content tests:
 //
 //   engine::testing::SteppedScene s;
 //   TestPlayer& player = TestPlayer::Create(s.scene);
 //   player._level = 5;
-class TestPlayer : public Player {
+class TestPlayer : public TestEntityOf<Player> {
 public:
-    int32_t maxHealth = 100;
-    int32_t maxMana = 100;
-    int32_t skillLevelBonus = 0;
-    std::string weaponCategory;
-    Entity* currentTarget = nullptr;
     Entity* pet = nullptr;
     int64_t _experience = 0;
     int64_t _skillExperience = 0;
@@ -27,22 +23,10 @@ public:
     double riskyActionTime = 0;
     // What TargetShowTextState was sent, in order.
     std::vector<std::string> shownTexts;
-    // The targets current while AddOrRefreshBuff ran, one per call.
-    std::vector<Entity*> buffTargets;
 
-    // On a new object of the scene named "Player".
+    // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
 
-    void SetHealth(int32_t value) override;
-    void SetMana(int32_t value) override;
-    Entity* target() const override { return currentTarget; }
-    void SetTarget(Entity* value) override { currentTarget = value; }
-    int32_t healthMax() const override { return maxHealth; }
-    int32_t manaMax() const override { return maxMana; }
-    int32_t addSkillLevel() const override { return skillLevelBonus; }
-    int32_t GetBuffIndexByName(const std::string& buffName) const override;
-    std::string GetEquippedWeaponCategory() const override { return weaponCategory; }
-    void AddOrRefreshBuff(const Buff& buff) override;
     int64_t experience() const override { return _experience; }
     void SetExperience(int64_t value) override { _experience = value; }
     int64_t skillExperience() const override { return _skillExperience; }
