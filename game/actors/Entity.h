@@ -44,6 +44,8 @@ public:
     // Clamped to 0 ... maximum; marks the field dirty only on a change.
     virtual void SetHealth(int32_t value) = 0;
     virtual void SetMana(int32_t value) = 0;
+    // Not clamped; marks the field dirty only on a change.
+    virtual void SetLevel(int32_t value) = 0;
 
     // The current target, or none.
     virtual Entity* target() const = 0;

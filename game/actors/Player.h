@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Vector2.h"
 #include "game/actors/Entity.h"
 
+class Pet;
 class ScriptableItem;
 
 // What the content model uses of the player actor.
@@ -44,8 +46,11 @@ public:
     virtual double nextRiskyActionTime() const = 0;
     virtual void SetNextRiskyActionTime(double value) = 0;
 
-    // The pet that is out, or none.
-    virtual Entity* activePet() const = 0;
+    // The pet that is out, or none (a synchronised reference).
+    virtual Pet* activePet() const = 0;
+    virtual void SetActivePet(Pet* value) = 0;
+    // Where the pet should stand: one body width behind the player.
+    virtual engine::Vector2 petDestination() const = 0;
 
     // Server to the owner's client: a short state text.
     virtual void TargetShowTextState(const std::string& message) = 0;

@@ -43,7 +43,7 @@ TEST_F(ContentDictionary, SkillsLoadByNameHash) {
 TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->size(), 7u);
+    EXPECT_EQ(items->size(), 9u);
     auto sword = dynamic_cast<const WeaponItem*>(items->at(Extensions::GetStableHashCode("Sword")));
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->rarity, ScriptableItem::Rarity::Rare);
@@ -62,7 +62,7 @@ TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
         return result;
     };
     EXPECT_EQ(names(5), std::vector<std::string>{"RedPotion"});
-    EXPECT_EQ(names(10), std::vector<std::string>{"Elixir"});
+    EXPECT_EQ(names(10), (std::vector<std::string>{"Elixir", "GoblinScroll"}));
     EXPECT_EQ(names(0), (std::vector<std::string>{"Helmet", "ResetScroll", "Arrow"}));
     EXPECT_TRUE(names(3).empty());
 }

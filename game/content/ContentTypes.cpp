@@ -6,7 +6,9 @@
 #include "game/content/GatherQuest.h"
 #include "game/content/KillQuest.h"
 #include "game/content/LocationQuest.h"
+#include "game/content/MonsterScrollItem.h"
 #include "game/content/PassiveSkill.h"
+#include "game/content/PetItem.h"
 #include "game/content/PotionItem.h"
 #include "game/content/ResetStatItem.h"
 #include "game/content/ScriptableItem.h"
@@ -21,6 +23,8 @@ void ContentTypes::RegisterAll() {
     ContentLoader::RegisterType<AmmoItem>("AmmoItem");
     ContentLoader::RegisterType<PotionItem>("PotionItem");
     ContentLoader::RegisterType<ResetStatItem>("ResetStatItem");
+    ContentLoader::RegisterType<PetItem>("PetItem");
+    ContentLoader::RegisterType<MonsterScrollItem>("MonsterScrollItem");
     ContentLoader::RegisterType<ScriptableRecipe>("ScriptableRecipe");
     ContentLoader::RegisterType<KillQuest>("KillQuest");
     ContentLoader::RegisterType<GatherQuest>("GatherQuest");

@@ -5,8 +5,14 @@
 #include "game/content/Extensions.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
+#include "game/content/SummonableItem.h"
 
-Item::Item(const ScriptableItem& data) : hash(Extensions::GetStableHashCode(data.name)) {}
+Item::Item(const ScriptableItem& data) : hash(Extensions::GetStableHashCode(data.name)) {
+    if (auto summonable = dynamic_cast<const SummonableItem*>(&data)) {
+        summonedHealth = summonable->SummonHealthMax();
+        summonedLevel = 1;
+    }
+}
 
 const ScriptableItem* Item::data() const {
     const ScriptableItem::Dictionary* dictionary = ScriptableItem::dict();

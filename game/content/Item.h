@@ -16,7 +16,8 @@ struct Item {
     int64_t summonedExperience = 0;
 
     Item() = default;
-    // A fresh item of the definition.
+    // A fresh item of the definition; the creature of a summoning item starts
+    // at level 1 with the full health of its template.
     explicit Item(const ScriptableItem& data);
 
     // The definition, or none when the hash names no loaded item (content

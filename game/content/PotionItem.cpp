@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/actors/Pet.h"
 #include "game/actors/Player.h"
 #include "game/content/AssetJson.h"
 
@@ -12,10 +13,7 @@ void PotionItem::Use(Player& player, int32_t inventoryIndex) const {
     player.SetExperience(player.experience() + usageExperience);
     player.SetSkillExperience(player.skillExperience() + usageSkillExperience);
     if (Entity* pet = player.activePet()) pet->SetHealth(pet->health() + usagePetHealth);
-    auto index = static_cast<size_t>(inventoryIndex);
-    ItemSlot slot = player.inventory[index];
-    slot.DecreaseAmount(1);
-    player.inventory.Set(index, slot);
+    DecreaseSlot(player, inventoryIndex, 1);
 }
 
 void PotionItem::Load(const nlohmann::json& json) {

@@ -6,15 +6,13 @@
 #include "game/content/AssetJson.h"
 
 void ResetStatItem::Use(Player& player, int32_t inventoryIndex) const {
-    auto index = static_cast<size_t>(inventoryIndex);
-    ItemSlot slot = player.inventory[index];
+    const ItemSlot& slot = player.inventory[static_cast<size_t>(inventoryIndex)];
     if (decreaseAmount != 0 && slot.amount < decreaseAmount) return;
     player.SetStrength(0);
     player.SetDexterity(0);
     player.SetIntelligence(0);
     player.TargetShowTextState(resetMessage);
-    slot.DecreaseAmount(decreaseAmount);
-    player.inventory.Set(index, slot);
+    DecreaseSlot(player, inventoryIndex, decreaseAmount);
 }
 
 void ResetStatItem::Load(const nlohmann::json& json) {

@@ -34,6 +34,13 @@ void UsableItem::Use(Player& player, int32_t) const {
 
 void UsableItem::OnUsed(Player&) const {}
 
+void UsableItem::DecreaseSlot(Player& player, int32_t inventoryIndex, int32_t amount) {
+    auto index = static_cast<size_t>(inventoryIndex);
+    ItemSlot slot = player.inventory[index];
+    slot.DecreaseAmount(amount);
+    player.inventory.Set(index, slot);
+}
+
 void UsableItem::Load(const nlohmann::json& json) {
     ScriptableItem::Load(json);
     AssetJson::Read(json, "minLevel", minLevel);

@@ -24,4 +24,8 @@ public:
     virtual void OnUsed(Player& player) const;
 
     void Load(const nlohmann::json& json) override;
+
+protected:
+    // The player's slot loses amount (read, changed and written back).
+    static void DecreaseSlot(Player& player, int32_t inventoryIndex, int32_t amount);
 };

@@ -10,6 +10,7 @@
 #include "game/content/WeaponItem.h"
 #include "game/testing/content/ContentTest.h"
 #include "game/testing/content/ScopedNetworkTime.h"
+#include "game/testing/content/TestPet.h"
 #include "game/testing/content/TestPlayer.h"
 
 namespace {
@@ -69,7 +70,7 @@ TEST_F(UsableItemTest, LevelAndCooldownBuffGateTheUse) {
 
 TEST_F(UsableItemTest, APotionAddsItsAmountsAndLosesOne) {
     const PotionItem& potion = Definition<PotionItem>("RedPotion");
-    TestPlayer& pet = TestPlayer::Create(world.scene, "Pet");
+    TestPet& pet = TestPet::Create(world.scene);
     pet._health = 10;
     player._health = 50;
     player._mana = 90;

@@ -1,10 +1,18 @@
 #include "game/testing/content/ContentTest.h"
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/net/NetworkIdentity.h"
 #include "game/content/ContentLoader.h"
+#include "game/testing/content/TestEntity.h"
+#include "game/testing/content/TestPet.h"
 #include "game/testing/content/TestSkills.h"
 
 void ContentTest::SetUp() {
     RegisterTestSkillTypes();
+    engine::ComponentRegistry& components = engine::ComponentRegistry::Global();
+    engine::net::NetworkIdentity::Register(components);
+    components.Register<TestPet>("TestPet");
+    components.Register<TestEntity>("TestMonster");
     ContentLoader::SetRoot(root);
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkIdentity.h"
@@ -41,6 +42,7 @@ public:
 
     void SetHealth(int32_t value) override { this->_health = std::clamp(value, 0, maxHealth); }
     void SetMana(int32_t value) override { this->_mana = std::clamp(value, 0, maxMana); }
+    void SetLevel(int32_t value) override { this->_level = value; }
     Entity* target() const override { return currentTarget; }
     void SetTarget(Entity* value) override { currentTarget = value; }
     int32_t healthMax() const override { return maxHealth; }
@@ -65,10 +67,13 @@ public:
     }
 };
 
-// An entity that is no player (a monster, an NPC).
+// An entity that is no player (a monster, an NPC); templates name it "TestMonster".
 class TestEntity : public TestEntityOf<Entity> {
 public:
     static TestEntity& Create(engine::Scene& scene, std::string name = "Monster") {
         return CreateIn<TestEntity>(scene, std::move(name));
+    }
+    static void DeclareFields(engine::FieldTable& fields) {
+        fields.Field("maxHealth", &TestEntity::maxHealth);
     }
 };

@@ -14,7 +14,8 @@
 //   player._level = 5;
 class TestPlayer : public TestEntityOf<Player> {
 public:
-    Entity* pet = nullptr;
+    Pet* pet = nullptr;
+    engine::Vector2 petPlace;
     int64_t _experience = 0;
     int64_t _skillExperience = 0;
     int32_t strength = 0;
@@ -36,7 +37,9 @@ public:
     void SetIntelligence(int32_t value) override { intelligence = value; }
     double nextRiskyActionTime() const override { return riskyActionTime; }
     void SetNextRiskyActionTime(double value) override { riskyActionTime = value; }
-    Entity* activePet() const override { return pet; }
+    Pet* activePet() const override { return pet; }
+    void SetActivePet(Pet* value) override { pet = value; }
+    engine::Vector2 petDestination() const override { return petPlace; }
     void TargetShowTextState(const std::string& message) override { shownTexts.push_back(message); }
     int32_t InventoryCount(const Item& item) const override;
     bool InventoryRemove(const Item& item, int32_t amount) override;

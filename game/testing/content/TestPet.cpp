@@ -1,0 +1,21 @@
+#include "game/testing/content/TestPet.h"
+
+void TestPet::DeclareFields(engine::FieldTable& fields) {
+    fields.Field("maxHealth", &TestPet::maxHealth);
+    fields.Field("level", &TestPet::_level);
+}
+
+void TestPet::SetExperience(int64_t value) {
+    setterCalls.push_back("experience");
+    _experience = value;
+}
+
+void TestPet::SetLevel(int32_t value) {
+    setterCalls.push_back("level");
+    _level = value;
+}
+
+void TestPet::SetHealth(int32_t value) {
+    setterCalls.push_back("health");
+    TestEntityOf<Pet>::SetHealth(value);
+}

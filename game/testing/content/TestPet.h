@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/actors/Pet.h"
+#include "game/testing/content/TestEntity.h"
+
+// A pet with plain fields; templates name it "TestPet" with its authored
+// "maxHealth" and "level".
+class TestPet : public TestEntityOf<Pet> {
+public:
+    Player* currentOwner = nullptr;
+    int64_t _experience = 0;
+    // The setters in the order they were called.
+    std::vector<std::string> setterCalls;
+
+    static TestPet& Create(engine::Scene& scene, std::string name = "Pet") {
+        return CreateIn<TestPet>(scene, std::move(name));
+    }
+    static void DeclareFields(engine::FieldTable& fields);
+
+    Player* owner() const override { return currentOwner; }
+    void SetOwner(Player* value) override { currentOwner = value; }
+    int64_t experience() const override { return _experience; }
+    void SetExperience(int64_t value) override;
+    void SetLevel(int32_t value) override;
+    void SetHealth(int32_t value) override;
+};
