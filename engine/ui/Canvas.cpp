@@ -1,11 +1,14 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
 namespace engine::ui {
+
+void Canvas::DeclareFields(FieldTable& f) { f.Field("sortingOrder", &Canvas::sortingOrder); }
 
 void Canvas::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();

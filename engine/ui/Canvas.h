@@ -3,6 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -12,6 +16,8 @@ class RectTransform;
 // on the screen. Screen space is in pixels, origin bottom left, y up.
 class Canvas : public Component {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     static constexpr float kReferenceWidth = 1280.0f;
     static constexpr float kReferenceHeight = 720.0f;
 

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 
 namespace engine::ui {
@@ -19,6 +20,13 @@ void WalkGroups(const GameObject& object, F visit) {
 }
 
 }  // namespace
+
+void CanvasGroup::DeclareFields(FieldTable& f) {
+    f.Field("alpha", &CanvasGroup::alpha);
+    f.Field("interactable", &CanvasGroup::interactable);
+    f.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+    f.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {
     float a = 1.0f;

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 
 namespace engine {
+class FieldTable;
 class GameObject;
 }
 
@@ -14,6 +15,8 @@ namespace engine::ui {
 // disables the selectables under it.
 class CanvasGroup : public Component {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     float Alpha() const { return alpha; }
     void SetAlpha(float a) { alpha = a; }
     bool Interactable() const { return interactable; }

@@ -1,5 +1,6 @@
 #include "engine/ui/Dropdown.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
@@ -11,6 +12,14 @@
 #include <algorithm>
 
 namespace engine::ui {
+
+void Dropdown::DeclareFields(FieldTable& f) {
+    Selectable::DeclareFields(f);
+    f.Field("captionText", &Dropdown::caption);
+    f.Field("options", &Dropdown::options);
+    f.Field("value", &Dropdown::value);
+    f.Field("itemHeight", &Dropdown::itemHeight);
+}
 
 void Dropdown::ClearOptions() {
     options.clear();

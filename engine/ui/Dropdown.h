@@ -22,6 +22,8 @@ class Label;
 // "Item 0", "Item 1", ... each with a "Label".
 class Dropdown : public Selectable, public PointerClickHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     UiEvent<int> onValueChanged;
 
     const std::vector<std::string>& Options() const { return options; }
@@ -50,6 +52,7 @@ public:
     void OnPointerClick(PointerEventData& e) override;
 
 protected:
+    void OnEnable() override { RefreshShownValue(); }
     void OnDisable() override;
 
 private:

@@ -1,9 +1,16 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderJson.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
+
+void Graphic::DeclareFields(FieldTable& f) {
+    f.Field("color", &Graphic::color);
+    f.Field("raycastTarget", &Graphic::raycastTarget);
+}
 
 void Graphic::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();

@@ -5,6 +5,10 @@
 #include "engine/ui/DrawContext.h"
 #include "engine/ui/LayoutSource.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -15,6 +19,8 @@ class RectTransform;
 // pointer target on catches pointers over its rectangle.
 class Graphic : public Component, public LayoutSource {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     render::Color GetColor() const { return color; }
     void SetColor(render::Color c) { color = c; }
     // Keeps red, green and blue.

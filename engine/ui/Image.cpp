@@ -1,13 +1,19 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/FieldTable.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/SpriteMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiJson.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace engine::ui {
 namespace {
@@ -25,6 +31,32 @@ void Quad(std::vector<Vector2>& out, Vector2 min, Vector2 max) {
 }
 
 }  // namespace
+
+void Image::DeclareFields(FieldTable& f) {
+    Graphic::DeclareFields(f);
+    f.Custom<Image>(
+        "sprite",
+        [](Image& i, const nlohmann::json& j) {
+            if (!j.is_null() && !j.is_string())
+                throw std::invalid_argument("a sprite must be a reference \"Sheet/Path#frame\" or null, not " + j.dump());
+            i.SetSpritePath(j.is_null() ? std::string() : j.get<std::string>());
+        },
+        [](const Image& i) { return i.spritePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(i.spritePath); });
+    f.Field("type", &Image::type);
+    f.Field("fillMethod", &Image::fillMethod);
+    f.Field("fillOrigin", &Image::fillOrigin);
+    f.Custom<Image>("fillAmount", [](Image& i, const nlohmann::json& j) { i.SetFillAmount(j.get<float>()); },
+                    [](const Image& i) { return nlohmann::json(i.fillAmount); });
+    f.Field("fillClockwise", &Image::fillClockwise);
+}
+
+const std::shared_ptr<const render::Sprite>& Image::Sprite() {
+    if (!sprite && !spritePath.empty()) {
+        UiSystem* ui = UiSystem::Of(GetScene());
+        if (render::SpriteLibrary* library = ui ? ui->Sprites() : nullptr) sprite = library->Get(spritePath);
+    }
+    return sprite;
+}
 
 void Image::SetFillAmount(float amount) { fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 
@@ -69,6 +101,7 @@ std::vector<Vector2> Image::FillTriangles(FillMethod method, int origin, float a
 }
 
 void Image::Draw(DrawContext& ctx) {
+    Sprite();
     render::Color c = DrawnColor(ctx);
     render::RectF px = ctx.ToPixels(Rect().ScreenRect());
     if (px.w <= 0 || px.h <= 0) return;
@@ -113,7 +146,7 @@ void Image::Draw(DrawContext& ctx) {
 }
 
 AxisSizes Image::LayoutSizes(int axis) {
-    if (!sprite) return {0, 0, -1};
+    if (!Sprite()) return {0, 0, -1};
     float units = UnitsPerSpritePixel();
     if (type == ImageType::Sliced) {
         const render::SpriteBorder& b = sprite->border;

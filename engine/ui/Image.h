@@ -4,6 +4,7 @@
 #include "engine/ui/Graphic.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine::ui {
@@ -20,10 +21,22 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 // so sprites cut for the interface at 100 pixels per unit are 1:1.
 class Image : public Graphic {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     static constexpr float kReferencePixelsPerUnit = 100.0f;
 
-    const std::shared_ptr<const render::Sprite>& Sprite() const { return sprite; }
-    void SetSprite(std::shared_ptr<const render::Sprite> s) { sprite = std::move(s); }
+    // The sprite; one named by reference ("Sheet/Path#frame") is looked up in
+    // the interface's sprite library at first use.
+    const std::shared_ptr<const render::Sprite>& Sprite();
+    void SetSprite(std::shared_ptr<const render::Sprite> s) {
+        sprite = std::move(s);
+        spritePath.clear();
+    }
+    const std::string& SpritePath() const { return spritePath; }
+    void SetSpritePath(std::string reference) {
+        spritePath = std::move(reference);
+        sprite = nullptr;
+    }
     ImageType Type() const { return type; }
     void SetType(ImageType t) { type = t; }
     FillMethod GetFillMethod() const { return fillMethod; }
@@ -46,6 +59,7 @@ private:
     float UnitsPerSpritePixel() const;
 
     std::shared_ptr<const render::Sprite> sprite;
+    std::string spritePath;
     ImageType type = ImageType::Simple;
     FillMethod fillMethod = FillMethod::Radial360;
     int fillOrigin = 0;

@@ -1,5 +1,6 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputState.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiJson.h"
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
@@ -22,6 +24,25 @@ constexpr double kBlinkPeriod = 1.0;
 bool VideoUp() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 }  // namespace
+
+void InputField::DeclareFields(FieldTable& f) {
+    Selectable::DeclareFields(f);
+    f.Field("textComponent", &InputField::textComponent);
+    f.Field("placeholder", &InputField::placeholder);
+    f.Custom<InputField>("characterLimit", [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterLimit(j.get<int>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.CharacterLimit()); });
+    f.Custom<InputField>("contentType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetContentType(j.get<ContentType>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.GetContentType()); });
+    f.Custom<InputField>("lineType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetLineType(j.get<LineType>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.GetLineType()); });
+    f.Custom<InputField>("text", [](InputField& i, const nlohmann::json& j) { i.buffer.SetText(j.get<std::string>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.Text()); });
+}
+
+void InputField::OnEnable() {
+    if (Label* label = textComponent.Get()) label->SetRichText(false);
+    Refresh();
+}
 
 void InputField::SetText(std::string_view text) {
     std::string before = buffer.Text();

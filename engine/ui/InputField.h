@@ -22,6 +22,8 @@ class Label;
 // end of an edit reports the text through onEndEdit.
 class InputField : public Selectable, public PointerClickHandler, public UpdateSelectedHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     UiEvent<const std::string&> onValueChanged;
     UiEvent<const std::string&> onEndEdit;
     UiEvent<const std::string&> onSubmit;
@@ -62,6 +64,7 @@ public:
     void OnUpdateSelected() override;
 
 protected:
+    void OnEnable() override;
     void Tick() override;
     void OnDisable() override;
 

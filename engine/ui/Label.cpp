@@ -1,6 +1,8 @@
 #include "engine/ui/Label.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/Scene.h"
+#include "engine/render/RenderJson.h"
 #include "engine/render/TextRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -8,6 +10,25 @@
 #include <fmt/format.h>
 
 namespace engine::ui {
+
+void Label::DeclareFields(FieldTable& f) {
+    Graphic::DeclareFields(f);
+    f.Field("text", &Label::text);
+    auto styleField = [&f](const char* name, auto member) {
+        f.Custom<Label>(
+            name, [member](Label& l, const nlohmann::json& j) { j.get_to(l.style.*member); },
+            [member](const Label& l) { return nlohmann::json(l.style.*member); });
+    };
+    styleField("fontSize", &render::TextStyle::fontSize);
+    styleField("fontStyle", &render::TextStyle::style);
+    styleField("alignment", &render::TextStyle::alignment);
+    styleField("richText", &render::TextStyle::richText);
+    styleField("wrap", &render::TextStyle::wrap);
+    styleField("bestFit", &render::TextStyle::bestFit);
+    styleField("bestFitMin", &render::TextStyle::bestFitMin);
+    styleField("bestFitMax", &render::TextStyle::bestFitMax);
+    styleField("lineSpacing", &render::TextStyle::lineSpacing);
+}
 
 void Label::SetBestFit(bool on, int minSize, int maxSize) {
     style.bestFit = on;

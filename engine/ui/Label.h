@@ -17,6 +17,8 @@ namespace engine::ui {
 // colour; tags colour parts of it. Sizes are layout units.
 class Label : public Graphic {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     const std::string& Text() const { return text; }
     void SetText(std::string value) { text = std::move(value); }
 

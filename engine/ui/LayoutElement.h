@@ -3,6 +3,10 @@
 #include "engine/core/Component.h"
 #include "engine/ui/LayoutSource.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 // Sizes set by hand for the layout group above (heights set by code, fixed
@@ -10,6 +14,8 @@ namespace engine::ui {
 // ignoreLayout the group leaves the object where it is.
 class LayoutElement : public Component, public LayoutSource {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     float minWidth = -1, minHeight = -1;
     float preferredWidth = -1, preferredHeight = -1;
     float flexibleWidth = -1, flexibleHeight = -1;

@@ -1,11 +1,50 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiJson.h"
 
 namespace engine::ui {
+
+namespace {
+
+// A field of a group's settings record.
+template <class G, class S, class V>
+void SettingsField(FieldTable& f, const char* name, S G::*settings, V S::*member) {
+    f.Custom<G>(
+        name, [settings, member](G& g, const nlohmann::json& j) { j.get_to(g.*settings.*member); },
+        [settings, member](const G& g) { return nlohmann::json(g.*settings.*member); });
+}
+
+}  // namespace
+
+void LinearLayoutGroup::DeclareFields(FieldTable& f) {
+    using L = LinearLayoutGroup;
+    using S = LinearLayoutSettings;
+    SettingsField(f, "padding", &L::settings, &S::padding);
+    SettingsField(f, "spacing", &L::settings, &S::spacing);
+    SettingsField(f, "childAlignment", &L::settings, &S::alignment);
+    SettingsField(f, "childControlWidth", &L::settings, &S::controlWidth);
+    SettingsField(f, "childControlHeight", &L::settings, &S::controlHeight);
+    SettingsField(f, "childForceExpandWidth", &L::settings, &S::forceExpandWidth);
+    SettingsField(f, "childForceExpandHeight", &L::settings, &S::forceExpandHeight);
+}
+
+void GridLayoutGroup::DeclareFields(FieldTable& f) {
+    using G = GridLayoutGroup;
+    using S = GridLayoutSettings;
+    SettingsField(f, "padding", &G::settings, &S::padding);
+    SettingsField(f, "cellSize", &G::settings, &S::cellSize);
+    SettingsField(f, "spacing", &G::settings, &S::spacing);
+    SettingsField(f, "startCorner", &G::settings, &S::startCorner);
+    SettingsField(f, "startAxis", &G::settings, &S::startAxis);
+    SettingsField(f, "childAlignment", &G::settings, &S::alignment);
+    SettingsField(f, "constraint", &G::settings, &S::constraint);
+    SettingsField(f, "constraintCount", &G::settings, &S::constraintCount);
+}
 
 void LayoutGroup::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();

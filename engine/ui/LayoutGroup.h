@@ -6,6 +6,10 @@
 
 #include <vector>
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -30,6 +34,8 @@ protected:
 // Rows (horizontal) or columns (vertical) of children.
 class LinearLayoutGroup : public LayoutGroup {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     LinearLayoutSettings settings;
 
 protected:
@@ -51,6 +57,8 @@ public:
 // Cells of one size in rows or columns.
 class GridLayoutGroup : public LayoutGroup {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     GridLayoutSettings settings;
 
 protected:

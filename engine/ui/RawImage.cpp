@@ -1,11 +1,19 @@
 #include "engine/ui/RawImage.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
+
+void RawImage::DeclareFields(FieldTable& f) {
+    Graphic::DeclareFields(f);
+    f.Field("camera", &RawImage::source);
+}
+
+void RawImage::SetCamera(render::Camera* camera) { source = camera; }
 
 const render::Texture* RawImage::Texture() const {
     if (render::Camera* c = source.Get()) return c->TargetTexture().get();

@@ -16,9 +16,11 @@ namespace engine::ui {
 // target (the minimap), or any texture. Nothing is drawn while there is none.
 class RawImage : public Graphic {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     void SetTexture(std::shared_ptr<const render::Texture> t) { texture = std::move(t); }
     // Shows the camera's target texture, which the camera makes at its first frame.
-    void SetCamera(render::Camera* camera) { source = camera; }
+    void SetCamera(render::Camera* camera);
     const render::Texture* Texture() const;
 
     void Draw(DrawContext& context) override;

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -15,8 +16,12 @@ float AxisOf(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
 
 }  // namespace
 
-void RectTransform::OnCreate() {
-    written = GetTransform().LocalPosition().XY();
+void RectTransform::DeclareFields(FieldTable& f) {
+    f.Field("anchorMin", &RectTransform::anchorMin);
+    f.Field("anchorMax", &RectTransform::anchorMax);
+    f.Field("pivot", &RectTransform::pivot);
+    f.Field("sizeDelta", &RectTransform::sizeDelta);
+    f.Field("anchoredPosition", &RectTransform::anchoredPosition);
 }
 
 RectTransform* RectTransform::ParentRect() const {
@@ -46,8 +51,11 @@ void RectTransform::Sync(bool chain) {
         for (RectTransform* r = ParentRect(); r; r = r->ParentRect()) up.push_back(r);
         for (auto it = up.rbegin(); it != up.rend(); ++it) (*it)->Sync(false);
     }
-    Vector3 local = GetTransform().LocalPosition();
-    if (local.XY() != written) anchoredPosition = local.XY() - AnchorReference();
+    // A transform moved by someone else takes the box along; so does a new
+    // one that was put somewhere (instantiated at a point) before the first
+    // query. One still at its parent's origin keeps the anchored position.
+    Vector2 local = GetTransform().LocalPosition().XY();
+    if (written ? local != *written : local != Vector2{}) anchoredPosition = local - AnchorReference();
     Apply();
 }
 

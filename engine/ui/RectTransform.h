@@ -6,6 +6,11 @@
 #include "engine/ui/Rect.h"
 
 #include <array>
+#include <optional>
+
+namespace engine {
+class FieldTable;
+}
 
 namespace engine::ui {
 
@@ -20,6 +25,8 @@ namespace engine::ui {
 // query and the anchored position follows.
 class RectTransform : public Component {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     Vector2 AnchorMin() const { return anchorMin; }
     Vector2 AnchorMax() const { return anchorMax; }
     Vector2 Pivot() const { return pivot; }
@@ -60,9 +67,6 @@ public:
     // (this object only; ancestors first when chain is set).
     void Sync(bool chain = false);
 
-protected:
-    void OnCreate() override;
-
 private:
     Vector2 AnchorReference() const;
     void Apply();
@@ -72,7 +76,8 @@ private:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100, 100};
     Vector2 anchoredPosition;
-    Vector2 written;  // local position last written to the transform
+    // The local position last written to the transform; none before the first.
+    std::optional<Vector2> written;
 };
 
 }  // namespace engine::ui

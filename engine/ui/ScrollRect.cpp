@@ -1,5 +1,6 @@
 #include "engine/ui/ScrollRect.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectMask.h"
@@ -12,6 +13,18 @@ namespace engine::ui {
 
 void ScrollRect::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
+}
+
+void ScrollRect::DeclareFields(FieldTable& f) {
+    f.Field("content", &ScrollRect::content);
+    f.Field("viewport", &ScrollRect::viewport);
+    f.Field("horizontal", &ScrollRect::horizontal);
+    f.Field("vertical", &ScrollRect::vertical);
+    f.Field("scrollSensitivity", &ScrollRect::scrollSensitivity);
+}
+
+void ScrollRect::OnEnable() {
+    if (RectTransform* v = viewport.Get()) SetViewport(v);
 }
 
 RectTransform* ScrollRect::Viewport() const {

@@ -6,6 +6,10 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/UiEvent.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class RectTransform;
@@ -20,6 +24,8 @@ class ScrollRect : public Component,
                    public EndDragHandler,
                    public ScrollHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     bool horizontal = true;
     bool vertical = true;
     // Layout units per wheel step.
@@ -49,6 +55,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
 
 private:
     Rect ViewBounds();

@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/CanvasGroup.h"
@@ -8,6 +9,11 @@
 #include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
+
+void Selectable::DeclareFields(FieldTable& f) {
+    f.Field("interactable", &Selectable::interactable);
+    f.Field("targetGraphic", &Selectable::targetGraphic);
+}
 
 void Selectable::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();

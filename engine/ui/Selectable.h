@@ -5,6 +5,10 @@
 #include "engine/render/Color.h"
 #include "engine/ui/EventHandlers.h"
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class EventSystem;
@@ -30,6 +34,8 @@ class Selectable : public Component,
                    public SelectHandler,
                    public DeselectHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     bool Interactable() const { return interactable; }
     void SetInteractable(bool on);
     bool IsInteractable() const;

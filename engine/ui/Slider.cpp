@@ -1,12 +1,25 @@
 #include "engine/ui/Slider.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiJson.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine::ui {
+
+void Slider::DeclareFields(FieldTable& f) {
+    Selectable::DeclareFields(f);
+    f.Field("minValue", &Slider::minValue);
+    f.Field("maxValue", &Slider::maxValue);
+    f.Field("wholeNumbers", &Slider::wholeNumbers);
+    f.Field("direction", &Slider::direction);
+    f.Field("value", &Slider::value);
+    f.Field("fillRect", &Slider::fillRect);
+    f.Field("handleRect", &Slider::handleRect);
+}
 
 void Slider::SetRange(float min, float max) {
     minValue = min;

@@ -14,6 +14,8 @@ class RectTransform;
 // are simply not interactable.
 class Slider : public Selectable, public DragHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
     UiEvent<float> onValueChanged;
@@ -39,6 +41,9 @@ public:
 
     void OnPointerDown(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
+
+protected:
+    void OnEnable() override { UpdateVisuals(); }
 
 private:
     void Set(float v, bool notify);

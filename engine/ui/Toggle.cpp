@@ -1,9 +1,24 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ToggleGroup.h"
 
 namespace engine::ui {
+
+void Toggle::DeclareFields(FieldTable& f) {
+    Selectable::DeclareFields(f);
+    f.Field("isOn", &Toggle::isOn);
+    f.Field("graphic", &Toggle::graphic);
+    f.Field("group", &Toggle::group);
+}
+
+// Authored groups and check marks take effect here (fields are set without
+// the setters' side effects).
+void Toggle::OnEnable() {
+    if (ToggleGroup* g = group.Get()) g->Register(*this);
+    ShowGraphic();
+}
 
 void Toggle::SetCheckGraphic(Graphic* g) {
     graphic = g;

@@ -14,6 +14,8 @@ class ToggleGroup;
 // group that may not be all off keeps its last one on.
 class Toggle : public Selectable, public PointerClickHandler {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     UiEvent<bool> onValueChanged;
 
     bool IsOn() const { return isOn; }
@@ -28,6 +30,7 @@ public:
     void OnPointerClick(PointerEventData& e) override;
 
 protected:
+    void OnEnable() override;
     void OnDestroy() override;
 
 private:

@@ -1,11 +1,14 @@
 #include "engine/ui/ToggleGroup.h"
 
+#include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Toggle.h"
 
 #include <algorithm>
 
 namespace engine::ui {
+
+void ToggleGroup::DeclareFields(FieldTable& f) { f.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
 
 std::vector<Toggle*> ToggleGroup::Toggles() const {
     std::vector<Toggle*> out;

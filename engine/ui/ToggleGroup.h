@@ -5,6 +5,10 @@
 
 #include <vector>
 
+namespace engine {
+class FieldTable;
+}
+
 namespace engine::ui {
 
 class Toggle;
@@ -13,6 +17,8 @@ class Toggle;
 // least one as well (the first one is turned on when it starts with none).
 class ToggleGroup : public Component {
 public:
+    static void DeclareFields(FieldTable& fields);
+
     bool AllowSwitchOff() const { return allowSwitchOff; }
     void SetAllowSwitchOff(bool on) { allowSwitchOff = on; }
 

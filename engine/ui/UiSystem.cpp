@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -92,9 +94,14 @@ render::FontLibrary& UiSystem::Fonts() {
 void UiSystem::AttachRenderer(render::Renderer& r, render::TextRenderer& t) {
     renderer = &r;
     text = &t;
+    // SDL starts with text input on; the IME should only run while a field has focus.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
-void UiSystem::AttachGraphics(render::Graphics& graphics) { AttachRenderer(graphics.GetRenderer(), graphics.Text()); }
+void UiSystem::AttachGraphics(render::Graphics& graphics) {
+    AttachRenderer(graphics.GetRenderer(), graphics.Text());
+    sprites = &graphics.Sprites();
+}
 
 void UiSystem::DetachRenderer() {
     renderer = nullptr;

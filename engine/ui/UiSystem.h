@@ -18,6 +18,7 @@ class InputState;
 namespace engine::render {
 class FontLibrary;
 class Graphics;
+class SpriteLibrary;
 class Renderer;
 class TextRenderer;
 }  // namespace engine::render
@@ -56,6 +57,9 @@ public:
     render::FontLibrary& Fonts();
     void AttachRenderer(render::Renderer& renderer, render::TextRenderer& text);
     void AttachGraphics(render::Graphics& graphics);
+    // Where images find the sprites they name; null until graphics are attached.
+    render::SpriteLibrary* Sprites() const { return sprites; }
+    void SetSprites(render::SpriteLibrary* library) { sprites = library; }
     void DetachRenderer();
 
     // A root object with a canvas (and its layout rectangle).
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<render::FontLibrary> ownFonts;
     render::Renderer* renderer = nullptr;
     render::TextRenderer* text = nullptr;
+    render::SpriteLibrary* sprites = nullptr;
     FrameSystems::SystemId inputSystem = 0, layoutSystem = 0, drawSystem = 0;
 };
 
