@@ -1,5 +1,7 @@
 #include "game/content/RecordCodec.h"
 
+#include "engine/net/NetworkIdentity.h"
+
 using engine::net::NetworkReader;
 using engine::net::NetworkWriter;
 
@@ -14,7 +16,14 @@ void RecordCodec::Write(NetworkWriter& writer, const Item& value) {
 Item RecordCodec::ReadItem(NetworkReader& reader) {
     Item value;
     value.hash = reader.ReadPackedInt32();
-    value.summoned = reader.ReadNetId();
+    // A networked object: on a receiving side an id it has not spawned reads
+    // as none (with a note in the log); bytes read elsewhere keep the id.
+    if (reader.lookup) {
+        engine::net::NetworkIdentity* summoned = reader.ReadNetworkIdentity();
+        value.summoned = summoned ? summoned->NetId() : 0;
+    } else {
+        value.summoned = reader.ReadNetId();
+    }
     value.summonedHealth = reader.ReadPackedInt32();
     value.summonedLevel = reader.ReadPackedInt32();
     value.summonedExperience = reader.ReadPackedInt64();

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkServer.h"
+#include "engine/testing/SteppedScene.h"
 #include "game/content/SyncLists.h"
 
 using engine::net::NetworkReader;
@@ -114,6 +119,36 @@ TEST(RecordCodec, RecordsRoundTrip) {
 
     VOK_TravelrouteClass route("항구");
     EXPECT_EQ(RoundTrip(route, RecordCodec::ReadTravelroute), route);
+}
+
+TEST(RecordCodec, ASummonedCreatureTheReceiverHasNotSpawnedReadsAsNone) {
+    engine::net::NetworkServer server;
+    engine::testing::SteppedScene world;
+    server.clock = &world.clock;
+    server.Start(false, 0);
+    engine::GameObject& pet = world.scene.CreateObject("Pet");
+    auto& identity = pet.AddComponent<engine::net::NetworkIdentity>();
+    server.Spawn(pet);
+
+    Item item = SampleSlot().item;
+    item.summoned = identity.NetId();
+    Item unknown = item;
+    unknown.summoned = identity.NetId() + 100;
+    NetworkWriter writer;
+    RecordCodec::Write(writer, item);
+    RecordCodec::Write(writer, unknown);
+    NetworkReader reader(writer.Data());
+    reader.lookup = &server;
+    engine::LogCapture log;
+    EXPECT_EQ(RecordCodec::ReadItem(reader), item);
+    Item read = RecordCodec::ReadItem(reader);
+    EXPECT_EQ(read.summoned, 0u);
+    // The other fields are kept.
+    EXPECT_EQ(read.summonedExperience, item.summonedExperience);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Info,
+                             "network id " + std::to_string(unknown.summoned) + " is not spawned here"));
+    server.Stop();
 }
 
 TEST(RecordCodec, EmptyRecordsHaveFixedBytes) {

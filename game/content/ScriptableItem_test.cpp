@@ -2,8 +2,17 @@
 
 #include <optional>
 
+#include "engine/core/Template.h"
 #include "engine/testing/ScriptedRandom.h"
+#include "game/content/AddonItemDrop.h"
 #include "game/content/ScriptableItem.h"
+#include "game/testing/content/ContentTest.h"
+
+namespace {
+
+using ItemDropTemplate = ContentTest;
+
+}  // namespace
 
 TEST(ItemOptionValue, DrawsTheTablesRangeScaledByLevel) {
     struct Case {
@@ -34,4 +43,11 @@ TEST(ItemOptionValue, DrawsTheTablesRangeScaledByLevel) {
         if (*c.call) calls.push_back(c.call);
         EXPECT_EQ(random->Calls(), calls) << c.bonus;
     }
+}
+
+TEST_F(ItemDropTemplate, IsTheTemplateAtItem) {
+    const engine::Template* prefab = AddonItemDrop::itemPrefab();
+    ASSERT_NE(prefab, nullptr);
+    EXPECT_EQ(prefab->ResourcePath(), "Item");
+    EXPECT_EQ(AddonItemDrop::itemPrefab(), prefab);
 }
