@@ -98,6 +98,24 @@ TEST_F(ContentDictionary, RepeatedNamesLogOneErrorEachAndBuildNothing) {
                              "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."));
 }
 
+TEST_F(ContentDictionary, WithRepeatedNamesEveryAccessLogsAgainAndEveryLookupFails) {
+    ContentLoader::SetRoot("game/testing/content/Duplicates");
+    engine::LogCapture log;
+    for (int access = 1; access <= 2; ++access) {
+        EXPECT_EQ(ScriptableSkill::dict(), nullptr);
+        EXPECT_EQ(ScriptableItem::dict(), nullptr);
+        EXPECT_EQ(log.Count(engine::LogLevel::Error), 3u * static_cast<size_t>(access));
+    }
+    Skill shot;
+    shot.hash = Extensions::GetStableHashCode("Shot");
+    EXPECT_THROW(shot.name(), KeyNotFoundError);
+    Item ring;
+    ring.hash = Extensions::GetStableHashCode("Ring");
+    EXPECT_EQ(ring.data(), nullptr);
+    // The drop candidates were filed by the first attempt only.
+    EXPECT_EQ(ScriptableItem::dropItems()[0].dropItem.size(), 2u);
+}
+
 TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
     struct Case {
         const char* root;
