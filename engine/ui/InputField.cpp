@@ -35,6 +35,11 @@ void InputField::DeclareFields(FieldTable& f) {
                          [](const InputField& i) { return nlohmann::json(i.buffer.GetContentType()); });
     f.Custom<InputField>("lineType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetLineType(j.get<LineType>()); },
                          [](const InputField& i) { return nlohmann::json(i.buffer.GetLineType()); });
+    f.Custom<InputField>("characterValidation",
+                         [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterValidation(j.get<CharacterValidation>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.GetCharacterValidation()); });
+    f.Custom<InputField>("inputType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetInputType(j.get<InputType>()); },
+                         [](const InputField& i) { return nlohmann::json(i.buffer.GetInputType()); });
     f.Custom<InputField>("text", [](InputField& i, const nlohmann::json& j) { i.buffer.SetText(j.get<std::string>()); },
                          [](const InputField& i) { return nlohmann::json(i.buffer.Text()); });
 }
@@ -66,6 +71,16 @@ void InputField::SetContentType(ContentType type) {
     Refresh();
 }
 
+void InputField::SetCharacterValidation(CharacterValidation v) {
+    buffer.SetCharacterValidation(v);
+    Refresh();
+}
+
+void InputField::SetInputType(InputType type) {
+    buffer.SetInputType(type);
+    Refresh();
+}
+
 void InputField::MoveTextEnd() {
     buffer.MoveCaretToEnd();
     PlaceCaret();
@@ -91,6 +106,8 @@ void InputField::ActivateInputField() {
     if (focused || !IsActiveAndEnabled() || !IsInteractable()) return;
     focused = true;
     focusTime = GetScene().GetTime().UnscaledTime();
+    // Keys reach the selected object only.
+    if (EventSystem* es = Events(); es && es->Selected() != &GetGameObject()) es->SetSelected(&GetGameObject());
     buffer.MoveCaretToEnd();
     if (VideoUp()) SDL_StartTextInput();
     Refresh();

@@ -43,6 +43,10 @@ public:
     void SetContentType(ContentType type);
     LineType GetLineType() const { return buffer.GetLineType(); }
     void SetLineType(LineType type) { buffer.SetLineType(type); }
+    CharacterValidation GetCharacterValidation() const { return buffer.GetCharacterValidation(); }
+    void SetCharacterValidation(CharacterValidation v);
+    InputType GetInputType() const { return buffer.GetInputType(); }
+    void SetInputType(InputType type);
 
     // The label that shows the text (its rich text is turned off) and the
     // graphic shown while the field is empty.
@@ -54,6 +58,7 @@ public:
     Image* Caret() const { return caret.Get(); }
 
     bool IsFocused() const { return focused; }
+    // Focuses the field (selecting it when it is not).
     void ActivateInputField();
     void DeactivateInputField();
     void Select() override;

@@ -27,9 +27,10 @@ protected:
     Graphic& Hint() { return *ElementPath::Get(field.GetGameObject(), "Placeholder").GetComponent<Label>(); }
     void Focus() { t.driver.Click(UiDriver::CenterOf(field.GetGameObject())); }
 
+    // Declared before the scene: listeners still run while it is torn down.
+    std::vector<std::string> changes, ends, submits;
     UiTestScene t;
     InputField& field;
-    std::vector<std::string> changes, ends, submits;
 };
 
 TEST_F(InputFieldTest, HangulCompositionShowsUncommittedThenCommits) {
@@ -151,6 +152,14 @@ TEST_F(InputFieldTest, SelectingFromCodeFocusesAndKeepsNoEarlierKeys) {
     EXPECT_EQ(t.ui.Events().Selected(), &field.GetGameObject());
     t.driver.Commit("네");
     EXPECT_EQ(field.Text(), "네");
+    t.driver.Key(SDLK_RETURN);
+    EXPECT_FALSE(field.IsFocused());
+    // Activating from code focuses it again, selected or not.
+    t.ui.Events().SetSelected(nullptr);
+    field.ActivateInputField();
+    EXPECT_EQ(t.ui.Events().Selected(), &field.GetGameObject());
+    t.driver.Commit("요");
+    EXPECT_EQ(field.Text(), "네요");
 }
 
 }  // namespace

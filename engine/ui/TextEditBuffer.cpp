@@ -27,29 +27,58 @@ size_t TextEditBuffer::Utf16Length(std::string_view utf8) {
     return units;
 }
 
-bool TextEditBuffer::Accepts(char32_t c) const {
-    if (contentType == ContentType::Digits) return c >= '0' && c <= '9';
-    if (c == '\n' || c == '\r') return lineType == LineType::MultiLineNewline && c == '\n';
-    return c >= 0x20 && c != 0x7F;
+bool TextEditBuffer::Accepts(char32_t c, std::string_view before, std::string_view after) const {
+    if (c == '\n' || c == '\r') return lineType == LineType::MultiLineNewline && c == '\n' && validation == CharacterValidation::None &&
+                                       contentType != ContentType::Digits;
+    if (c < 0x20 || c == 0x7F) return false;
+    if (contentType == ContentType::Digits && !(c >= '0' && c <= '9')) return false;
+    auto has = [&](char x) { return before.find(x) != std::string_view::npos || after.find(x) != std::string_view::npos; };
+    bool digit = c >= '0' && c <= '9';
+    bool asciiLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    switch (validation) {
+        case CharacterValidation::None:
+            return true;
+        case CharacterValidation::Integer:
+            return digit || (c == '-' && before.empty() && !(after.size() && after[0] == '-'));
+        case CharacterValidation::Decimal:
+            return digit || (c == '-' && before.empty() && !(after.size() && after[0] == '-')) || (c == '.' && !has('.'));
+        case CharacterValidation::Alphanumeric:
+            return digit || asciiLetter;
+        case CharacterValidation::Name:
+            if (c == ' ') return !before.empty() && before.back() != ' ' && !(after.size() && after[0] == ' ');
+            return c >= 0x80 ? true : asciiLetter || c == '\'';
+        case CharacterValidation::EmailAddress:
+            if (c == '@') return !has('@');
+            return digit || asciiLetter || std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos;
+    }
+    return true;
 }
 
-std::string TextEditBuffer::Filter(std::string_view utf8, size_t unitsLeft) const {
+std::string TextEditBuffer::Filter(std::string_view utf8, size_t unitsLeft, std::string_view before,
+                                   std::string_view after) const {
     std::string out;
+    std::string sofar(before);
     for (size_t pos = 0; pos < utf8.size();) {
         size_t start = pos;
         char32_t c = render::NextCodepoint(utf8, pos);
-        if (!Accepts(c)) continue;
+        if (!Accepts(c, sofar, after)) continue;
         if (UnitsOf(c) > unitsLeft) break;
         unitsLeft -= UnitsOf(c);
         out.append(utf8.substr(start, pos - start));
+        sofar.append(utf8.substr(start, pos - start));
     }
     return out;
 }
 
 void TextEditBuffer::SetText(std::string_view value) {
     size_t limit = characterLimit > 0 ? static_cast<size_t>(characterLimit) : std::numeric_limits<size_t>::max();
-    text = Filter(value, limit);
+    text = Filter(value, limit, "", "");
     caret = text.size();
+}
+
+void TextEditBuffer::SetCharacterValidation(CharacterValidation v) {
+    validation = v;
+    SetText(std::string(text));
 }
 
 void TextEditBuffer::SetCharacterLimit(int limit) {
@@ -80,7 +109,8 @@ bool TextEditBuffer::Insert(std::string_view utf8) {
         size_t limit = static_cast<size_t>(characterLimit);
         left = used >= limit ? 0 : limit - used;
     }
-    std::string accepted = Filter(utf8, left);
+    std::string_view all = text;
+    std::string accepted = Filter(utf8, left, all.substr(0, caret), all.substr(caret));
     if (accepted.empty()) return false;
     text.insert(caret, accepted);
     caret += accepted.size();
@@ -105,12 +135,12 @@ bool TextEditBuffer::Delete() {
 
 std::string TextEditBuffer::DisplayText() const {
     std::string shown = text.substr(0, caret) + composition + text.substr(caret);
-    if (contentType != ContentType::Password) return shown;
+    if (!Masked()) return shown;
     return std::string(Characters(shown), kPasswordMask);
 }
 
 size_t TextEditBuffer::DisplayCaret() const {
-    if (contentType == ContentType::Password) return Characters(text.substr(0, caret)) + Characters(composition);
+    if (Masked()) return Characters(text.substr(0, caret)) + Characters(composition);
     return caret + composition.size();
 }
 

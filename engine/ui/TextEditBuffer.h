@@ -8,6 +8,14 @@ namespace engine::ui {
 
 enum class ContentType { Standard, Digits, Password };
 enum class LineType { SingleLine, MultiLineNewline };
+// What may be typed beyond the content type: Integer digits with a leading
+// minus; Decimal that and one point; Alphanumeric ASCII letters and digits;
+// Name letters (ASCII ones, an apostrophe, and any character beyond ASCII)
+// with single spaces between words; EmailAddress the characters of an
+// address with one "@".
+enum class CharacterValidation { None, Integer, Decimal, Alphanumeric, Name, EmailAddress };
+// Password masks what is shown; AutoCorrect is a keyboard hint only.
+enum class InputType { Standard, AutoCorrect, Password };
 
 // The editing core of a text field: committed UTF-8 text with a caret, the
 // IME's uncommitted composition shown at the caret, a character limit counted
@@ -25,6 +33,10 @@ public:
     void SetContentType(ContentType type);
     LineType GetLineType() const { return lineType; }
     void SetLineType(LineType type) { lineType = type; }
+    CharacterValidation GetCharacterValidation() const { return validation; }
+    void SetCharacterValidation(CharacterValidation v);
+    InputType GetInputType() const { return inputType; }
+    void SetInputType(InputType type) { inputType = type; }
 
     // Caret as a byte offset into Text(), always on a character boundary.
     size_t Caret() const { return caret; }
@@ -52,8 +64,9 @@ public:
     static size_t Utf16Length(std::string_view utf8);
 
 private:
-    bool Accepts(char32_t c) const;
-    std::string Filter(std::string_view utf8, size_t unitsLeft) const;
+    bool Accepts(char32_t c, std::string_view before, std::string_view after) const;
+    std::string Filter(std::string_view utf8, size_t unitsLeft, std::string_view before, std::string_view after) const;
+    bool Masked() const { return contentType == ContentType::Password || inputType == InputType::Password; }
 
     std::string text;
     size_t caret = 0;
@@ -61,6 +74,8 @@ private:
     int characterLimit = 0;
     ContentType contentType = ContentType::Standard;
     LineType lineType = LineType::SingleLine;
+    CharacterValidation validation = CharacterValidation::None;
+    InputType inputType = InputType::Standard;
 };
 
 }  // namespace engine::ui

@@ -83,6 +83,44 @@ TEST(TextEditBuffer, ContentTypesFilterAndMask) {
     EXPECT_EQ(pw.DisplayCaret(), 3u);
 }
 
+TEST(TextEditBuffer, CharacterValidations) {
+    struct Case {
+        CharacterValidation v;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {CharacterValidation::Integer, "-12-3a", "-123"},
+        {CharacterValidation::Decimal, "-1.5.2", "-1.52"},
+        {CharacterValidation::Alphanumeric, "ab_1 한", "ab1"},
+        {CharacterValidation::Name, " 김  철수", "김 철수"},
+        {CharacterValidation::EmailAddress, "a b@c@d.kr", "ab@cd.kr"},
+        {CharacterValidation::None, "아무거나 !", "아무거나 !"},
+    };
+    for (const Case& c : cases) {
+        TextEditBuffer b;
+        b.SetCharacterValidation(c.v);
+        b.Insert(c.typed);
+        EXPECT_EQ(b.Text(), c.kept) << c.typed;
+    }
+    // A minus goes only in front of the number, even when typed later.
+    TextEditBuffer n;
+    n.SetCharacterValidation(CharacterValidation::Integer);
+    n.Insert("42");
+    n.Insert("-");
+    EXPECT_EQ(n.Text(), "42");
+    n.MoveHome();
+    n.Insert("-");
+    EXPECT_EQ(n.Text(), "-42");
+    n.Insert("-");
+    EXPECT_EQ(n.Text(), "-42");
+
+    TextEditBuffer pw;
+    pw.SetInputType(InputType::Password);
+    pw.Insert("abc");
+    EXPECT_EQ(pw.DisplayText(), "***");
+}
+
 TEST(TextEditBuffer, SingleLineDropsLineBreaks) {
     TextEditBuffer b;
     b.Insert("a\nb\r");

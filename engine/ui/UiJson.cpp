@@ -43,6 +43,8 @@ constexpr std::array<std::string_view, 3> kImageTypes = {"Simple", "Sliced", "Fi
 constexpr std::array<std::string_view, 3> kFillMethods = {"Horizontal", "Vertical", "Radial360"};
 constexpr std::array<std::string_view, 3> kContentTypes = {"Standard", "Digits", "Password"};
 constexpr std::array<std::string_view, 2> kLineTypes = {"SingleLine", "MultiLineNewline"};
+constexpr std::array<std::string_view, 6> kValidations = {"None", "Integer", "Decimal", "Alphanumeric", "Name", "EmailAddress"};
+constexpr std::array<std::string_view, 3> kInputTypes = {"Standard", "AutoCorrect", "Password"};
 constexpr std::array<std::string_view, 9> kAlignments = {"UpperLeft",  "UpperCenter",  "UpperRight",
                                                          "MiddleLeft", "MiddleCenter", "MiddleRight",
                                                          "LowerLeft",  "LowerCenter",  "LowerRight"};
@@ -62,6 +64,10 @@ void to_json(nlohmann::json& j, ContentType v) { Write(j, v, kContentTypes); }
 void from_json(const nlohmann::json& j, ContentType& v) { Read(j, v, kContentTypes, "content type"); }
 void to_json(nlohmann::json& j, LineType v) { Write(j, v, kLineTypes); }
 void from_json(const nlohmann::json& j, LineType& v) { Read(j, v, kLineTypes, "line type"); }
+void to_json(nlohmann::json& j, CharacterValidation v) { Write(j, v, kValidations); }
+void from_json(const nlohmann::json& j, CharacterValidation& v) { Read(j, v, kValidations, "character validation"); }
+void to_json(nlohmann::json& j, InputType v) { Write(j, v, kInputTypes); }
+void from_json(const nlohmann::json& j, InputType& v) { Read(j, v, kInputTypes, "input type"); }
 void to_json(nlohmann::json& j, ChildAlignment v) { Write(j, v, kAlignments); }
 void from_json(const nlohmann::json& j, ChildAlignment& v) { Read(j, v, kAlignments, "child alignment"); }
 void to_json(nlohmann::json& j, Slider::Direction v) { Write(j, v, kDirections); }
