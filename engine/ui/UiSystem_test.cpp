@@ -162,6 +162,9 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
     // A half-transparent group over a white box.
     Image& faded = UiBuilder::CreateImage(canvas, "Faded", {400, 0}, {200, 200}, {1, 1, 1, 1});
     faded.GetGameObject().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    // A sprite that does not exist shows as the magenta placeholder.
+    Image& missing = UiBuilder::CreateImage(canvas, "Missing", {-400, -250}, {100, 50});
+    missing.SetSpritePath("Sheets/Nowhere#0");
     // A disabled button.
     Button& off = UiBuilder::CreateButton(canvas, "Off", "", {400, -250}, {100, 50});
     off.SetInteractable(false);
@@ -174,7 +177,7 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
     EXPECT_EQ(green->h, 300);  // 200 units at 1.5
     EXPECT_EQ(*green, (PixelBox{285, 390, 150, 300}));
 
-    auto red = frame.Find([](Rgba8 p) { return p.r > 200 && p.g < 50; });
+    auto red = frame.Find([](Rgba8 p) { return p.r > 200 && p.g < 50 && p.b < 50; });
     ASSERT_TRUE(red);
     EXPECT_NEAR(red->x, 960, 1);
     EXPECT_NEAR(red->y, 390, 1);
@@ -182,6 +185,8 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
     EXPECT_NEAR(red->h, 150, 2);
 
     EXPECT_TRUE(Near(frame.Pixel(1560, 540), 140, 140, 153, 8));  // half white over the background
+    EXPECT_EQ(frame.Find([](Rgba8 p) { return p.r == 255 && p.g == 0 && p.b == 255; }),
+              (PixelBox{285, 877, 150, 75}));
     Rgba8 disabled = frame.Pixel(1560, 915);
     EXPECT_TRUE(Near(disabled, 112, 112, 125, 10)) << int(disabled.r) << "," << int(disabled.g) << "," << int(disabled.b);
 }
