@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Texture.h"
@@ -55,7 +58,7 @@ TEST(Renderer, SavesTheFrameAsPng) {
     Window window(Offscreen());
     Renderer& r = window.GetRenderer();
     r.Clear({0, 0, 1, 1});
-    auto path = std::filesystem::temp_directory_path() / "haneul_renderer_frame.png";
+    auto path = std::filesystem::temp_directory_path() / ("haneul_renderer_frame_" + std::to_string(getpid()) + ".png");
     FrameCapture(r).SavePng(path.string());
     SDL_Surface* back = IMG_Load(path.string().c_str());
     ASSERT_NE(back, nullptr);

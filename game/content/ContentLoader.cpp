@@ -1,6 +1,7 @@
 #include "game/content/ContentLoader.h"
 
 #include <map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@ struct State {
     engine::Resources* current = nullptr;  // none: the engine's shared resources
     // The shared instance the types were last registered into.
     engine::Resources* sharedRegistered = nullptr;
+    std::vector<std::function<void()>> rootChanged;
 };
 
 State& state() {
@@ -69,7 +71,13 @@ void ContentLoader::SetRoot(const fs::path& root) {
         slot = std::make_unique<engine::Resources>(root);
         RegisterAllInto(*slot);
     }
+    if (s.current == slot.get()) return;
     s.current = slot.get();
+    for (const auto& reset : s.rootChanged) reset();
+}
+
+void ContentLoader::OnRootChanged(std::function<void()> reset) {
+    state().rootChanged.push_back(std::move(reset));
 }
 
 void ContentLoader::Named(const engine::Asset* asset) {

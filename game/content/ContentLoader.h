@@ -32,7 +32,13 @@ public:
     static engine::Resources& Resources();
     // Points later loads at resources on another root (tests). Resources used
     // before are kept for the process, so definitions already loaded stay valid.
+    // Dictionaries built from the old root are dropped (see OnRootChanged).
     static void SetRoot(const std::filesystem::path& root);
+
+    // Registers a reset of a cache derived from loaded definitions; it runs
+    // whenever SetRoot switches to another root, so no dictionary outlives
+    // the content it was built from.
+    static void OnRootChanged(std::function<void()> reset);
 
     // Every asset of class T (subclasses count) under the folder, repeated
     // names included, in bytewise order of the relative paths. A file that

@@ -178,12 +178,21 @@ void ScriptableItem::Load(const nlohmann::json& json) {
 
 namespace {
 
+bool dropItemsFiled = false;
+
 std::optional<ScriptableItem::Dictionary>& cache() {
     static std::optional<ScriptableItem::Dictionary> instance;
+    static const bool resetOnRootChange = [] {
+        ContentLoader::OnRootChanged([] {
+            instance.reset();
+            ScriptableItem::dropItems().clear();
+            dropItemsFiled = false;
+        });
+        return true;
+    }();
+    (void)resetOnRootChange;
     return instance;
 }
-
-bool dropItemsFiled = false;
 
 }  // namespace
 

@@ -17,6 +17,11 @@ namespace {
 
 std::optional<ScriptableQuest::Dictionary>& Cache() {
     static std::optional<ScriptableQuest::Dictionary> cache;
+    static const bool resetOnRootChange = [] {
+        ContentLoader::OnRootChanged([] { cache.reset(); });
+        return true;
+    }();
+    (void)resetOnRootChange;
     return cache;
 }
 

@@ -17,6 +17,11 @@ namespace {
 
 std::optional<ScriptableRecipe::Dictionary>& Cache() {
     static std::optional<ScriptableRecipe::Dictionary> cache;
+    static const bool resetOnRootChange = [] {
+        ContentLoader::OnRootChanged([] { cache.reset(); });
+        return true;
+    }();
+    (void)resetOnRootChange;
     return cache;
 }
 

@@ -25,6 +25,14 @@ using Clip = std::shared_ptr<const engine::audio::AudioClip>;
 
 std::optional<ScriptableSkill::Dictionary>& cache() {
     static std::optional<ScriptableSkill::Dictionary> instance;
+    static const bool resetOnRootChange = [] {
+        ContentLoader::OnRootChanged([] {
+            instance.reset();
+            ScriptableSkill::rotSkills().clear();
+        });
+        return true;
+    }();
+    (void)resetOnRootChange;
     return instance;
 }
 
