@@ -13,6 +13,7 @@
 #include "game/content/ResetStatItem.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableRecipe.h"
+#include "game/content/ScriptableSprites.h"
 #include "game/content/WeaponItem.h"
 
 void ContentTypes::RegisterAll() {
@@ -26,6 +27,7 @@ void ContentTypes::RegisterAll() {
     ContentLoader::RegisterType<PetItem>("PetItem");
     ContentLoader::RegisterType<MonsterScrollItem>("MonsterScrollItem");
     ContentLoader::RegisterType<ScriptableRecipe>("ScriptableRecipe");
+    ContentLoader::RegisterType<ScriptableSprites>("ScriptableSprites");
     ContentLoader::RegisterType<KillQuest>("KillQuest");
     ContentLoader::RegisterType<GatherQuest>("GatherQuest");
     ContentLoader::RegisterType<LocationQuest>("LocationQuest");

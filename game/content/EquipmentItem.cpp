@@ -179,5 +179,5 @@ void EquipmentItem::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "doubleCasting", doubleCasting);
     attackSkill = ContentLoader::Reference<ScriptableSkill>(json, "attackSkill");
     AssetJson::Read(json, "attackSkillProb", attackSkillProb);
-    AssetJson::Read(json, "scriptableSprites", scriptableSprites);
+    scriptableSprites = ContentLoader::Reference<ScriptableSprites>(json, "scriptableSprites");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/content/HookRegistry.h"
+#include "game/content/ScriptableSprites.h"
 #include "game/content/UsableItem.h"
 
 class ScriptableSkill;
@@ -37,7 +38,7 @@ public:
     float doubleCasting = 0;
     const ScriptableSkill* attackSkill = nullptr;
     float attackSkillProb = 0;
-    std::string scriptableSprites;  // resource path of the worn sprite set
+    const ScriptableSprites* scriptableSprites = nullptr;  // the sprite set worn on the character
 
     bool CanEquip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
     // Lowest equipment index CanEquip accepts, -1 when none.

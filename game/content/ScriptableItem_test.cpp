@@ -5,6 +5,8 @@
 #include "engine/core/Template.h"
 #include "engine/testing/ScriptedRandom.h"
 #include "game/content/AddonItemDrop.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/EquipmentItem.h"
 #include "game/content/ScriptableItem.h"
 #include "game/testing/content/ContentTest.h"
 
@@ -50,4 +52,19 @@ TEST_F(ItemDropTemplate, IsTheTemplateAtItem) {
     ASSERT_NE(prefab, nullptr);
     EXPECT_EQ(prefab->ResourcePath(), "Item");
     EXPECT_EQ(AddonItemDrop::itemPrefab(), prefab);
+}
+
+TEST_F(ItemDropTemplate, EquipmentNamesItsWornSpriteListInOrder) {
+    const auto* helmet =
+        dynamic_cast<const EquipmentItem*>(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Etc/Helmet"));
+    ASSERT_NE(helmet, nullptr);
+    ASSERT_NE(helmet->scriptableSprites, nullptr);
+    EXPECT_EQ(helmet->scriptableSprites->name, "HelmetWorn");
+    ASSERT_EQ(helmet->scriptableSprites->sprites.size(), 5u);
+    EXPECT_EQ(helmet->scriptableSprites->sprites[4], "Sheets/Helmet#Helmet_4");
+    // An item without a worn set has none.
+    const auto* sword =
+        dynamic_cast<const EquipmentItem*>(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Weapons/Sword"));
+    ASSERT_NE(sword, nullptr);
+    EXPECT_EQ(sword->scriptableSprites, nullptr);
 }
