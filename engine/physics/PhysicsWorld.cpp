@@ -121,7 +121,7 @@ void PhysicsWorld::Unregister(Collider& collider, bool report) {
   if (!report) return;
   // An object on its way out hears nothing; the other side hears the exit.
   const Collider* silent = collider.GetGameObject().IsDestroyPending() ? &collider : nullptr;
-  for (const TriggerEvent& e : exits) Deliver(e, silent);
+  for (const TriggerEvent& e : exits) Announce(e, silent);
 }
 
 const ColliderGeometry& PhysicsWorld::GeometryOf(const Collider& collider) const {
@@ -159,7 +159,12 @@ void PhysicsWorld::Step(float deltaTime) {
   // batch is taken out first.
   const std::vector<TriggerEvent> batch = std::move(stepEvents);
   stepEvents.clear();
-  for (const TriggerEvent& e : batch) Deliver(e, nullptr);
+  unannounced.clear();
+  for (const TriggerEvent& e : batch) {
+    if (e.phase == TriggerPhase::Enter) unannounced.emplace_back(e.triggerId, e.otherId);
+  }
+  for (const TriggerEvent& e : batch) Announce(e, nullptr);
+  unannounced.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -170,17 +175,47 @@ void PhysicsWorld::SyncTransforms() {
   }
 }
 
+void PhysicsWorld::Announce(const TriggerEvent& event, const Collider* silent) {
+  if (delivering) {
+    waiting.push_back(Report{event, silent});
+    return;
+  }
+  struct Scope {
+    PhysicsWorld& world;
+    explicit Scope(PhysicsWorld& w) : world(w) { world.delivering = true; }
+    ~Scope() {
+      world.waiting.clear();
+      world.delivering = false;
+    }
+  } scope(*this);
+  Deliver(event, silent);
+  // Hearing may queue more; each is copied out before the queue can grow.
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    const Report report = waiting[i];
+    Deliver(report.event, report.silent);
+  }
+}
+
 void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
   Collider& trigger = *static_cast<Collider*>(event.trigger);
   Collider& other = *static_cast<Collider*>(event.other);
-  // A listener may end the pair (disabling a collider); nobody hears of it
-  // entering or staying after it has exited.
-  auto ended = [&] { return event.phase != TriggerPhase::Exit && !tracker.Has(event.triggerId, event.otherId); };
+  const std::pair<uint64_t, uint64_t> key(event.triggerId, event.otherId);
+  const auto pending = std::lower_bound(unannounced.begin(), unannounced.end(), key);
+  const bool heardByNobody = pending != unannounced.end() && *pending == key;
+  if (heardByNobody) unannounced.erase(pending);
+  if (event.phase == TriggerPhase::Exit) {
+    // A pair that ended before anyone heard it enter ends silently.
+    if (heardByNobody) return;
+  } else if (!tracker.Has(event.triggerId, event.otherId)) {
+    // Ended by a listener earlier in this step: its exit has been heard.
+    return;
+  }
+  // Once begun, an event reaches both sides; an exit it causes waits for it.
   auto tell = [&](Collider& self, Collider& about) {
     if (&self == silent) return;
     GameObject& object = self.GetGameObject();
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
-      if (!object.ActiveInHierarchy() || ended()) return;
+      if (!object.ActiveInHierarchy()) return;
       Component& component = object.ComponentAt(i);
       if (!component.Enabled()) continue;
       auto* listener = dynamic_cast<TriggerListener*>(&component);
@@ -377,6 +412,8 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   const float t = -origin.z / direction.z;
   if (t < 0.0f) return {};
   const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
+  // A ray all but along the plane crosses it beyond any number.
+  if (!Finite(at)) return {};
   const Filter filter{layerMask, false, true, excluded};
   auto found =
       collisions.OverlapPoint({at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });

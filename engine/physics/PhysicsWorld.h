@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -119,6 +120,9 @@ class PhysicsWorld {
   void AddBody(Body2D& body);
   void RemoveBody(Body2D& body);
 
+  // Reports one trigger event, or queues it while another is being heard, so
+  // that an exit a listener causes comes after the event it interrupted.
+  void Announce(const TriggerEvent& event, const Collider* silent);
   void Deliver(const TriggerEvent& event, const Collider* silent);
   std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
                                                              float radius, bool isCircle, const Filter& filter);
@@ -134,6 +138,14 @@ class PhysicsWorld {
   std::vector<Body2D*> bodies;
   std::vector<Collider*> fresh;
   std::vector<TriggerEvent> stepEvents;
+  struct Report {
+    TriggerEvent event;
+    const Collider* silent;
+  };
+  std::vector<Report> waiting;
+  bool delivering = false;
+  // Pairs of this step's batch whose enter nobody has heard yet (sorted).
+  std::vector<std::pair<uint64_t, uint64_t>> unannounced;
   std::function<int64_t(const Collider2D&)> pickOrder;
 };
 

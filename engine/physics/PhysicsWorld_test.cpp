@@ -203,6 +203,8 @@ TEST_F(PhysicsQueries, PointerPickTakesTheColliderUnderTheRay) {
   EXPECT_FALSE(physics.GetRayIntersection({-1.5f, 0, -10}, {0, 0, 1}));
   EXPECT_FALSE(physics.GetRayIntersection({0, 0, -10}, {1, 0, 0}));
   EXPECT_FALSE(physics.GetRayIntersection({0, 0, -10}, {0, 0, -1}));
+  // One so nearly along the plane that the crossing is past every number.
+  EXPECT_FALSE(physics.GetRayIntersection({0, 0, -10}, {0, 0, 1e-45f}));
 }
 
 TEST_F(PhysicsQueries, LayerChangesCountAtOnce) {

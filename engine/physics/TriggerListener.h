@@ -11,7 +11,9 @@ class Collider2D;
 // an overlap, Stay at every later one, Exit once when it ends, including when
 // either collider is disabled, deactivated or destroyed (a destroyed or
 // inactive object hears nothing itself). Only enabled components on active
-// objects are called.
+// objects are called. A report reaches both sides before any exit that a
+// listener causes while hearing it; a pair ended before anyone heard it enter
+// reports nothing.
 //
 //   class SafeZoneWatcher : public engine::Component, public engine::physics::TriggerListener {
 //     void OnTriggerEnter2D(engine::physics::Collider2D& other) override { ... }

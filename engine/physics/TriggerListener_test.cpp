@@ -231,9 +231,68 @@ TEST_F(Triggers, ListenerDisablingTheOtherColliderEndsThePairOnce) {
   zone.GetComponent<Listener>()->onEnter = [](Collider& other) {
     if (other.Name() == "Player") other.SetEnabled(false);
   };
-  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Zone: Exit2D Player", "Player: Exit2D Zone",
-                             "Zone: Enter2D Ghost", "Ghost: Enter2D Zone"}));
+  // The player hears the enter before the exit it caused.
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone", "Zone: Exit2D Player",
+                             "Player: Exit2D Zone", "Zone: Enter2D Ghost", "Ghost: Enter2D Zone"}));
   EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Ghost", "Ghost: Stay2D Zone"}));
+}
+
+TEST_F(Triggers, ListenerDisablingTheTriggerSilencesPairsNobodyHeardEnter) {
+  GameObject& zone = Zone();
+  Actor("Player", {0, 0});
+  Actor("Ghost", {1, 0});
+  zone.GetComponent<Listener>()->onEnter = [&](Collider&) { zone.GetComponent<BoxCollider2D>()->SetEnabled(false); };
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone", "Zone: Exit2D Player",
+                             "Player: Exit2D Zone"}));
+  EXPECT_EQ(Step(), Journal{});
+}
+
+// Every way a pair can end gives one exit, to the sides still there, and then silence.
+TEST_F(Triggers, EveryRemovalExitsOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(GameObject& player, testing::SteppedScene& s)> end;
+    Journal exits;
+  };
+  const Journal both{"Zone: Exit2D Player", "Player: Exit2D Zone"};
+  const Journal zoneOnly{"Zone: Exit2D Player"};
+  const std::vector<Case> cases = {
+      {"collider disabled", [](GameObject& p, auto&) { p.GetComponent<BoxCollider2D>()->SetEnabled(false); }, both},
+      {"object deactivated", [](GameObject& p, auto&) { p.SetActive(false); }, zoneOnly},
+      {"object destroyed", [](GameObject& p, auto& s) { s.scene.Destroy(p); }, zoneOnly},
+      {"collider destroyed", [](GameObject& p, auto& s) { s.scene.Destroy(*p.GetComponent<BoxCollider2D>()); },
+       both},
+      {"shape unusable", [](GameObject& p, auto&) { p.GetComponent<BoxCollider2D>()->size = {0, 0}; }, both},
+      {"object scaled to nothing", [](GameObject& p, auto&) { p.GetTransform().SetLocalScale({0, 0, 1}); }, both},
+      {"body disabled, both static", [](GameObject& p, auto&) { p.GetComponent<Body2D>()->SetEnabled(false); },
+       both},
+      {"layer changed", [](GameObject& p, auto&) { p.SetLayer(5); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal heard;  // outlives the scene, whose teardown still reports exits
+    testing::SteppedScene scene;
+    auto listen = [&](GameObject& o) { o.AddComponent<Listener>(heard); };
+    GameObject& zone = scene.scene.CreateObject("Zone");
+    listen(zone);
+    auto& box = zone.AddComponent<BoxCollider2D>();
+    box.size = {4, 4};
+    box.isTrigger = true;
+    GameObject& player = scene.scene.CreateObject("Player");
+    listen(player);
+    player.AddComponent<Body2D>();
+    player.AddComponent<BoxCollider2D>();
+    scene.Step();
+    ASSERT_EQ(heard, (Journal{"Zone: Enter2D Player", "Player: Enter2D Zone"}));
+    LogCapture log;
+    heard.clear();
+    c.end(player, scene);
+    scene.Step();
+    scene.Step();
+    // Pairs that go on stay; the rest exit once, whatever the step they end in.
+    std::erase_if(heard, [](const std::string& line) { return line.find("Stay2D") != std::string::npos; });
+    EXPECT_EQ(heard, c.exits);
+  }
 }
 
 TEST_F(Triggers, LeavingOneOfTwoOverlappingZones) {
