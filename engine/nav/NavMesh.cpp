@@ -8,6 +8,7 @@
 #include <DetourCommon.h>
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 #include "engine/core/Log.h"
 
@@ -57,10 +58,19 @@ void AppendTriangle(const PolygonTriangulator::Triangle& t, std::vector<float>& 
     }
 }
 
+// Tiles the mesh can hold with one layer each; more would be dropped.
+constexpr double kMaxTiles = 1 << 14;
+
 bool SettingsUsable(const NavMeshBuildSettings& s) {
-    const int border = int(std::ceil(s.agentRadius / s.cellSize)) + 3;
-    return s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
-           s.agentMaxClimb >= 0 && s.tileSize >= 8 && s.tileSize + 2 * border <= 255 &&
+    for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb})
+        if (!std::isfinite(f)) return false;
+    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
+          s.agentMaxClimb >= 0))
+        return false;
+    // Figures that become voxel counts must fit them.
+    const double border = std::ceil(double(s.agentRadius) / s.cellSize) + 3;
+    const double column = std::ceil((double(s.agentHeight) + 2.0) / s.cellHeight);
+    return s.tileSize >= 8 && s.tileSize + 2 * border <= 255 && column < RC_SPAN_MAX_HEIGHT &&
            s.maxObstacles > 0 && s.maxObstacles <= 0x7fff;
 }
 
@@ -113,6 +123,14 @@ bool NavMesh::Build(const NavMeshSource& source) {
     bmin[1] = -below + 1e-3f * settings.cellHeight;
     bmax[1] = settings.agentHeight + 1.0f;
 
+    // Counted in doubles first: a stray far-off corner must not overflow the grid.
+    const double tilesWide = std::ceil((double(bmax[0]) - bmin[0]) / settings.cellSize / settings.tileSize);
+    const double tilesHigh = std::ceil((double(bmax[2]) - bmin[2]) / settings.cellSize / settings.tileSize);
+    if (std::max(tilesWide, 1.0) * std::max(tilesHigh, 1.0) > kMaxTiles) {
+        Log::Warning(fmt::format("navigation: walkable areas span {} x {} tiles, more than {}; mesh left empty",
+                                 tilesWide, tilesHigh, kMaxTiles));
+        return false;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, settings.cellSize, &gw, &gh);
     const int ts = settings.tileSize;

@@ -1,7 +1,10 @@
 #include "engine/nav/NavMesh.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -191,13 +194,38 @@ TEST(NavMesh, FloorNarrowerThanTheAgentBakesNothing) {
 }
 
 TEST(NavMesh, UnusableSettingsAreRefused) {
-    NavMeshSource source = WallLayout();
-    source.Settings().cellSize = 0.0f;
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::function<void(NavMeshBuildSettings&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"no cell size", [](auto& s) { s.cellSize = 0.0f; }},
+        {"cell size not a number", [&](auto& s) { s.cellSize = nan; }},
+        {"tile too large", [](auto& s) { s.tileSize = 400; }},
+        {"infinite radius", [&](auto& s) { s.agentRadius = inf; }},
+        {"agent taller than a voxel column", [](auto& s) { s.agentHeight = 1e6f; }},
+        {"cells too small for the radius", [](auto& s) { s.cellSize = 1e-4f; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        NavMeshSource source = WallLayout();
+        c.spoil(source.Settings());
+        NavMesh mesh;
+        EXPECT_FALSE(mesh.Build(source));
+        EXPECT_FALSE(mesh.IsBuilt());
+    }
+}
+
+TEST(NavMesh, AreaFarOutOfProportionIsRefusedNotBaked) {
+    LogCapture log;
+    NavMeshSource source;
+    ASSERT_TRUE(source.AddWalkableArea({{0, 0}, {1e7f, 0}, {1e7f, 1e7f}, {0, 1e7f}}));
     NavMesh mesh;
     EXPECT_FALSE(mesh.Build(source));
-    source.Settings().cellSize = 0.25f;
-    source.Settings().tileSize = 400;
-    EXPECT_FALSE(mesh.Build(source));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "tiles, more than 16384; mesh left empty"));
 }
 
 // Carving through the world, as components drive it.
