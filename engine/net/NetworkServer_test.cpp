@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkClient.h"
 #include "engine/net/NetworkServer.h"
@@ -254,14 +255,43 @@ TEST(NetworkServer, LocalConnectionOfTheHost) {
     EXPECT_TRUE(NetworkClient::AnyActive());
 }
 
-TEST(NetworkClient, ConnectTimeoutOrRefusalEndsTheAttempt) {
+TEST(NetworkClient, ConnectTimeoutEndsTheAttempt) {
+    // A loopback listener whose accept queue is full drops new handshakes, so
+    // the attempt hangs until its timeout without leaving this machine.
+    asio::io_context io;
+    asio::ip::tcp::acceptor full(io, {asio::ip::make_address("127.0.0.1"), 0});
+    full.listen(0);
+    asio::ip::tcp::socket filler(io);
+    filler.connect(full.local_endpoint());
     NetworkClient client;
     client.connectTimeout = std::chrono::milliseconds(1);
-    // A reserved documentation address: nothing answers there.
-    client.Connect("192.0.2.1", 9);
+    client.Connect("127.0.0.1", full.local_endpoint().port());
     EXPECT_TRUE(client.Active());
+    LogCapture log;
     ASSERT_TRUE(PumpUntil([&] { client.Poll(); }, [&] { return !client.Active(); }, 10000000));
     EXPECT_FALSE(client.IsConnected());
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "connect timed out"));
+}
+
+// A client that never reads what it is sent is dropped once its send queue is
+// full; the server's memory stays bounded and the others are still served.
+TEST(NetworkServer, ClientThatNeverReadsIsDropped) {
+    Net net;
+    ASSERT_TRUE(net.Connected());
+    asio::io_context io;
+    asio::ip::tcp::socket raw(io);
+    raw.connect({asio::ip::make_address("127.0.0.1"), net.server.Port()});
+    ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
+    int rawId = net.server.Connections().rbegin()->first;
+    const ChatTestMsg big{std::string(30000, 'x'), 0};
+    for (int i = 0; i < 2000 && net.server.FindConnection(rawId); ++i) {
+        net.server.FindConnection(rawId)->Send(big);
+        net.Poll();
+    }
+    EXPECT_EQ(net.server.FindConnection(rawId), nullptr);
+    EXPECT_EQ(net.disconnected, std::vector<int>{rawId});
+    net.b.Send(ChatTestMsg{"still there", 0});
+    ASSERT_TRUE(net.Until([&] { return net.bGot.size() == 1; }));
 }
 
 }  // namespace

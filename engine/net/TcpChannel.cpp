@@ -6,6 +6,8 @@ namespace engine::net {
 
 namespace {
 constexpr size_t ReadChunkSize = 64 * 1024;
+// Counted with each received frame, so a flood of empty frames is held back too.
+constexpr size_t FrameHeaderSize = 4;
 
 std::string EndpointText(const asio::ip::tcp::socket& socket) {
     asio::error_code error;
@@ -101,6 +103,11 @@ void TcpChannel::Send(std::span<const uint8_t> message) {
         throw NetworkWriteError("message of " + std::to_string(message.size()) +
                                 " bytes exceeds the limit of " + std::to_string(maxMessageSize));
     }
+    if (QueuedBytes() + 4 + message.size() > SendQueueMessages * maxMessageSize) {
+        Fail("send queue full: the peer does not read (" + std::to_string(QueuedBytes()) +
+             " bytes waiting)");
+        return;
+    }
     auto length = static_cast<uint32_t>(message.size());
     for (int i = 0; i < 4; ++i) outbox.push_back(static_cast<uint8_t>(length >> (8 * i)));
     outbox.insert(outbox.end(), message.begin(), message.end());
@@ -111,6 +118,14 @@ bool TcpChannel::Receive(std::vector<uint8_t>& message) {
     if (received.empty()) return false;
     message = std::move(received.front());
     received.pop_front();
+    receivedBytes -= FrameHeaderSize + message.size();
+    if (readPaused && state == State::Open && receivedBytes < ReceiveBacklog()) {
+        if (!ParseFrames()) return true;
+        if (receivedBytes < ReceiveBacklog()) {
+            readPaused = false;
+            StartRead();
+        }
+    }
     return true;
 }
 
@@ -143,7 +158,16 @@ void TcpChannel::OnRead(const asio::error_code& error, size_t bytes) {
         return;
     }
     inbox.insert(inbox.end(), readChunk.begin(), readChunk.begin() + static_cast<long>(bytes));
-    while (inbox.size() - inboxStart >= 4) {
+    if (!ParseFrames()) return;
+    if (receivedBytes >= ReceiveBacklog()) {
+        readPaused = true;
+        return;
+    }
+    StartRead();
+}
+
+bool TcpChannel::ParseFrames() {
+    while (inbox.size() - inboxStart >= 4 && receivedBytes < ReceiveBacklog()) {
         const uint8_t* head = inbox.data() + inboxStart;
         uint32_t length = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
                           (static_cast<uint32_t>(head[2]) << 16) |
@@ -152,10 +176,11 @@ void TcpChannel::OnRead(const asio::error_code& error, size_t bytes) {
         if (length > maxMessageSize) {
             Fail("frame of " + std::to_string(length) + " bytes exceeds the limit of " +
                  std::to_string(maxMessageSize));
-            return;
+            return false;
         }
         if (inbox.size() - inboxStart < 4 + static_cast<size_t>(length)) break;
         received.emplace_back(head + 4, head + 4 + length);
+        receivedBytes += FrameHeaderSize + length;
         inboxStart += 4 + static_cast<size_t>(length);
     }
     if (inboxStart == inbox.size()) {
@@ -165,7 +190,7 @@ void TcpChannel::OnRead(const asio::error_code& error, size_t bytes) {
         inbox.erase(inbox.begin(), inbox.begin() + static_cast<long>(inboxStart));
         inboxStart = 0;
     }
-    StartRead();
+    return true;
 }
 
 void TcpChannel::StartWrite() {

@@ -40,14 +40,27 @@ public:
     std::string Address() const override { return address; }
     std::string CloseReason() const override { return reason; }
 
+    // Received bytes (frames with their headers, and a partial frame) not yet
+    // taken by Receive. Reading pauses once the framed part reaches ReceiveBacklog.
+    size_t BufferedBytes() const { return (inbox.size() - inboxStart) + receivedBytes; }
+    // Bytes queued for sending and not yet handed to the kernel.
+    size_t QueuedBytes() const { return outbox.size() + writing.size(); }
+
     // Longest time a requested close waits for the send queue to drain.
     static constexpr std::chrono::seconds CloseFlushLimit{1};
+    // A peer that stops reading must not grow our memory: once this many
+    // largest messages wait unsent, the channel fails.
+    static constexpr size_t SendQueueMessages = 16;
 
 private:
     TcpChannel(std::shared_ptr<asio::io_context> io, size_t maxMessageSize, bool ownsIo);
 
     void StartRead();
     void OnRead(const asio::error_code& error, size_t bytes);
+    // Moves whole frames from inbox to received while the backlog allows.
+    // False when a frame breaks the limit (the channel has failed).
+    bool ParseFrames();
+    size_t ReceiveBacklog() const { return maxMessageSize + 4; }
     void StartWrite();
     void OnConnected();
     void Fail(const std::string& why);
@@ -68,6 +81,10 @@ private:
     std::vector<uint8_t> inbox;  // unparsed bytes
     size_t inboxStart = 0;
     std::deque<std::vector<uint8_t>> received;
+    size_t receivedBytes = 0;
+    // Reading stops while the owner has not taken a largest message's worth of
+    // received data, so a flooding peer is held back by TCP, not by our memory.
+    bool readPaused = false;
 
     std::vector<uint8_t> outbox;   // frames waiting for the next write
     std::vector<uint8_t> writing;  // frames being written

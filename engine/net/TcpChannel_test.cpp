@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <asio.hpp>
 #include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/net/NetworkError.h"
@@ -110,6 +112,69 @@ TEST(TcpChannel, TruncatedFrameYieldsNothingAndThePeerCloseIsSeen) {
     Bytes m;
     while (server->Receive(m)) got.push_back(m);
     EXPECT_EQ(got, (std::vector<Bytes>{{1, 2, 3}}));
+}
+
+// A peer that never reads: the queue stays bounded and the channel fails
+// instead of holding everything the server ever sends it.
+TEST(TcpChannel, PeerThatNeverReadsFailsTheChannelAtTheSendQueueBound) {
+    TcpListener listener("127.0.0.1", 0, MaxSize);
+    RawPeer peer(listener.Port());
+    std::shared_ptr<TcpChannel> server;
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
+                          [&] { return server != nullptr; }));
+    const Bytes chunk(64 * 1024, 0x33);
+    for (int i = 0; i < 4000 && !server->IsClosed(); ++i) {
+        server->Send(chunk);
+        listener.Poll();
+        ASSERT_LE(server->QueuedBytes(), TcpChannel::SendQueueMessages * MaxSize);
+    }
+    ASSERT_TRUE(server->IsClosed());
+    EXPECT_NE(server->CloseReason().find("send queue full"), std::string::npos);
+}
+
+// A peer that floods faster than the owner takes messages: reading pauses, so
+// what waits here stays bounded, and every frame still arrives in order.
+TEST(TcpChannel, FloodingPeerIsHeldBackWithoutLosingFrames) {
+    constexpr size_t SmallMax = 4096;
+    constexpr int Frames = 2000;
+    TcpListener listener("127.0.0.1", 0, SmallMax);
+    RawPeer peer(listener.Port());
+    std::shared_ptr<TcpChannel> server;
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
+                          [&] { return server != nullptr; }));
+    Bytes stream;
+    for (int i = 0; i < Frames; ++i) {
+        Bytes frame{0x00, 0x04, 0x00, 0x00};  // 1024-byte payload
+        frame.resize(4 + 1024, static_cast<uint8_t>(i));
+        frame[4] = static_cast<uint8_t>(i >> 8);
+        stream.insert(stream.end(), frame.begin(), frame.end());
+    }
+    std::thread writer([&] {
+        asio::error_code ignored;
+        asio::write(peer.socket, asio::buffer(stream), ignored);
+    });
+    int got = 0;
+    bool inOrder = true;
+    size_t mostBuffered = 0;
+    bool done = PumpUntil(
+        [&] {
+            listener.Poll();
+            mostBuffered = std::max(mostBuffered, server->BufferedBytes());
+            Bytes m;
+            if (server->Receive(m)) {
+                inOrder = inOrder && m.size() == 1024 && m[1] == static_cast<uint8_t>(got) &&
+                          m[0] == static_cast<uint8_t>(got >> 8);
+                ++got;
+            }
+        },
+        [&] { return got == Frames || server->IsClosed(); }, 20000000);
+    if (!done) server->Abort("test gave up");
+    writer.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(got, Frames);
+    EXPECT_TRUE(inOrder);
+    // One read chunk beyond the backlog of one largest message, at most.
+    EXPECT_LE(mostBuffered, 64 * 1024 + 2 * (SmallMax + 4));
 }
 
 TEST(TcpChannel, ConnectToAClosedPortFails) {
