@@ -139,7 +139,6 @@ void Renderer::FillRect(const RectF& rect, Color color) {
 void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                             std::span<const int> indices, Color tint) {
     if (vertices.empty()) return;
-    const Texture* tex = texture ? texture : WhiteTexture().get();
     SDL_Color c = ToSdl(tint);
     if (c.a == 0) return;
     std::vector<SDL_Vertex> sdl(vertices.size());
@@ -149,7 +148,7 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
         sdl[i].tex_coord = {vertices[i].u, vertices[i].v};
     }
     std::vector<int> fixed;
-    if (software && !indices.empty() && indices.size() % 6 == 0) {
+    if (software && texture && !indices.empty() && indices.size() % 6 == 0) {
         // Quads (a b c, a c d) whose copy would come out wrong become four
         // triangles around their centre, which SDL rasterises faithfully.
         for (size_t q = 0; q < indices.size(); q += 6) {
@@ -172,7 +171,10 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     } else {
         fixed.assign(indices.begin(), indices.end());
     }
-    SDL_RenderGeometry(handle, tex->Handle(), sdl.data(), static_cast<int>(sdl.size()),
+    // Untextured fills go without a texture: the software renderer turns a
+    // textured rectangle into a scaled copy, and a clip that cuts a stretched
+    // one-texel copy short leaves nothing of it.
+    SDL_RenderGeometry(handle, texture ? texture->Handle() : nullptr, sdl.data(), static_cast<int>(sdl.size()),
                        fixed.empty() ? nullptr : fixed.data(), static_cast<int>(fixed.size()));
     ++stats.geometryCalls;
 }

@@ -66,8 +66,8 @@ public:
 
     void Clear(Color color);
     void FillRect(const RectF& rect, Color color);
-    // Triangles of a texture (white when null), tinted by one colour whose
-    // channels are clamped here. indices may be empty for a plain triangle list.
+    // Triangles of a texture (a plain fill when null), tinted by one colour
+    // whose channels are clamped here. indices may be empty for a plain triangle list.
     void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
                       std::span<const int> indices, Color tint);
     // A quad: corners in order top-left, top-right, bottom-right, bottom-left of

@@ -85,6 +85,44 @@ TEST(Renderer, RendersIntoATargetTextureAndBack) {
     EXPECT_EQ(frame.Pixel(90, 110), (Rgba8{0, 0, 0, 255}));
 }
 
+// Plain fills cut by a clip keep the part inside it, however small, in both
+// renderers (the software one once dropped stretched texels the clip cut short).
+TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
+    for (bool software : {true, false}) {
+        WindowSettings s = Offscreen();
+        s.software = software;
+        Window window(s);
+        Renderer& r = window.GetRenderer();
+        struct Case {
+            RectF fill;
+            PixelBox kept;
+        };
+        const Case cases[] = {
+            {{60, 0, 100, 50}, {60, 0, 40, 50}},   // 40% of the width left
+            {{95, 0, 100, 50}, {95, 0, 5, 50}},    // 5%
+            {{0, 97, 50, 100}, {0, 97, 50, 3}},    // 3% of the height
+            {{-90, -90, 100, 100}, {0, 0, 10, 10}},
+        };
+        for (const Case& c : cases) {
+            r.SetClip(std::nullopt);
+            r.Clear(Color::Black());
+            r.SetClip(RectF{0, 0, 100, 100});
+            r.FillRect(c.fill, {1, 0, 0, 1});
+            FrameCapture frame(r);
+            auto box = frame.Find([](Rgba8 p) { return p.r > 128; });
+            ASSERT_TRUE(box) << "software " << software << " fill x " << c.fill.x << " y " << c.fill.y;
+            EXPECT_EQ(*box, c.kept) << "software " << software << " fill x " << c.fill.x << " y " << c.fill.y;
+        }
+        // A translucent fill still blends over what is there.
+        r.SetClip(std::nullopt);
+        r.Clear({0, 0, 1, 1});
+        r.FillRect({0, 0, 10, 10}, {1, 0, 0, 0.5f});
+        Rgba8 p = FrameCapture(r).Pixel(5, 5);
+        EXPECT_NEAR(p.r, 128, 2) << "software " << software;
+        EXPECT_NEAR(p.b, 127, 2) << "software " << software;
+    }
+}
+
 TEST(Renderer, ViewportMovesTheOrigin) {
     Window window(Offscreen());
     Renderer& r = window.GetRenderer();

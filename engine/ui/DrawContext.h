@@ -2,7 +2,6 @@
 
 #include "engine/render/Geometry.h"
 
-#include <optional>
 #include "engine/ui/Rect.h"
 
 namespace engine::render {
@@ -21,8 +20,6 @@ struct DrawContext {
     int screenHeight = 0;
     float scale = 1.0f;
     float alpha = 1.0f;
-    // The clip in force (target pixels), also set on the renderer.
-    std::optional<render::RectF> clip;
 
     render::RectF ToPixels(const Rect& r) const {
         return {r.x, static_cast<float>(screenHeight) - r.YMax(), r.width, r.height};

@@ -106,14 +106,6 @@ void Image::Draw(DrawContext& ctx) {
     render::RectF px = ctx.ToPixels(Rect().ScreenRect());
     if (px.w <= 0 || px.h <= 0) return;
     if (!sprite && type != ImageType::Filled) {
-        // Plain boxes are cut to the clip here: the software renderer loses
-        // stretched one-pixel fills that its clip cuts down to a fraction.
-        if (ctx.clip) {
-            float x0 = std::max(px.x, ctx.clip->x), y0 = std::max(px.y, ctx.clip->y);
-            float x1 = std::min(px.x + px.w, ctx.clip->x + ctx.clip->w), y1 = std::min(px.y + px.h, ctx.clip->y + ctx.clip->h);
-            if (x1 <= x0 || y1 <= y0) return;
-            px = {x0, y0, x1 - x0, y1 - y0};
-        }
         ctx.renderer.FillRect(px, c);
         return;
     }

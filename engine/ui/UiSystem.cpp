@@ -53,15 +53,9 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
             childClip = Intersect(clip, ctx.ToPixels(rt->ScreenRect()));
         }
     }
-    if (childClip != clip) {
-        ctx.renderer.SetClip(childClip);
-        ctx.clip = childClip;
-    }
+    if (childClip != clip) ctx.renderer.SetClip(childClip);
     for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip);
-    if (childClip != clip) {
-        ctx.renderer.SetClip(clip);
-        ctx.clip = clip;
-    }
+    if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
 
@@ -139,7 +133,7 @@ void UiSystem::Draw() {
     std::optional<render::RectF> clip = renderer->Clip();
     for (Canvas* c : canvases) {
         if (!c->Enabled()) continue;
-        DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f, clip};
+        DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
         DrawTree(c->GetGameObject(), ctx, clip);
     }
 }
