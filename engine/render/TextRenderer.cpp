@@ -94,6 +94,8 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
         }
         SDL_Color c{Color::ToByte(run.color.r), Color::ToByte(run.color.g), Color::ToByte(run.color.b),
                     Color::ToByte(run.color.a)};
+        // SDL_ttf draws a fully transparent colour opaque.
+        if (c.a == 0) continue;
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), c);
         if (!glyphs) continue;
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
@@ -125,7 +127,11 @@ RectF TextRenderer::Draw(std::string_view text, const TextStyle& style, float bo
                          const Affine2& toPixels, Color tint) {
     float scale = std::sqrt(std::fabs(toPixels.Determinant()));
     if (scale <= 0.0f || style.fontSize <= 0) return {};
-    Entry& entry = Acquire(text, style, boxWidth, boxHeight, scale);
+    // The label's own alpha is applied here, not rasterised: the texture is
+    // shared by every alpha of a fade (colour tags keep theirs, being text).
+    TextStyle opaque = style;
+    opaque.color.a = 1.0f;
+    Entry& entry = Acquire(text, opaque, boxWidth, boxHeight, scale);
     const RectF& b = entry.bounds;
     float inv = 1.0f / entry.scale;
     PointF corners[4] = {toPixels.Apply({b.x * inv, b.y * inv}), toPixels.Apply({(b.x + b.w) * inv, b.y * inv}),

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/core/LogCapture.h"
 
 #include "engine/render/FontLibrary.h"
@@ -48,6 +51,38 @@ TEST_F(TextRendererTest, UnchangedLabelsCostNoTextureWork) {
     style.fontSize = 25;
     text.DrawInRect("체력 100", style, {10, 10, 300, 40}, 1.0f);
     EXPECT_EQ(renderer.Stats().textureCreations, first.textureCreations + 2);
+}
+
+// World text fades through its style's alpha. Whatever alpha the label is
+// first drawn at, the shared texture must not keep it: no alpha is applied
+// twice, and a label first seen half faded shows fully when it is opaque.
+TEST_F(TextRendererTest, StyleAlphaIsAppliedWhenDrawingNotBakedIntoTheTexture) {
+    TextStyle style;
+    style.fontSize = 40;
+    auto brightest = [&](float alpha) {
+        style.color = {1, 1, 1, alpha};
+        renderer.Clear(Color::Black());
+        text.DrawInRect("가", style, {0, 0, 100, 60}, 1.0f);
+        FrameCapture frame(renderer);
+        int best = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 100; ++x) best = std::max(best, static_cast<int>(frame.Pixel(x, y).r));
+        return best;
+    };
+    const float alphas[] = {0.5f, 1.0f, 0.0f, 0.25f};
+    const int expected[] = {128, 255, 0, 64};
+    for (size_t i = 0; i < std::size(alphas); ++i) EXPECT_NEAR(brightest(alphas[i]), expected[i], 2) << alphas[i];
+    EXPECT_EQ(text.CachedLabels(), 1u);
+
+    // The alpha of a colour tag is the run's own and multiplies the label's.
+    style.color = Color::White();
+    renderer.Clear(Color::Black());
+    text.DrawInRect("<color=#FFFFFF80>가</color><color=#FFFFFF00>나</color>", style, {0, 0, 100, 60}, 1.0f);
+    FrameCapture frame(renderer);
+    int best = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x) best = std::max(best, static_cast<int>(frame.Pixel(x, y).r));
+    EXPECT_NEAR(best, 128, 2);
 }
 
 TEST_F(TextRendererTest, KoreanTextLandsInsideItsLayoutBox) {
