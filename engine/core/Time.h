@@ -50,6 +50,9 @@ public:
     double UtcNowHours() const { return clock_->UtcSeconds() / 3600.0; }
     int UtcMinuteOfHour() const;
     int UtcSecondOfMinute() const;
+    // Local wall clock (seconds since 1970 in the local zone), for the few
+    // client timeouts that count local time.
+    double LocalNowSeconds() const { return clock_->LocalSeconds(); }
 
     Clock& GetClock() const { return *clock_; }
 

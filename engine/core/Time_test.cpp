@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
 #include "engine/core/UtcTime.h"
 
 namespace engine {
@@ -64,6 +69,47 @@ TEST(Time, UtcComesFromTheClock) {
     EXPECT_EQ(time.UtcSecondOfMinute(), 20);
     clock.Advance(40);
     EXPECT_EQ(time.UtcMinuteOfHour(), 14);
+}
+
+TEST(Time, LocalWallClockIsUtcShiftedByTheZone) {
+    ManualClock clock(1700000000.0);
+    Time time(clock);
+    EXPECT_DOUBLE_EQ(time.LocalNowSeconds(), 1700000000.0);
+    clock.SetUtcOffset(9 * 3600.0);
+    EXPECT_DOUBLE_EQ(time.LocalNowSeconds(), 1700000000.0 + 9 * 3600.0);
+    clock.Advance(3.5);
+    EXPECT_DOUBLE_EQ(time.LocalNowSeconds() - time.UtcNowSeconds(), 9 * 3600.0);
+}
+
+// Restores TZ when the test ends, whatever it set.
+class ZoneGuard {
+public:
+    ZoneGuard() {
+        if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    }
+    ~ZoneGuard() {
+        if (saved_) {
+            setenv("TZ", saved_->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(SystemClock, LocalWallClockFollowsTheZone) {
+    ZoneGuard guard;
+    SystemClock& clock = SystemClock::Instance();
+    // POSIX zone texts need no zone database: nine hours east, then UTC.
+    setenv("TZ", "KST-9", 1);
+    tzset();
+    EXPECT_NEAR(clock.LocalSeconds() - clock.UtcSeconds(), 9 * 3600.0, 1.0);
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    EXPECT_NEAR(clock.LocalSeconds() - clock.UtcSeconds(), 0.0, 1.0);
 }
 
 TEST(UtcTime, FormatsAndParsesBothTextForms) {
