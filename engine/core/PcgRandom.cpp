@@ -16,7 +16,6 @@ int PcgRandom::RangeInt(int a, int b) {
 }
 
 float PcgRandom::RangeFloat(float a, float b) {
-    // This form gives exactly a at t = 0 and exactly b at t = 1.
     return Lerp(a, b, Value());
 }
 

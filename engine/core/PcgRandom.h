@@ -21,7 +21,15 @@ public:
 
     // The mappings behind Value() and RangeFloat(), for k in 0..2^24 and t in [0, 1].
     static float ValueOf(uint32_t k);
-    static float Lerp(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+    // Exactly a at t = 0 and b at t = 1; the rounding of the two products can
+    // step one unit past the ends (or off a when a == b), so the result is
+    // kept between them.
+    static float Lerp(float a, float b, float t) {
+        float v = a * (1.0f - t) + b * t;
+        float lo = a < b ? a : b;
+        float hi = a < b ? b : a;
+        return v < lo ? lo : (v > hi ? hi : v);
+    }
     static constexpr uint32_t kValueSteps = 1u << 24;  // exactly representable in float
 
     float Value() override;

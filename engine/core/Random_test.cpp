@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <set>
@@ -83,6 +84,25 @@ TEST(Random, FloatRangeIncludesBothEnds) {
         ASSERT_GE(v, 0.1f);
         ASSERT_LE(v, 0.3f);
     }
+}
+
+TEST(Random, FloatRangeNeverLeavesItsEnds) {
+    // Equal ends and ends one unit apart: the two rounded products of the
+    // interpolation would land one unit outside without the bound.
+    const float ends[][2] = {{-617.753845f, -617.753845f},
+                             {0.1f, 0.1f},
+                             {-993.081604f, std::nextafter(-993.081604f, 0.0f)},
+                             {std::nextafter(1.3f, 2.0f), 1.3f}};
+    for (auto [a, b] : ends) {
+        float lo = std::min(a, b), hi = std::max(a, b);
+        for (uint32_t k = 0; k <= PcgRandom::kValueSteps; k += 4099) {
+            float v = PcgRandom::Lerp(a, b, PcgRandom::ValueOf(k));
+            ASSERT_GE(v, lo) << a << ".." << b << " at k " << k;
+            ASSERT_LE(v, hi) << a << ".." << b << " at k " << k;
+        }
+    }
+    PcgRandom r(4);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(r.RangeFloat(0.1f, 0.1f), 0.1f);
 }
 
 TEST(Random, CirclesAreUnitAndNeverZeroOnTheRim) {
