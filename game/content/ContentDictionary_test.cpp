@@ -112,8 +112,12 @@ TEST_F(ContentDictionary, WithRepeatedNamesEveryAccessLogsAgainAndEveryLookupFai
     Item ring;
     ring.hash = Extensions::GetStableHashCode("Ring");
     EXPECT_EQ(ring.data(), nullptr);
-    // The drop candidates were filed by the first attempt only.
+    // The drop candidates and the random skills (Shot, band 10) are filed once
+    // however often the build is retried.
     EXPECT_EQ(ScriptableItem::dropItems()[0].dropItem.size(), 2u);
+    ASSERT_EQ(ScriptableSkill::rotSkills().count(10), 1u);
+    ASSERT_EQ(ScriptableSkill::rotSkills().at(10).skills.size(), 1u);
+    EXPECT_EQ(ScriptableSkill::rotSkills().at(10).skills[0]->name, "Shot");
 }
 
 TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {

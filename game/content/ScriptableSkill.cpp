@@ -1,5 +1,7 @@
 #include "game/content/ScriptableSkill.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
@@ -79,10 +81,12 @@ std::optional<ScriptableSkill::Dictionary> ScriptableSkill::BuildDictionary(
         }
         result = std::move(dictionary);
     }
+    // A build that failed is retried on every access with the same loaded
+    // assets; a skill already in its band is not filed a second time.
     for (const ScriptableSkill* skill : assets) {
         if (!skill->IsOrv) continue;
-        int32_t band = skill->requiredLevel.Get(1) / 5 * 5;
-        bands[band].skills.push_back(skill);
+        std::vector<const ScriptableSkill*>& band = bands[skill->requiredLevel.Get(1) / 5 * 5].skills;
+        if (std::find(band.begin(), band.end(), skill) == band.end()) band.push_back(skill);
     }
     return result;
 }

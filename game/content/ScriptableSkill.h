@@ -92,7 +92,7 @@ public:
 
     // The dictionary over already loaded assets: one error per repeated name
     // and none, else keyed by the name hash (a hash shared by two names
-    // throws). Either way the IsOrv assets are filed into bands.
+    // throws). Either way the IsOrv assets not yet in their band are filed into it.
     static std::optional<Dictionary> BuildDictionary(const std::vector<const ScriptableSkill*>& assets,
                                                      Bands& bands);
 
