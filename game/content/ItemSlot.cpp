@@ -16,7 +16,9 @@ ItemSlot::ItemSlot(Item item, std::optional<std::string> skillName, int32_t skil
 
 int32_t ItemSlot::DecreaseAmount(int32_t reduceBy) {
     changed = true;
-    int32_t limit = std::clamp(reduceBy, 0, amount);
+    // Never more than the slot holds; a slot whose amount went below zero
+    // gives nothing back (std::clamp needs 0 <= amount).
+    int32_t limit = std::clamp(reduceBy, 0, std::max(amount, 0));
     amount -= limit;
     return limit;
 }

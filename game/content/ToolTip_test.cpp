@@ -235,4 +235,8 @@ TEST(ItemSlotAmounts, DecreaseAndIncreaseClamp) {
     EXPECT_EQ(slot.DecreaseAmount(-1), 0);
     EXPECT_TRUE(slot.changed);
     EXPECT_EQ(slot.ToolTip(), "");
+    // A slot below zero has nothing to give.
+    slot.amount = -2;
+    EXPECT_EQ(slot.DecreaseAmount(3), 0);
+    EXPECT_EQ(slot.amount, -2);
 }

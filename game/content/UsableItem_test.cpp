@@ -93,6 +93,17 @@ TEST_F(UsableItemTest, APotionAddsItsAmountsAndLosesOne) {
     EXPECT_EQ(player.inventory[2].amount, 0);
     potion.Use(player, 1);
     EXPECT_EQ(pet.health(), 40);
+
+    // An amount authored as "all of it" fills the bars instead of wrapping.
+    PotionItem full;
+    full.usageHealth = full.usageMana = full.usagePetHealth = 2147483647;
+    player._health = 50;
+    player._mana = 1;
+    player.inventory.Set(3, SlotOf(potion, 1));
+    full.Use(player, 3);
+    EXPECT_EQ(player.health(), 100);
+    EXPECT_EQ(player.mana(), 100);
+    EXPECT_EQ(pet.health(), pet.healthMax());
 }
 
 TEST_F(UsableItemTest, AStatResetNeedsTheWholeAmount) {
