@@ -43,7 +43,7 @@ std::string BonusSkill::EffectToolTip(int32_t level, int32_t, int32_t) const {
     };
     auto fractionLine = [&](const LevelBasedFloat& bonus, const char* format) {
         float value = bonus.Get(level);
-        if (value > 0) tip += fmt::format(fmt::runtime(format), static_cast<int32_t>(value * 100.0f)) + "\n";
+        if (value > 0) tip += fmt::format(fmt::runtime(format), TextFormat::Truncate(value * 100.0f)) + "\n";
     };
     integerLine(bonusHealthMax, "최대체력을 <color=#B2CCFF>{0}</color> 증가시킵니다.");
     integerLine(bonusManaMax, "최대마나를 <color=#B2CCFF>{0}</color> 증가시킵니다.");

@@ -28,8 +28,8 @@ std::string DamageSkill::EffectTargetLine() const { return ""; }
 
 std::string DamageSkill::EffectToolTip(int32_t level, int32_t physicalAtk, int32_t magicalAtk) const {
     std::string tip = MovementLines();
-    auto physical = static_cast<int32_t>(physicalDamage.Get(level) * static_cast<float>(physicalAtk));
-    auto magical = static_cast<int32_t>(magicalDamage.Get(level) * static_cast<float>(magicalAtk));
+    int32_t physical = TextFormat::Truncate(physicalDamage.Get(level) * static_cast<float>(physicalAtk));
+    int32_t magical = TextFormat::Truncate(magicalDamage.Get(level) * static_cast<float>(magicalAtk));
     std::string target = EffectTargetLine();
     if (!target.empty()) tip += target + "\n";
     if (physical >= 1) tip += SplitLine("<color=#FAF4C0>{0} x {1}</color> 물리 데미지를 입힌다.", physical);

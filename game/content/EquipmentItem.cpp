@@ -93,8 +93,8 @@ std::string EquipmentItem::ToolTip(const ItemSlot& slotInfo) const {
     auto enchanted = [&](int32_t base, const char* plain, const char* format) {
         if (base == 0) return;
         if (slotInfo.enchantStat > 0) {
-            auto total = static_cast<int32_t>((static_cast<float>(slotInfo.enchantStat) * 0.2f + 1.0f) *
-                                              static_cast<float>(base));
+            int32_t total = TextFormat::Truncate((static_cast<float>(slotInfo.enchantStat) * 0.2f + 1.0f) *
+                                                 static_cast<float>(base));
             tip += fmt::format(fmt::runtime(format), total, base, total - base) + "\n";
         } else {
             tip += std::string(plain) + std::to_string(base) + "</color>\n";

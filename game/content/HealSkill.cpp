@@ -39,10 +39,10 @@ std::string HealSkill::EffectToolTip(int32_t level, int32_t physicalAtk, int32_t
     int32_t hits = std::max(HitDiv, 1);
     std::string target = EffectTargetLine();
     if (!target.empty()) tip += target + "\n";
-    auto health = static_cast<int32_t>(healsHealth.Get(level) * static_cast<float>(physicalAtk));
+    int32_t health = TextFormat::Truncate(healsHealth.Get(level) * static_cast<float>(physicalAtk));
     if (health >= 1)
         tip += fmt::format("<color=#FAF4C0>{0} x {1}</color> 체력을 회복시킨다.", health / hits, hits) + "\n";
-    auto mana = static_cast<int32_t>(healsMana.Get(level) * static_cast<float>(magicalAtk));
+    int32_t mana = TextFormat::Truncate(healsMana.Get(level) * static_cast<float>(magicalAtk));
     if (mana >= 1)
         tip += fmt::format("<color=#FAF4C0>{0} x {1}</color> 마나를 회복시킨다.", mana / hits, hits) + "\n";
     return tip;

@@ -118,12 +118,12 @@ float ScriptableSkill::isNearSkill(float range) const { return isDash || jumpRan
 
 bool ScriptableSkill::CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
     if (dps_Str != 0) {
-        auto healthCost = static_cast<int32_t>(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
+        int32_t healthCost = TextFormat::Truncate(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
         if (caster.health() <= healthCost) return false;
     }
     if (dps_Wis != 0) {
         float share = static_cast<float>(dps_Wis) / 50.0f * static_cast<float>(caster.mana());
-        auto manaCost = static_cast<int32_t>(std::max(share, static_cast<float>(dps_Wis)));
+        int32_t manaCost = TextFormat::Truncate(std::max(share, static_cast<float>(dps_Wis)));
         if (caster.mana() <= manaCost) return false;
     }
     if (caster.health() < 1) return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -23,7 +24,19 @@ std::string TextFormat::Fixed(float value, int decimals) {
 }
 
 int64_t TextFormat::RoundHalfEven(float value) {
-    return static_cast<int64_t>(std::nearbyint(static_cast<double>(value)));
+    double rounded = std::nearbyint(static_cast<double>(value));
+    if (std::isnan(rounded)) return 0;
+    // 2^63 is exact as a double; every double below it fits.
+    if (rounded >= 9223372036854775808.0) return std::numeric_limits<int64_t>::max();
+    if (rounded < -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+    return static_cast<int64_t>(rounded);
+}
+
+int32_t TextFormat::Truncate(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
 }
 
 void TextFormat::Replace(std::string& text, std::string_view placeholder, std::string_view value) {

@@ -79,6 +79,11 @@ TEST(SkillToolTip, DamageEffectLinesSplitByHits) {
     EXPECT_EQ(skill.EffectToolTip(1, 100, 9),
               "<color=#B2CCFF>적에게 도약하며</color>\n<color=#B2CCFF>뒤로 회피하며</color>\n"
               "<color=#FAF4C0>50 x 3</color> 물리 데미지를 입힌다.\n<color=#D4F4FA>1 x 3</color> 마법 데미지를 입힌다.\n");
+    // An extreme multiplier stops at the largest amount instead of wrapping.
+    skill.isDash = false;
+    skill.backStepRange = 0;
+    skill.physicalDamage = {1e30f, 0};
+    EXPECT_EQ(skill.EffectToolTip(1, 100, 0), "<color=#FAF4C0>715827882 x 3</color> 물리 데미지를 입힌다.\n");
 }
 
 TEST(SkillToolTip, HealEffectLinesOnlyForPositiveAmounts) {
