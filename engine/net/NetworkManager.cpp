@@ -178,7 +178,8 @@ void NetworkManager::OnServerAddPlayer(NetworkConnection& connection, AddPlayerM
     GameObject& start = GetStartPosition();
     player.GetTransform().SetPosition(start.GetTransform().Position());
     player.GetTransform().SetEulerAngles(start.GetTransform().EulerAngles());
-    server.AddPlayerForConnection(connection, player);
+    // A refused request (the connection has its player) leaves nothing behind.
+    if (!server.AddPlayerForConnection(connection, player)) scene->Destroy(player);
 }
 
 void NetworkManager::OnClientConnect(NetworkConnection&) { OnClientSceneChanged(); }

@@ -41,6 +41,12 @@ protected:
 
 constexpr const char* PlayerPath = "Prefabs/Player";
 
+struct MarkerTestMsg {
+    static constexpr std::string_view TypeName = "MarkerTestMsg";
+    void Serialize(NetworkWriter&) const {}
+    void Deserialize(NetworkReader&) {}
+};
+
 // Records the hooks it sees; templates are made by hand.
 class TestManager : public NetworkManager {
 public:
@@ -132,6 +138,20 @@ TEST(NetworkManager, DedicatedServerAndClientOverLoopback) {
     serverPlayer.SetDirtyBit(1);
     ManagedPlayer& copy = *player.GetComponent<ManagedPlayer>();
     ASSERT_TRUE(PumpUntil(frame, [&] { return copy.level == 12; }));
+
+    // A client that asks again for ready and a player changes nothing: no
+    // second hook, no second player, no object left over on the server.
+    bool markerSeen = false;
+    serverSide.server.RegisterHandler<MarkerTestMsg>([&](NetworkConnection&, MarkerTestMsg&) { markerSeen = true; });
+    clientSide.client.Connection()->Send(ReadyMessage{});
+    clientSide.client.AddPlayer();
+    clientSide.client.AddPlayer();
+    clientSide.client.Send(MarkerTestMsg{});  // handled after the requests: one ordered channel
+    ASSERT_TRUE(PumpUntil(frame, [&] { return markerSeen; }));
+    frame();
+    EXPECT_EQ(serverSide.calls, (std::vector<std::string>{"StartServer", "ServerConnect", "ServerReady"}));
+    EXPECT_EQ(serverSide.server.Spawned().size(), 1u);
+    EXPECT_EQ(serverScene.FindObjectsOfType<ManagedPlayer>().size(), 1u);
 
     // The client leaves: the server's disconnect hook destroys the player.
     clientSide.StopClient();

@@ -18,6 +18,8 @@ namespace engine::net {
 
 void NetworkServer::RegisterOwnHandlers() {
     handlers.Register<ReadyMessage>([this](NetworkConnection& connection, ReadyMessage&) {
+        // A repeated ready changes nothing and raises nothing.
+        if (connection.isReady) return;
         SetClientReady(connection);
         if (onReady) onReady(connection);
     });
