@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,29 @@ GameObject& MakeActor(Scene& scene) {
     object.SetTemplatePath(TemplatePath);
     object.AddComponent<NetworkIdentity>();
     object.AddComponent<TestActor>();
+    return object;
+}
+
+// Interest management as the game's checker does it: the hook decides who
+// observes, from a set the test chooses.
+class PickyVisibility : public NetworkBehaviour {
+public:
+    std::set<NetworkConnection*> chosen;
+    bool OnRebuildObservers(std::set<NetworkConnection*>& observers, bool) override {
+        observers = chosen;
+        return true;
+    }
+    bool OnCheckObserver(NetworkConnection& connection, bool) override { return chosen.count(&connection) != 0; }
+};
+
+constexpr const char* PickyPath = "Prefabs/PickyActor";
+
+GameObject& MakePicky(Scene& scene) {
+    GameObject& object = scene.CreateObject("PickyActor");
+    object.SetTemplatePath(PickyPath);
+    object.AddComponent<NetworkIdentity>();
+    object.AddComponent<TestActor>();
+    object.AddComponent<PickyVisibility>();
     return object;
 }
 
@@ -284,6 +308,35 @@ TEST(NetworkObjects, SpawnStateDeltasListsAndCallsOverLoopback) {
     w.server.Destroy(npcObject);
     ASSERT_TRUE(w.Until([&] { return !w.a.FindSpawned(npcId) && !w.b.FindSpawned(npcId); }));
     EXPECT_EQ(w.server.FindSpawned(npcId), nullptr);
+}
+
+TEST(NetworkObjects, InterestHookDecidesWhoObservesAndARebuildMovesTheCopy) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    for (NetworkClient* client : {&w.a, &w.b}) {
+        client->RegisterTemplate(StableHashUtf8(PickyPath), PickyPath, [](Scene& s) -> GameObject& { return MakePicky(s); });
+    }
+    GameObject& object = MakePicky(w.serverScene);
+    NetworkIdentity& identity = *object.GetComponent<NetworkIdentity>();
+    PickyVisibility& picky = *object.GetComponent<PickyVisibility>();
+    picky.chosen = {&w.B()};
+    w.server.Spawn(object);
+    uint32_t id = identity.NetId();
+    ASSERT_TRUE(w.Until([&] { return w.b.FindSpawned(id) != nullptr; }));
+    EXPECT_FALSE(identity.IsObservedBy(w.A()));
+    EXPECT_FALSE(w.A().Observes(id));
+    EXPECT_TRUE(w.B().Observes(id));
+
+    // The choice changes: the new observer gets the object with its current
+    // state, the old one loses its copy, and both visible sets follow.
+    object.GetComponent<TestActor>()->SetHealth(9);
+    picky.chosen = {&w.A()};
+    w.server.RebuildObservers(identity, false);
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(id) && !w.b.FindSpawned(id); }));
+    EXPECT_EQ(ActorOf(w.a.FindSpawned(id)).health, 9);
+    EXPECT_TRUE(w.A().Observes(id));
+    EXPECT_FALSE(w.B().Observes(id));
+    EXPECT_EQ(identity.ObserverCount(), 1u);
 }
 
 TEST(NetworkObjects, DisconnectDropsTheConnectionAndItsObservingOnly) {
