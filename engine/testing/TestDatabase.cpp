@@ -91,15 +91,22 @@ const DbParams* TestDatabase::Get() {
     // Static: dropped by its destructor when the process exits.
     static FreshDatabase fresh;
     if (fresh.ok) return &fresh.params;
+    ReportUnavailable(fresh.error);
+    return nullptr;
+}
+
+void TestDatabase::ReportUnavailable(const std::string& error) {
+    // GTEST_SKIP() and FAIL() return from the caller; these record the same
+    // results from a helper. A fatal failure keeps a fixture's test body from running.
     if (Required()) {
-        ADD_FAILURE() << "database server unavailable under CI=true: " << fresh.error;
+        ::testing::internal::AssertHelper(::testing::TestPartResult::kFatalFailure, __FILE__, __LINE__,
+                                          "database server unavailable under CI=true") =
+            ::testing::Message() << error;
     } else {
-        // GTEST_SKIP() returns void; this marks the skip from a non-void helper.
         ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
                                           "database server unavailable (run scripts/db start)") =
-            ::testing::Message() << fresh.error;
+            ::testing::Message() << error;
     }
-    return nullptr;
 }
 
 }  // namespace engine::testing

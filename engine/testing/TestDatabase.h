@@ -27,11 +27,17 @@ public:
 
     // True when CI=true: database tests must then fail rather than skip.
     static bool Required();
+
+    // Marks the current test skipped, or under CI=true failed with a fatal
+    // failure, so that a fixture's SetUp that finds no server also stops the
+    // test body.
+    static void ReportUnavailable(const std::string& error);
 };
 
 }  // namespace engine::testing
 
-// Use at the top of a database test: gets the params or leaves the test.
+// Use at the top of a database test or a fixture's SetUp: gets the params or
+// leaves the test.
 #define HANEUL_REQUIRE_DB(var)                                    \
     const ::engine::testing::DbParams* var = ::engine::testing::TestDatabase::Get(); \
     if (!var) return

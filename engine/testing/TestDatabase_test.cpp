@@ -1,9 +1,12 @@
 #include "engine/testing/TestDatabase.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <mysql.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -50,6 +53,33 @@ TEST(TestDatabase, PreparedStatementRoundTrip) {
     EXPECT_EQ(std::string(row[1], lens[1]), name);
     mysql_free_result(res);
     mysql_close(m);
+}
+
+// Sets CI for one test and restores it afterwards.
+class CiSetting {
+public:
+    explicit CiSetting(const char* value) {
+        if (const char* old = std::getenv("CI")) saved_ = old;
+        setenv("CI", value, 1);
+    }
+    ~CiSetting() {
+        if (saved_) {
+            setenv("CI", saved_->c_str(), 1);
+        } else {
+            unsetenv("CI");
+        }
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(TestDatabase, AMissingServerUnderCiIsAFatalFailure) {
+    CiSetting ci("true");
+    EXPECT_TRUE(engine::testing::TestDatabase::Required());
+    // Fatal, so that a fixture whose SetUp finds no server never runs its body.
+    EXPECT_FATAL_FAILURE(engine::testing::TestDatabase::ReportUnavailable("no route"),
+                         "database server unavailable under CI=true");
 }
 
 }  // namespace
