@@ -124,11 +124,13 @@ bool NavMesh::Build(const NavMeshSource& source) {
     bmax[1] = settings.agentHeight + 1.0f;
 
     // Counted in doubles first: a stray far-off corner must not overflow the grid.
-    const double tilesWide = std::ceil((double(bmax[0]) - bmin[0]) / settings.cellSize / settings.tileSize);
-    const double tilesHigh = std::ceil((double(bmax[2]) - bmin[2]) / settings.cellSize / settings.tileSize);
+    const double tileWide = double(settings.cellSize) * settings.tileSize;
+    const double tilesWide = std::ceil((double(bmax[0]) - bmin[0]) / tileWide);
+    const double tilesHigh = std::ceil((double(bmax[2]) - bmin[2]) / tileWide);
     if (std::max(tilesWide, 1.0) * std::max(tilesHigh, 1.0) > kMaxTiles) {
-        Log::Warning(fmt::format("navigation: walkable areas span {} x {} tiles, more than {}; mesh left empty",
-                                 tilesWide, tilesHigh, kMaxTiles));
+        Log::Warning(fmt::format(
+            "navigation: walkable areas span {} x {} tiles, more than {}; mesh left empty", tilesWide,
+            tilesHigh, kMaxTiles));
         return false;
     }
     int gw = 0, gh = 0;
@@ -446,10 +448,34 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
 dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians) {
     if (!built) return 0;
     const float r = settings.agentRadius;
-    const Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
-                       std::fabs(halfExtents.z) + r};
+    Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
+                    std::fabs(halfExtents.z) + r};
+    // The cache visits every tile slot under the box's bounds, so a huge box
+    // would stall the frame: trim it, along its own axes, to the circle around
+    // the mesh. A box inside that circle stays as it is.
+    const double reach =
+        0.5 * std::hypot(double(bmax[0]) - bmin[0], double(bmax[2]) - bmin[2]) + settings.cellSize;
+    const double cosYaw = std::cos(double(yawRadians)), sinYaw = std::sin(double(yawRadians));
+    const double axisX[2] = {cosYaw, -sinYaw};  // the box's x and z axes on (x, z)
+    const double axisZ[2] = {sinYaw, cosYaw};
+    const double toMeshX = 0.5 * (double(bmin[0]) + bmax[0]) - center.x;
+    const double toMeshZ = 0.5 * (double(bmin[2]) + bmax[2]) - center.z;
+    auto trim = [reach](double meshAt, float& half, double& shift) {
+        const double lo = std::max(-double(half), meshAt - reach);
+        const double hi = std::min(double(half), meshAt + reach);
+        if (lo > hi) return false;
+        shift = 0.5 * (lo + hi);
+        half = float(0.5 * (hi - lo));
+        return true;
+    };
+    double shiftX = 0.0, shiftZ = 0.0;
+    if (!trim(toMeshX * axisX[0] + toMeshZ * axisX[1], widened.x, shiftX) ||
+        !trim(toMeshX * axisZ[0] + toMeshZ * axisZ[1], widened.z, shiftZ))
+        return 0;
+    const Vector3 middle{float(center.x + shiftX * axisX[0] + shiftZ * axisZ[0]), center.y,
+                         float(center.z + shiftX * axisX[1] + shiftZ * axisZ[1])};
     dtObstacleRef ref = 0;
-    if (dtStatusFailed(cache->addBoxObstacle(Ptr(center), Ptr(widened), yawRadians, &ref))) return 0;
+    if (dtStatusFailed(cache->addBoxObstacle(Ptr(middle), Ptr(widened), yawRadians, &ref))) return 0;
     carvingPending = true;
     return ref;
 }

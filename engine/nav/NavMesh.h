@@ -64,7 +64,8 @@ public:
     // turns x towards -z), widened by the baked agent radius. Changes show
     // after UpdateCarving has rebuilt the touched tiles. Add returns 0 and
     // Remove false while the cache's request queue or its slots (twice
-    // maxObstacles) are full: try again later.
+    // maxObstacles) are full: try again later. Add also returns 0 for a box
+    // that misses the mesh, and keeps of any box only what lies over it.
     dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians);
     bool RemoveCarving(dtObstacleRef ref);
     // Rebuilds at most `maxTileRebuilds` tiles; true when nothing is left.

@@ -410,5 +410,77 @@ TEST(NavCarving, BoxesBeyondMaxObstaclesDoNotCarveAndSaySo) {
     EXPECT_TRUE(carvedAt(2));
 }
 
+// A carving box with a figure that is not finite, or one far larger or
+// farther than the mesh: clear results, and no frame spent visiting tiles the
+// mesh does not have.
+TEST(NavCarving, DegenerateBoxesCarveOnlyWhatTheyCover) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        Vector3 centre;
+        Vector3 size;
+        float yaw;
+        bool carves;
+        const char* warning;
+    };
+    const char* notFinite = "navigation: carving box with a figure that is not finite does not carve";
+    const std::vector<Case> cases = {
+        {"centre not a number", {nan, 0, 4}, {2, 1, 8}, 0, false, notFinite},
+        {"size not a number", {15, 0, 4}, {nan, 1, 8}, 0, false, notFinite},
+        {"turn not a number", {15, 0, 4}, {2, 1, 8}, nan, false, notFinite},
+        {"far larger than the mesh", {15, 0, 4}, {1e6f, 1, 1e6f}, 0, true, nullptr},
+        {"far away", {1e8f, 0, 4}, {1e3f, 1, 1e3f}, 30, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        NavWorld world;
+        ASSERT_TRUE(world.Build(TwoCorridorLayout()));
+        NavObstacle& block = world.CreateObstacle();
+        block.SetBox(c.centre, c.size, c.yaw);
+        block.SetCarving(true);
+        world.Update(0.1f);
+        world.Update(0.1f);
+        EXPECT_EQ(OnMesh(world.Mesh(), 15, 4), !c.carves);
+        EXPECT_EQ(OnMesh(world.Mesh(), 5, 15), !c.carves);
+        if (c.warning) {
+            EXPECT_EQ(log.Count(LogLevel::Warning, c.warning), 1u);
+        }
+    }
+}
+
+// A huge box is trimmed to the mesh along its own axes: what lies over the
+// mesh is carved exactly as the whole box would carve it.
+TEST(NavCarving, HugeTurnedBoxCarvesItsWholeFootprintOverTheMesh) {
+    // Six tiles: the tile cache carves at most eight per box.
+    NavMeshSource open;
+    open.AddWalkableArea(Rect(0, 0, 40, 30));
+    NavWorld world;
+    ASSERT_TRUE(world.Build(open));
+    // From the left edge, up and to the right, far past the mesh both ways.
+    const Vector2 c{0, 5};
+    const float hx = 1, hy = 5e5f;
+    const float a = -60.0f * std::numbers::pi_v<float> / 180.0f;
+    NavObstacle& box = world.CreateObstacle();
+    box.SetBox({c.x, 0, c.y}, {2 * hx, 1, 2 * hy}, 60.0f);
+    box.SetCarving(true);
+    world.FlushCarving();
+
+    const float r = world.Mesh().Settings().agentRadius;
+    int carved = 0;
+    for (float x = 1.5f; x <= 38.5f; x += 0.5f) {
+        for (float y = 1.5f; y <= 28.5f; y += 0.5f) {
+            const float dx = x - c.x, dy = y - c.y;
+            const float lx = dx * std::cos(a) + dy * std::sin(a);
+            const float ly = -dx * std::sin(a) + dy * std::cos(a);
+            const float outside = std::max(std::fabs(lx) - (hx + r), std::fabs(ly) - (hy + r));
+            if (std::fabs(outside) < 0.6f) continue;  // the cells along the edge round either way
+            EXPECT_EQ(OnMesh(world.Mesh(), x, y), outside > 0) << x << ", " << y;
+            carved += outside <= 0;
+        }
+    }
+    EXPECT_GT(carved, 100);
+}
+
 }  // namespace
 }  // namespace engine::nav

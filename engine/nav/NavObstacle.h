@@ -42,6 +42,7 @@ private:
     Vector3 lastCenter;
     bool seen = false;
     bool refused = false;
+    bool unusable = false;  // a figure of its box is not finite (warned once)
     // What the tile cache holds now.
     dtObstacleRef ref = 0;
     Vector3 carvedCenter;

@@ -8,6 +8,10 @@
 
 namespace engine::nav {
 
+namespace {
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
 NavWorld::NavWorld() : crowd(mesh) {}
 
 NavWorld::~NavWorld() = default;
@@ -51,7 +55,11 @@ void NavWorld::SyncObstacles(float dt) {
             o.lastCenter = o.center;
             o.seen = true;
         }
-        const bool wanted = o.enabled && o.carving && mesh.IsBuilt();
+        const bool usable = Finite(o.center) && Finite(o.size) && std::isfinite(o.yaw);
+        if (!usable && !o.unusable)
+            Log::Warning("navigation: carving box with a figure that is not finite does not carve");
+        o.unusable = !usable;
+        const bool wanted = o.enabled && o.carving && mesh.IsBuilt() && usable;
         const bool same = o.carvedCenter == o.center && o.carvedSize == o.size && o.carvedYaw == o.yaw;
         if (o.ref != 0 && (!wanted || !same)) {
             if (!mesh.RemoveCarving(o.ref)) continue;  // queue full: next frame
@@ -66,7 +74,8 @@ void NavWorld::SyncObstacles(float dt) {
                 o.refused = true;
                 continue;
             }
-            // 0 while the cache's queue is full: tried again next frame.
+            // 0 while the cache's queue is full or the box misses the mesh:
+            // tried again next frame.
             o.ref = mesh.AddCarving(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f);
             if (o.ref != 0) {
                 ++carving;
