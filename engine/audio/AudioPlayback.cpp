@@ -65,6 +65,8 @@ void AudioPlayback::Apply() {
 }
 
 void AudioPlayback::Update(float deltaTime) {
+    // The clip taken away while playing ends the sound.
+    if (playing && !clip) Stop();
     if (playing) {
         time += deltaTime;
         bool ended = !loop && time >= clip->Length();

@@ -60,6 +60,21 @@ TEST_F(AudioSourceTest, PlayOnAwakeAndDisablingStops) {
     EXPECT_EQ(audio->HeldChannels(ChannelKind::Effect), 0);
 }
 
+TEST_F(AudioSourceTest, TakingTheClipAwayWhilePlayingStopsIt) {
+    for (bool loop : {true, false}) {
+        auto& source = scene.CreateObject("Sword").AddComponent<AudioSource>();
+        source.clip = audio->Clip("Sounds/Swing");
+        source.loop = loop;
+        source.Play();
+        Frame(0.1);
+        source.clip = nullptr;
+        Frame(0.1);
+        EXPECT_FALSE(source.IsPlaying()) << loop;
+        EXPECT_TRUE(mixer->ChannelsPlaying("Sounds/Swing").empty()) << loop;
+        EXPECT_EQ(audio->HeldChannels(ChannelKind::Effect), 0) << loop;
+    }
+}
+
 TEST(AudioSourceWithoutAudio, DoesNothingInASceneWithoutAnAudioSystem) {
     ManualClock clock;
     Scene scene(clock);
