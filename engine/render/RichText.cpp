@@ -64,7 +64,8 @@ std::optional<Tag> ReadTag(std::string_view text) {
     if (EqualsNoCase(name, "size")) {
         int n = 0;
         auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-        if (ec != std::errc() || p != value.data() + value.size() || n <= 0) return std::nullopt;
+        if (ec != std::errc() || p != value.data() + value.size() || n <= 0 || n > RichText::kMaxTagSize)
+            return std::nullopt;
         tag.kind = TagKind::Size;
         tag.size = n;
         return tag;

@@ -31,6 +31,10 @@ struct TextRun {
 // stays in the text as typed; tags left open run to the end.
 class RichText {
 public:
+    // Larger size tags count as malformed: text from other players (chat)
+    // must not make glyph textures of any size it likes.
+    static constexpr int kMaxTagSize = 200;
+
     static std::vector<TextRun> Parse(std::string_view text, Color color, FontStyle style, int size, bool rich);
     // The text without its (valid) tags.
     static std::string Strip(std::string_view text);
