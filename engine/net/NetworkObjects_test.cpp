@@ -339,6 +339,32 @@ TEST(NetworkObjects, InterestHookDecidesWhoObservesAndARebuildMovesTheCopy) {
     EXPECT_EQ(identity.ObserverCount(), 1u);
 }
 
+TEST(NetworkObjects, DeltasWaitForTheSyncIntervalAndKeepTheirChanges) {
+    World w;
+    w.server.clock = &w.sceneClock;  // the server's time is stepped by hand from here on
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    TestActor& actor = *object.GetComponent<TestActor>();
+    actor.syncInterval = 0.5f;
+    w.server.Spawn(object);
+    uint32_t id = object.GetComponent<NetworkIdentity>()->NetId();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(id) != nullptr; }));
+    TestActor& copy = ActorOf(w.a.FindSpawned(id));
+
+    actor.SetHealth(5);
+    w.sceneClock.Advance(0.4);
+    for (int i = 0; i < 10; ++i) w.Frame();
+    EXPECT_TRUE(actor.IsDirtyBit(TestActor::HealthBit));
+    // A call sent now arrives after any delta of those frames: none came.
+    actor.Rpc<&TestActor::RpcShout>(std::string("marker"));
+    ASSERT_TRUE(w.Until([&] { return copy.rpcs.size() == 1; }));
+    EXPECT_EQ(copy.health, 0);
+
+    w.sceneClock.Advance(0.2);
+    ASSERT_TRUE(w.Until([&] { return copy.health == 5; }));
+    EXPECT_FALSE(actor.IsDirtyBit(TestActor::HealthBit));
+}
+
 TEST(NetworkObjects, DisconnectDropsTheConnectionAndItsObservingOnly) {
     World w;
     ASSERT_TRUE(w.ConnectBoth());
