@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <asio.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "engine/net/NetworkError.h"
 #include "engine/net/PumpUntil.h"
 #include "engine/net/TcpChannel.h"
@@ -175,6 +178,31 @@ TEST(TcpChannel, FloodingPeerIsHeldBackWithoutLosingFrames) {
     EXPECT_TRUE(inOrder);
     // One read chunk beyond the backlog of one largest message, at most.
     EXPECT_LE(mostBuffered, 64 * 1024 + 2 * (SmallMax + 4));
+}
+
+// Out of descriptors, an accept fails at once every time it is tried: the poll
+// must come back (and log once) rather than retry forever, and accepting
+// resumes when descriptors are free again.
+TEST(TcpListener, FailingAcceptsDoNotSpinInsideThePoll) {
+    TcpListener listener("127.0.0.1", 0, MaxSize);
+    RawPeer peer(listener.Port());  // waits in the backlog
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    int lowestFree = dup(0);
+    ASSERT_GE(lowestFree, 0);
+    close(lowestFree);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) listener.Poll();
+    bool none = listener.Accept() == nullptr;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(none);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    std::shared_ptr<TcpChannel> server;
+    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
+                          [&] { return server != nullptr; }));
 }
 
 TEST(TcpChannel, ConnectToAClosedPortFails) {

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "engine/core/Log.h"
+
 namespace engine::net {
 
 TcpListener::TcpListener(const std::string& bindAddress, uint16_t requestedPort,
@@ -33,14 +35,23 @@ TcpListener::~TcpListener() {
 }
 
 void TcpListener::StartAccept() {
+    acceptPending = true;
     acceptor.async_accept([this](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        acceptPending = false;
         if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
-        if (!error) accepted.push_back(TcpChannel::Accepted(io, std::move(socket), maxMessageSize));
+        if (error) {
+            if (!acceptFailing) Log::Warning("accepting a connection failed: " + error.message());
+            acceptFailing = true;
+            return;
+        }
+        acceptFailing = false;
+        accepted.push_back(TcpChannel::Accepted(io, std::move(socket), maxMessageSize));
         StartAccept();
     });
 }
 
 void TcpListener::Poll() {
+    if (!acceptPending && acceptor.is_open()) StartAccept();
     io->poll();
     io->restart();
 }

@@ -32,6 +32,10 @@ private:
     size_t maxMessageSize;
     uint16_t port = 0;
     std::deque<std::shared_ptr<TcpChannel>> accepted;
+    // A failed accept (out of descriptors, say) fails again at once: it is
+    // retried at the next poll, not in a loop inside this one.
+    bool acceptPending = false;
+    bool acceptFailing = false;
 };
 
 }  // namespace engine::net
