@@ -445,7 +445,9 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
     return true;
 }
 
-dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians) {
+dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
+                                  int* tilesTouched) {
+    if (tilesTouched) *tilesTouched = 0;
     if (!built) return 0;
     const float r = settings.agentRadius;
     Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
@@ -476,6 +478,13 @@ dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExte
                          float(center.z + shiftX * axisX[1] + shiftZ * axisZ[1])};
     dtObstacleRef ref = 0;
     if (dtStatusFailed(cache->addBoxObstacle(Ptr(middle), Ptr(widened), yawRadians, &ref))) return 0;
+    if (tilesTouched) {
+        // The tiles the cache itself will look up for the box.
+        float lo[3], hi[3];
+        cache->getObstacleBounds(cache->getObstacleByRef(ref), lo, hi);
+        dtCompressedTileRef tiles[4 * DT_MAX_TOUCHED_TILES];
+        cache->queryTiles(lo, hi, tiles, tilesTouched, 4 * DT_MAX_TOUCHED_TILES);
+    }
     carvingPending = true;
     return ref;
 }

@@ -66,7 +66,11 @@ public:
     // Remove false while the cache's request queue or its slots (twice
     // maxObstacles) are full: try again later. Add also returns 0 for a box
     // that misses the mesh, and keeps of any box only what lies over it.
-    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians);
+    // `tilesTouched` gets how many tiles the cache will rebuild for the box;
+    // it carves no more than kMaxCarvedTilesPerBox of them.
+    static constexpr int kMaxCarvedTilesPerBox = DT_MAX_TOUCHED_TILES;
+    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
+                             int* tilesTouched = nullptr);
     bool RemoveCarving(dtObstacleRef ref);
     // Rebuilds at most `maxTileRebuilds` tiles; true when nothing is left.
     bool UpdateCarving(int maxTileRebuilds);

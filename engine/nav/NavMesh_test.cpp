@@ -449,6 +449,25 @@ TEST(NavCarving, DegenerateBoxesCarveOnlyWhatTheyCover) {
     }
 }
 
+TEST(NavCarving, BoxOverMoreTilesThanTheCacheCarvesSaysSoOnce) {
+    LogCapture log;
+    NavMeshSource open;
+    open.AddWalkableArea(Rect(0, 0, 40, 40));  // three by three tiles
+    NavWorld world;
+    ASSERT_TRUE(world.Build(open));
+    NavObstacle& box = world.CreateObstacle();
+    box.SetBox({20, 0, 20}, {4, 1, 4}, 0.0f);
+    box.SetCarving(true);
+    world.Update(0.1f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+    box.SetBox({20, 0, 20}, {36, 1, 36}, 0.0f);
+    world.Update(0.1f);
+    box.SetBox({20, 0, 21}, {36, 1, 36}, 0.0f);
+    world.Update(0.1f);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "carving box covers 9 tiles, more than the 8"));
+}
+
 // A huge box is trimmed to the mesh along its own axes: what lies over the
 // mesh is carved exactly as the whole box would carve it.
 TEST(NavCarving, HugeTurnedBoxCarvesItsWholeFootprintOverTheMesh) {

@@ -43,6 +43,7 @@ private:
     bool seen = false;
     bool refused = false;
     bool unusable = false;  // a figure of its box is not finite (warned once)
+    bool tooWide = false;   // covers more tiles than the cache carves per box (warned once)
     // What the tile cache holds now.
     dtObstacleRef ref = 0;
     Vector3 carvedCenter;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <fmt/format.h>
+
 #include "engine/core/Log.h"
 
 namespace engine::nav {
@@ -76,8 +78,16 @@ void NavWorld::SyncObstacles(float dt) {
             }
             // 0 while the cache's queue is full or the box misses the mesh:
             // tried again next frame.
-            o.ref = mesh.AddCarving(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f);
+            int tiles = 0;
+            o.ref = mesh.AddCarving(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f,
+                                    &tiles);
             if (o.ref != 0) {
+                const bool tooWide = tiles > NavMesh::kMaxCarvedTilesPerBox;
+                if (tooWide && !o.tooWide)
+                    Log::Warning(fmt::format("navigation: carving box covers {} tiles, more than the {} "
+                                             "carved per box; the rest stays walkable",
+                                             tiles, NavMesh::kMaxCarvedTilesPerBox));
+                o.tooWide = tooWide;
                 ++carving;
                 o.refused = false;
                 o.carvedCenter = o.center;
