@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/testing/ScriptedRandom.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/ItemDropChance.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/LootRolls.h"
 
@@ -296,6 +299,18 @@ TEST_F(LootRollsTest, SeededRollsStayInTheirRanges) {
         EXPECT_NE(offer->name, "P2");
     }
     EXPECT_NEAR(unique, 2000 * 0.55, 100);
+}
+
+TEST_F(LootRollsTest, FixedDropEntriesLoadWithTheirDefaults) {
+    ItemDropChance entry = ItemDropChance::FromJson(
+        nlohmann::json::parse(R"({"item": "Designs/Datas/Items/Loot/B15/MagicRing", "probability": 0.25})"));
+    EXPECT_EQ(entry.item, Loot("B15/MagicRing"));
+    EXPECT_FLOAT_EQ(entry.probability, 0.25f);
+    ItemDropChance empty = ItemDropChance::FromJson(nlohmann::json::object());
+    EXPECT_EQ(empty.item, nullptr);
+    EXPECT_EQ(empty.probability, 0.0f);
+    EXPECT_THROW(ItemDropChance::FromJson(nlohmann::json::parse(R"({"item": "Designs/Datas/Items/Missing"})")),
+                 std::exception);
 }
 
 }  // namespace
