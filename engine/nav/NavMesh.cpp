@@ -417,20 +417,31 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
             extents[i] = 0.5f * (qmax[i] - qmin[i]);
         }
         if (overlaps) {
-            dtPolyRef polys[512];
-            int count = 0;
-            query->queryPolygons(center, extents, &filter, polys, &count, 512);
-            for (int i = 0; i < count; ++i) {
-                float closest[3];
-                query->closestPointOnPoly(polys[i], p, closest, nullptr);
-                closest[1] = 0.0f;
-                const float d = dtVdistSqr(p, closest);
-                if (d < best) {
-                    best = d;
-                    ref = polys[i];
-                    dtVcopy(nearest, closest);
+            // Every polygon in the cube counts: a fixed buffer would drop
+            // some of a large cube's and miss the nearest.
+            struct Nearest : dtPolyQuery {
+                const dtNavMeshQuery* query;
+                const float* p;
+                float& best;
+                dtPolyRef& ref;
+                float* nearest;
+                Nearest(const dtNavMeshQuery* q, const float* at, float& b, dtPolyRef& r, float* n)
+                    : query(q), p(at), best(b), ref(r), nearest(n) {}
+                void process(const dtMeshTile*, dtPoly**, dtPolyRef* refs, int count) override {
+                    for (int i = 0; i < count; ++i) {
+                        float closest[3];
+                        query->closestPointOnPoly(refs[i], p, closest, nullptr);
+                        closest[1] = 0.0f;
+                        const float d = dtVdistSqr(p, closest);
+                        if (d < best) {
+                            best = d;
+                            ref = refs[i];
+                            dtVcopy(nearest, closest);
+                        }
+                    }
                 }
-            }
+            } visit(query, p, best, ref, nearest);
+            query->queryPolygons(center, extents, &filter, &visit);
         }
         const float found = std::sqrt(best);
         if (found <= half || half >= maxDistance) break;

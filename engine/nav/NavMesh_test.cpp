@@ -83,6 +83,35 @@ TEST(NavMesh, SamplePositionReturnsTheNearestMeshPoint) {
     }
 }
 
+// Far off a mesh of many polygons the search cube holds thousands of them;
+// the nearest must still be found.
+TEST(NavMesh, SamplePositionFarOffADenseMeshFindsTheNearestPoint) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 200, 200));
+    for (int i = 0; i < 40; ++i) {
+        for (int j = 0; j < 40; ++j) {
+            const float x = 2.0f + 5.0f * float(i), y = 2.0f + 5.0f * float(j);
+            source.AddObstacle(Rect(x, y, x + 1.5f, y + 1.5f));
+        }
+    }
+    NavMesh mesh;
+    ASSERT_TRUE(mesh.Build(source));
+    const struct {
+        Vector3 source;
+        Vector3 expected;
+    } cases[] = {
+        {{-500, 0, 100}, {0.5f, 0, 100}},
+        {{100, 0, -300}, {100, 0, 0.5f}},
+        {{700, 0, 350}, {199.5f, 0, 199.5f}},
+    };
+    for (const auto& c : cases) {
+        NavMeshHit hit;
+        ASSERT_TRUE(mesh.SamplePosition(c.source, hit, 1e4f, kAllAreas));
+        EXPECT_NEAR(hit.position.x, c.expected.x, 0.01f) << c.source.x << ", " << c.source.z;
+        EXPECT_NEAR(hit.position.z, c.expected.z, 0.01f) << c.source.x << ", " << c.source.z;
+    }
+}
+
 TEST(NavMesh, SamplePositionHonoursTheAreaMask) {
     NavMeshSource source;
     source.AddWalkableArea(Rect(0, 0, 10, 10), 0);
