@@ -365,6 +365,41 @@ TEST(NetworkObjects, DeltasWaitForTheSyncIntervalAndKeepTheirChanges) {
     EXPECT_FALSE(actor.IsDirtyBit(TestActor::HealthBit));
 }
 
+TEST(NetworkObjects, UnspawnTakesTheCopiesAndASecondSpawnShowsTheObjectAnew) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    TestActor& actor = *object.GetComponent<TestActor>();
+    NetworkIdentity& identity = *object.GetComponent<NetworkIdentity>();
+    actor.items.Add(1);
+    w.server.Spawn(object);
+    uint32_t first = identity.NetId();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(first) && w.b.FindSpawned(first); }));
+
+    w.server.Unspawn(object);
+    ASSERT_TRUE(w.Until([&] { return !w.a.FindSpawned(first) && !w.b.FindSpawned(first); }));
+    EXPECT_EQ(w.server.FindSpawned(first), nullptr);
+    EXPECT_FALSE(identity.IsServer());
+    EXPECT_EQ(identity.ObserverCount(), 0u);
+    EXPECT_FALSE(w.A().Observes(first));
+    EXPECT_FALSE(w.B().Observes(first));
+    EXPECT_EQ(w.serverScene.Find("TestActor"), &object);  // kept on the server
+
+    // Changed while unspawned: nothing is queued, and the next spawn carries it.
+    actor.SetHealth(21);
+    actor.items.Add(2);
+    EXPECT_FALSE(actor.items.IsDirty());
+    w.server.Spawn(object);
+    uint32_t second = identity.NetId();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(second) && w.b.FindSpawned(second); }));
+    for (NetworkClient* client : {&w.a, &w.b}) {
+        TestActor& copy = ActorOf(client->FindSpawned(second));
+        EXPECT_EQ(copy.health, 21);
+        EXPECT_EQ(copy.items.Items(), (std::vector<int32_t>{1, 2}));
+    }
+}
+
 TEST(NetworkObjects, DisconnectDropsTheConnectionAndItsObservingOnly) {
     World w;
     ASSERT_TRUE(w.ConnectBoth());
