@@ -159,12 +159,12 @@ void PhysicsWorld::Step(float deltaTime) {
   // batch is taken out first.
   const std::vector<TriggerEvent> batch = std::move(stepEvents);
   stepEvents.clear();
-  unannounced.clear();
+  entering.clear();
   for (const TriggerEvent& e : batch) {
-    if (e.phase == TriggerPhase::Enter) unannounced.emplace_back(e.triggerId, e.otherId);
+    if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
   }
   for (const TriggerEvent& e : batch) Announce(e, nullptr);
-  unannounced.clear();
+  entering.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -200,9 +200,10 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
   Collider& trigger = *static_cast<Collider*>(event.trigger);
   Collider& other = *static_cast<Collider*>(event.other);
   const std::pair<uint64_t, uint64_t> key(event.triggerId, event.otherId);
-  const auto pending = std::lower_bound(unannounced.begin(), unannounced.end(), key);
-  const bool heardByNobody = pending != unannounced.end() && *pending == key;
-  if (heardByNobody) unannounced.erase(pending);
+  const auto pending = std::lower_bound(entering.begin(), entering.end(), key,
+                                        [](const Entering& e, const auto& k) { return e.pair < k; });
+  const bool heardByNobody = pending != entering.end() && pending->pair == key && !pending->heard;
+  if (heardByNobody) pending->heard = true;
   if (event.phase == TriggerPhase::Exit) {
     // A pair that ended before anyone heard it enter ends silently.
     if (heardByNobody) return;

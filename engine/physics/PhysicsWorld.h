@@ -144,8 +144,12 @@ class PhysicsWorld {
   };
   std::vector<Report> waiting;
   bool delivering = false;
-  // Pairs of this step's batch whose enter nobody has heard yet (sorted).
-  std::vector<std::pair<uint64_t, uint64_t>> unannounced;
+  // This step's entering pairs (sorted), each marked once its enter is heard.
+  struct Entering {
+    std::pair<uint64_t, uint64_t> pair;
+    bool heard = false;
+  };
+  std::vector<Entering> entering;
   std::function<int64_t(const Collider2D&)> pickOrder;
 };
 
