@@ -98,7 +98,8 @@ void Template::Check(const nlohmann::json& node, const std::string& where, bool 
     expect("active", node.value("active", nlohmann::json(true)).is_boolean(), "true or false");
     if (node.contains("layer")) {
         const auto& l = node["layer"];
-        if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31) fail("\"layer\" must be 0..31");
+        // Compared in 64 bits: a large number must not wrap into the range.
+        if (!l.is_number_integer() || l.get<int64_t>() < 0 || l.get<int64_t>() > 31) fail("\"layer\" must be 0..31");
     }
     for (const char* key : {"position", "rotation", "scale"}) {
         if (!node.contains(key)) continue;

@@ -176,6 +176,8 @@ TEST_F(TemplateTest, BadTemplatesAreErrorsNamingTheFile) {
         {R"({"components": [{"type": "Fighter", "level": 1}, {"type": "Sync"}]})",
          "component 'Sync' must come before 'Fighter'"},
         {R"({"layer": 40})", "\"layer\" must be 0..31"},
+        {R"({"layer": 4294967297})", "\"layer\" must be 0..31"},  // would wrap to 1 in 32 bits
+        {R"({"layer": 18446744073709551615})", "\"layer\" must be 0..31"},
         {R"({"positon": [1, 2]})", "unknown key \"positon\""},
         {R"({"children": [{"name": "Arm", "components": [{"type": "Body", "offset": [1]}]}]})", "object 'Arm'"},
     };
