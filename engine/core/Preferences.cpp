@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -67,7 +68,12 @@ void Preferences::Load() {
         if (!j.is_object()) throw std::runtime_error("is not a JSON object");
         for (const auto& [key, value] : j.items()) {
             if (value.is_number_integer()) {
-                values_[key] = value.get<int>();
+                // Only what an int holds; a larger number would wrap into another value.
+                bool fits = value.is_number_unsigned()
+                                ? value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                                : value.get<int64_t>() >= std::numeric_limits<int>::min() &&
+                                      value.get<int64_t>() <= std::numeric_limits<int>::max();
+                if (fits) values_[key] = value.get<int>();
             } else if (value.is_number_float()) {
                 values_[key] = value.get<float>();
             } else if (value.is_string()) {

@@ -72,6 +72,17 @@ TEST(Preferences, ABrokenFileStartsEmptyAndIsReplacedOnSave) {
     EXPECT_EQ(Preferences::AtFile(file)->GetInt("BGSound"), 1);
 }
 
+TEST(Preferences, IntegersBeyondAnIntAreNotReadAsInts) {
+    testing::TempFolder folder;
+    auto file = folder.Write("preferences.json",
+                             R"({"Wide": 4294967297, "Huge": 18446744073709551615, "Low": -2147483648, "High": 2147483647})");
+    auto p = Preferences::AtFile(file);
+    EXPECT_EQ(p->GetInt("Wide", 7), 7);  // not 1
+    EXPECT_EQ(p->GetInt("Huge", 7), 7);
+    EXPECT_EQ(p->GetInt("Low"), -2147483647 - 1);
+    EXPECT_EQ(p->GetInt("High"), 2147483647);
+}
+
 TEST(Preferences, DefaultPathFollowsTheEnvironment) {
     const char* saved[3] = {std::getenv("HANEUL_PREFERENCES"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
     std::string keep[3];
