@@ -113,8 +113,8 @@ TEST_F(RecipeTest, DegenerateAmounts) {
     // An amount below 1 would need nothing: refused.
     EXPECT_FALSE(elixir.CanCraftWith({Slot("Herb", 2), Slot("Water", 1)}, "전사", 0));
     EXPECT_FALSE(elixir.CanCraftWith({Slot("Herb", 2), Slot("Water", 1)}, "전사", -1));
-    // 2 * 2^30 does not wrap to a negative need.
-    EXPECT_FALSE(elixir.CanCraftWith({Slot("Herb", 50), Slot("Water", 50)}, "전사", 1 << 30));
+    // 2 * 2^30 herbs do not wrap to a negative need (the water slot holds enough).
+    EXPECT_FALSE(elixir.CanCraftWith({Slot("Herb", 50), Slot("Water", 1 << 30)}, "전사", 1 << 30));
 }
 
 TEST_F(RecipeTest, PlacedSlotWithoutDefinitionIsAnError) {
