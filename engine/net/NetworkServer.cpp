@@ -109,6 +109,12 @@ void NetworkServer::Poll() {
     }
     std::vector<int> gone;
     for (auto& [id, connection] : connections) {
+        if (!connection->IsDisconnecting() && connection->IsClosed() &&
+            !connection->Channel().CloseReason().empty()) {
+            // The transport failed it (a bad frame, a peer that stopped reading).
+            Log::Warning(fmt::format("connection {} ({}) dropped: {}", id, connection->Address(),
+                                     connection->Channel().CloseReason()));
+        }
         if (connection->IsDisconnecting() || connection->IsClosed()) gone.push_back(id);
     }
     for (int id : gone) DropConnection(id, true);

@@ -165,10 +165,14 @@ TEST(NetworkServer, BadFramesDropOnlyThatConnection) {
         raw.connect({asio::ip::make_address("127.0.0.1"), net.server.Port()});
         ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
         int rawId = net.server.Connections().rbegin()->first;
+        LogCapture log;
         asio::write(raw, asio::buffer(bytes));
-        if (std::string(name).find("truncated") != std::string::npos) raw.close();
+        bool truncated = std::string(name).find("truncated") != std::string::npos;
+        if (truncated) raw.close();
         ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 2; }));
         EXPECT_EQ(net.disconnected, std::vector<int>{rawId});
+        // A frame over the limit is named in the log; a peer's own close is no fault.
+        EXPECT_EQ(log.ContainsFragment(LogLevel::Warning, "exceeds the limit"), !truncated);
         net.b.Send(ChatTestMsg{"still there", 0});
         ASSERT_TRUE(net.Until([&] { return net.bGot.size() == 1; }));
     }
@@ -284,12 +288,14 @@ TEST(NetworkServer, ClientThatNeverReadsIsDropped) {
     ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
     int rawId = net.server.Connections().rbegin()->first;
     const ChatTestMsg big{std::string(30000, 'x'), 0};
+    LogCapture log;
     for (int i = 0; i < 2000 && net.server.FindConnection(rawId); ++i) {
         net.server.FindConnection(rawId)->Send(big);
         net.Poll();
     }
     EXPECT_EQ(net.server.FindConnection(rawId), nullptr);
     EXPECT_EQ(net.disconnected, std::vector<int>{rawId});
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "send queue full"));
     net.b.Send(ChatTestMsg{"still there", 0});
     ASSERT_TRUE(net.Until([&] { return net.bGot.size() == 1; }));
 }
