@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace engine::ui {
 namespace {
@@ -26,6 +27,10 @@ void CanvasGroup::DeclareFields(FieldTable& f) {
     f.Field("interactable", &CanvasGroup::interactable);
     f.Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
     f.Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+}
+
+void CanvasGroup::Tick() {
+    if (fade.Running()) alpha = fade.Step(GetTime().DeltaTime());
 }
 
 float CanvasGroup::EffectiveAlpha(const GameObject& object) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/ui/AlphaTween.h"
 
 namespace engine {
 class FieldTable;
@@ -18,7 +19,14 @@ public:
     static void DeclareFields(FieldTable& fields);
 
     float Alpha() const { return alpha; }
-    void SetAlpha(float a) { alpha = a; }
+    // At once; stops a running fade.
+    void SetAlpha(float a) {
+        fade.Cancel();
+        alpha = a;
+    }
+    // Animates the opacity from where it stands to alpha over duration
+    // seconds of frame time, along the easing curve.
+    void FadeAlpha(float to, float duration, Easing easing = Easing::Linear) { fade.Start(alpha, to, duration, easing); }
     bool Interactable() const { return interactable; }
     void SetInteractable(bool on) { interactable = on; }
     bool BlocksRaycasts() const { return blocksRaycasts; }
@@ -32,7 +40,11 @@ public:
     static bool EffectiveBlocksRaycasts(const GameObject& object);
     static bool EffectiveInteractable(const GameObject& object);
 
+protected:
+    void Tick() override;
+
 private:
+    AlphaTween fade;
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -2,6 +2,7 @@
 
 #include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderJson.h"
 #include "engine/ui/RectTransform.h"
 
@@ -20,9 +21,20 @@ RectTransform& Graphic::Rect() const { return *GetGameObject().GetComponent<Rect
 
 bool Graphic::IsHit(Vector2 screen) { return Rect().ContainsScreenPoint(screen); }
 
+void Graphic::SetRendererAlpha(float a) {
+    fade.Cancel();
+    rendererAlpha = a;
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration) { fade.Start(rendererAlpha, alpha, duration); }
+
+void Graphic::Tick() {
+    if (fade.Running()) rendererAlpha = fade.Step(GetTime().DeltaTime());
+}
+
 render::Color Graphic::DrawnColor(const DrawContext& context) const {
     render::Color c = color * tint;
-    c.a *= context.alpha;
+    c.a *= rendererAlpha * context.alpha;
     return c;
 }
 

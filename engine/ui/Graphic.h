@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/render/Color.h"
+#include "engine/ui/AlphaTween.h"
 #include "engine/ui/DrawContext.h"
 #include "engine/ui/LayoutSource.h"
 
@@ -30,6 +31,15 @@ public:
     bool RaycastTarget() const { return raycastTarget; }
     void SetRaycastTarget(bool on) { raycastTarget = on; }
 
+    // An opacity of the drawing beside the colour's alpha, for fades that
+    // must not touch the authored colour. Setting it stops a cross-fade.
+    float RendererAlpha() const { return rendererAlpha; }
+    void SetRendererAlpha(float a);
+    // Moves that opacity linearly from where it stands to alpha over duration
+    // seconds of frame time (the engine's time scale is always 1, so this is
+    // also unscaled time).
+    void CrossFadeAlpha(float alpha, float duration);
+
     RectTransform& Rect() const;
     // Whether a screen point hits this graphic (its rectangle by default).
     virtual bool IsHit(Vector2 screen);
@@ -39,12 +49,15 @@ public:
 
 protected:
     void OnCreate() override;
+    void Tick() override;
     render::Color DrawnColor(const DrawContext& context) const;
 
 private:
     render::Color color = render::Color::White();
     render::Color tint = render::Color::White();
     bool raycastTarget = true;
+    float rendererAlpha = 1.0f;
+    AlphaTween fade;
 };
 
 }  // namespace engine::ui
