@@ -1,6 +1,8 @@
 #include "engine/nav/NavAgent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -14,6 +16,13 @@ std::string Text(const Vector3& v) { return fmt::format("({}, {}, {})", v.x, v.y
 }  // namespace
 
 void NavAgentParams::Clamp() {
+    const NavAgentParams defaults;
+    for (auto [value, fallback] :
+         {std::pair{&speed, defaults.speed}, {&angularSpeed, defaults.angularSpeed},
+          {&acceleration, defaults.acceleration}, {&stoppingDistance, defaults.stoppingDistance},
+          {&radius, defaults.radius}}) {
+        if (!std::isfinite(*value)) *value = fallback;
+    }
     speed = std::max(0.0f, speed);
     acceleration = std::max(0.0f, acceleration);
     stoppingDistance = std::max(0.0f, stoppingDistance);
@@ -48,6 +57,10 @@ bool NavAgent::SetDestination(const Vector3& target) {
 }
 
 void NavAgent::SetVelocity(const Vector3& value) {
+    if (!std::isfinite(value.x) || !std::isfinite(value.z)) {
+        Log::Warning("navigation: velocity " + Text(value) + " is not finite; ignored");
+        return;
+    }
     velocity = {value.x, 0.0f, value.z};
     velocitySet = true;
 }

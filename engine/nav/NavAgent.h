@@ -31,7 +31,8 @@ struct NavAgentParams {
     bool autoRepath = true;
 
     // Brings every figure into its range: speed, acceleration and stopping
-    // distance at least 0, radius at least 0.01, priority 0..99.
+    // distance at least 0, radius at least 0.01, priority 0..99; a figure
+    // that is not finite takes its default.
     void Clamp();
 };
 
@@ -51,14 +52,15 @@ public:
 
     // Setting the velocity moves the agent by it in the next update, with no
     // steering; afterwards steering takes over again from that velocity
-    // (without a path it brakes to a halt at its acceleration).
+    // (without a path it brakes to a halt at its acceleration). A velocity
+    // that is not finite is ignored with a warning.
     Vector3 Velocity() const { return velocity; }
     void SetVelocity(const Vector3& value);
 
     float Speed() const { return params.speed; }
     void SetSpeed(float value) { Set(params.speed, value); }
     float AngularSpeed() const { return params.angularSpeed; }
-    void SetAngularSpeed(float value) { params.angularSpeed = value; }
+    void SetAngularSpeed(float value) { Set(params.angularSpeed, value); }
     float Acceleration() const { return params.acceleration; }
     void SetAcceleration(float value) { Set(params.acceleration, value); }
     float StoppingDistance() const { return params.stoppingDistance; }

@@ -1,6 +1,7 @@
 #include "engine/nav/NavCrowd.h"
 
 #include <cmath>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -487,6 +488,32 @@ TEST_F(NavCrowdTest, RebakingPutsAgentsBackOnTheNewMesh) {
     world.Update(kFrame);
     EXPECT_TRUE(agent.IsOnNavMesh());
     EXPECT_TRUE(agent.SetDestination({25, 0, 7}));
+}
+
+// A figure that is not finite would poison the agent's velocity for good.
+TEST_F(NavCrowdTest, FiguresThatAreNotFiniteLeaveTheAgentWalking) {
+    Bake(WallLayout());
+    LogCapture log;
+    const float inf = std::numeric_limits<float>::infinity();
+    NavAgent& agent = Crowd().CreateAgent({2, 0, 10});
+    agent.SetVelocity({NAN, 0, 1});
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: velocity (nan, 0, 1) is not finite; ignored"));
+    agent.SetVelocity({inf, 0, 0});
+    EXPECT_EQ(agent.Velocity(), Vector3{});
+    agent.SetSpeed(inf);
+    agent.SetAcceleration(NAN);
+    agent.SetStoppingDistance(inf);
+    agent.SetRadius(-inf);
+    agent.SetAngularSpeed(NAN);
+    const NavAgentParams defaults;
+    EXPECT_EQ(agent.Speed(), defaults.speed);
+    EXPECT_EQ(agent.Acceleration(), defaults.acceleration);
+    EXPECT_EQ(agent.StoppingDistance(), defaults.stoppingDistance);
+    EXPECT_EQ(agent.Radius(), defaults.radius);
+    EXPECT_EQ(agent.AngularSpeed(), defaults.angularSpeed);
+    ASSERT_TRUE(agent.SetDestination({2, 0, 15}));
+    WalkUntilStill(world, agent, 10.0f);
+    EXPECT_LT(Distance2D(agent.Position(), {2, 0, 15}), 0.05f);
 }
 
 }  // namespace
