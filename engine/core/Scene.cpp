@@ -175,25 +175,52 @@ void Scene::ProcessDestroys() {
 
 void Scene::DestroyObjectNow(GameObject& root) {
     if (root.destroyed_) return;
-    std::vector<GameObject*> preorder;
-    root.CollectSubtree(preorder, true);
-    std::vector<GameObject*> order(preorder.rbegin(), preorder.rend());  // children before parents
-    for (GameObject* o : order) {
-        o->destroyPending_ = true;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            c->RunDisable();
-            routines_.StopAll(c);
+    // Steps may hang new objects under the dying tree (an effect parented to it
+    // in OnDisable): they go in a further round, so that nothing outlives its parent.
+    constexpr int kMaxRounds = 16;
+    std::vector<GameObject*> all;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        std::vector<GameObject*> preorder;
+        root.CollectSubtree(preorder, true);
+        std::vector<GameObject*> order;  // children before parents
+        for (auto it = preorder.rbegin(); it != preorder.rend(); ++it) {
+            if (!(*it)->destroyed_) order.push_back(*it);
+        }
+        if (order.empty()) break;
+        for (GameObject* o : order) {
+            o->destroyPending_ = true;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                c->RunDisable();
+                routines_.StopAll(c);
+            }
+        }
+        for (GameObject* o : order) {
+            for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->RunDestroy();
+            o->destroyed_ = true;
+            o->activeInHierarchy_ = false;
+        }
+        all.insert(all.end(), order.begin(), order.end());
+    }
+    // Steps that keep adding: what is still alive below a destroyed object
+    // becomes a root and goes at the next destruction pass.
+    std::vector<GameObject*> rest;
+    root.CollectSubtree(rest, true);
+    for (GameObject* o : rest) {
+        if (o->destroyed_ || !o->parent_ || !o->parent_->destroyed_) continue;
+        std::erase(o->parent_->children_, o);
+        o->parent_ = nullptr;
+        Destroy(*o);
+    }
+    // Destroyed objects leave every parent that lives on: the root's, and one a
+    // step moved an object to.
+    for (GameObject* o : all) {
+        if (o->parent_ && !o->parent_->destroyed_) {
+            std::erase(o->parent_->children_, o);
+            o->parent_ = nullptr;
         }
     }
-    for (GameObject* o : order) {
-        for (size_t i = 0; i < o->components_.size(); ++i) o->components_[i]->RunDestroy();
-        o->destroyed_ = true;
-        o->activeInHierarchy_ = false;
-    }
-    if (root.parent_) std::erase(root.parent_->children_, &root);
-    root.parent_ = nullptr;
-    for (GameObject* o : order) o->MarkDead();
+    for (GameObject* o : all) o->MarkDead();
 }
 
 void Scene::DestroyComponentNow(Component& component) {

@@ -158,6 +158,52 @@ TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {
     EXPECT_EQ(s.scene.ObjectCount(), 0u);
 }
 
+// Spawns an effect under its own object when disabled, or moves its object to
+// another parent, as presentation code does while an object goes away.
+class DisableStep : public Component {
+public:
+    DisableStep(Journal& journal, GameObject* moveTo) : journal_(journal), moveTo_(moveTo) {}
+    Handle<GameObject> effect;
+
+protected:
+    void OnDisable() override {
+        if (moveTo_) {
+            GetGameObject().SetParent(moveTo_);
+            return;
+        }
+        GameObject& made = GetScene().CreateObject("Effect", &GetGameObject());
+        made.AddComponent<Recorder>(journal_, "effect");
+        effect = Handle<GameObject>(made);
+    }
+
+private:
+    Journal& journal_;
+    GameObject* moveTo_;
+};
+
+TEST_F(SceneTest, ObjectsHungUnderADyingTreeByItsStepsGoWithIt) {
+    auto& monster = s.scene.CreateObject("Monster");
+    auto& step = monster.AddComponent<DisableStep>(journal, nullptr);
+    s.Step();
+    s.scene.Destroy(monster);
+    s.Step(0.05);
+    EXPECT_FALSE(step.effect);  // not left with a parent that is gone
+    EXPECT_EQ(s.scene.ObjectCount(), 0u);
+    EXPECT_EQ(journal, (Journal{"effect.create", "effect.enable", "effect.disable", "effect.destroy"}));
+}
+
+TEST_F(SceneTest, AnObjectMovedOutByItsStepsLeavesItsNewParentWhenDestroyed) {
+    auto& keeper = s.scene.CreateObject("Keeper");
+    auto& parent = s.scene.CreateObject("P");
+    auto& child = s.scene.CreateObject("C", &parent);
+    child.AddComponent<DisableStep>(journal, &keeper);
+    s.Step();
+    s.scene.Destroy(parent);
+    s.Step(0.05);
+    EXPECT_EQ(keeper.ChildCount(), 0);  // no pointer to the destroyed child stays behind
+    EXPECT_EQ(s.scene.Objects(), (std::vector<GameObject*>{&keeper}));
+}
+
 TEST_F(SceneTest, DelayedDestroyWaitsForEngineTime) {
     auto& o = s.scene.CreateObject("A");
     Handle<GameObject> h(o);
