@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "engine/testing/TempFolder.h"
 
@@ -129,10 +131,15 @@ TEST_F(ResourcesTest, ExtensionLoadersServeOtherFiles) {
     EXPECT_NE(res.LoadPath<Other>("Sprites/Hero"), nullptr);  // same path, other class
 }
 
-TEST(ResourcesRoot, TestsSeeTheRepositoryAssets) {
-    const char* env = std::getenv("HANEUL_ASSETS");
-    ASSERT_NE(env, nullptr);
-    EXPECT_EQ(Resources::DefaultRoot(), std::filesystem::path(env) / "Resources");
+// Runs the same whether CTest sets HANEUL_ASSETS or the binary runs by hand.
+TEST(ResourcesRoot, FollowsHaneulAssetsElseTheWorkingDirectory) {
+    std::optional<std::string> saved;
+    if (const char* env = std::getenv("HANEUL_ASSETS")) saved = env;
+    setenv("HANEUL_ASSETS", "/srv/haneul/assets", 1);
+    EXPECT_EQ(Resources::DefaultRoot(), std::filesystem::path("/srv/haneul/assets/Resources"));
+    unsetenv("HANEUL_ASSETS");
+    EXPECT_EQ(Resources::DefaultRoot(), std::filesystem::path("assets/Resources"));
+    if (saved) setenv("HANEUL_ASSETS", saved->c_str(), 1);
 }
 
 }  // namespace
