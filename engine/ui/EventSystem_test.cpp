@@ -213,6 +213,18 @@ TEST_F(EventSystemTest, TwoTouchesAtOnceActOnTwoWidgets) {
                         "Left:exit", "Right:up #1", "Right:click #1", "Right:exit"}));
 }
 
+TEST_F(EventSystemTest, ATapWithinOneFrameStillClicks) {
+    GameObject& box = Box(t.root, "Box", {0, 0}, {100, 100});
+    box.AddComponent<Recorder>(log);
+    drive.Step([&](input::InputState& in) {
+        in.TouchDown(5, At(box));
+        in.TouchUp(5, At(box));
+    });
+    drive.Step();
+    drive.Step();
+    EXPECT_EQ(log, (Log{"Box:enter", "Box:down #0", "Box:up #0", "Box:click #0", "Box:exit"}));
+}
+
 TEST_F(EventSystemTest, ASecondFingerDraggingDoesNotDisturbTheFirst) {
     GameObject& stick = Box(t.root, "Stick", {-400, -200}, {200, 200});
     DragOnly& drag = stick.AddComponent<DragOnly>(log);
