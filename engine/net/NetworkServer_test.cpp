@@ -102,6 +102,14 @@ TEST(NetworkServer, MessagesRoundTripWithTwoClients) {
     EXPECT_EQ(bGot[0].count, 42);
     EXPECT_EQ(net.server.Connections().begin()->first, 1);
     EXPECT_EQ(net.server.Connections().rbegin()->first, 2);
+    // A new connection: its text form, and nothing granted yet.
+    const NetworkConnection& first = *net.server.Connections().begin()->second;
+    EXPECT_EQ(first.Address().rfind("127.0.0.1:", 0), 0u);
+    EXPECT_FALSE(first.isReady);
+    EXPECT_FALSE(first.isAuthenticated);
+    EXPECT_EQ(first.identity, nullptr);
+    EXPECT_TRUE(first.observing.empty());
+    EXPECT_EQ(first.LateLobbyCount, 10);
 }
 
 TEST(NetworkServer, KindCollisionFailsAtRegistration) {
