@@ -16,7 +16,9 @@ void TimerQueue::Schedule(const Component* owner, std::string name, double delay
                           std::function<void()> callback) {
     if (!callback) throw std::invalid_argument(fmt::format("timer '{}' has no callback", name));
     if (!(delay >= 0.0)) delay = 0.0;
-    Insert({time_.EngineTime() + delay, nextSeq_++}, Timer{owner, std::move(name), interval, std::move(callback)});
+    Key key{time_.EngineTime() + delay, nextSeq_++};
+    Insert(key, Timer{owner, std::move(name), interval, std::move(callback), running_});
+    if (running_) fresh_.push_back(key);
 }
 
 void TimerQueue::Insert(Key key, Timer timer) {
@@ -69,9 +71,11 @@ bool TimerQueue::IsScheduled(const Component* owner, std::string_view name) cons
 
 void TimerQueue::RunDue() {
     double now = time_.EngineTime() + Time::kEpsilon;
-    while (!timers_.empty()) {
+    running_ = true;
+    for (;;) {
         auto it = timers_.begin();
-        if (it->first.first > now) break;
+        while (it != timers_.end() && it->second.fresh) ++it;
+        if (it == timers_.end() || it->first.first > now) break;
         Key key = it->first;
         Timer timer = std::move(it->second);
         timers_.erase(it);
@@ -87,6 +91,11 @@ void TimerQueue::RunDue() {
             LogCurrentException(fmt::format("Timer '{}'", name), owner ? owner->GetGameObject().Name() : "");
         }
     }
+    running_ = false;
+    for (const Key& k : fresh_) {
+        if (auto t = timers_.find(k); t != timers_.end()) t->second.fresh = false;
+    }
+    fresh_.clear();
 }
 
 }  // namespace engine

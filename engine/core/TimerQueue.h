@@ -16,7 +16,8 @@ class Time;
 
 // Named one-shot and repeating timers of one scene, on engine time. Due timers
 // fire in the timer phase in due order, ties in scheduling order; a long frame
-// fires every due occurrence. Components use them through Component::ScheduleOnce
+// fires every due occurrence; a timer scheduled by a callback of the timer
+// phase fires no earlier than the next frame's. Components use them through Component::ScheduleOnce
 // and friends; they fire while the component is disabled and die with it.
 class TimerQueue {
 public:
@@ -41,11 +42,17 @@ private:
         std::string name;
         double interval;
         std::function<void()> callback;
+        // Scheduled by a callback of the running timer phase: fires from the
+        // next phase on, so a callback that schedules itself at once cannot
+        // keep one phase going for ever.
+        bool fresh = false;
     };
     void Insert(Key key, Timer timer);
     void Unindex(const Component* owner, Key key);
 
     const Time& time_;
+    bool running_ = false;
+    std::vector<Key> fresh_;
     uint64_t nextSeq_ = 0;
     std::map<Key, Timer> timers_;
     std::unordered_map<const Component*, std::vector<Key>> byOwner_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -69,6 +70,24 @@ TEST_F(TimerTest, ZeroDelayFiresInTheCurrentFrame) {
                           [&](Scene&) { c.ScheduleOnce("frame", 0.0, [&] { c.Note("frame"); }); });
     s.Step();
     EXPECT_EQ(journal, (std::vector<std::string>{"now@2", "frame@2"}));
+}
+
+TEST_F(TimerTest, ATimerScheduledByATimerCallbackFiresFromTheNextFrame) {
+    // At once, again and again: once per frame, not without end inside one.
+    int fired = 0;
+    std::function<void()> again = [&] {
+        if (++fired < 1000) c.ScheduleOnce("again", 0.0, again);
+    };
+    c.ScheduleOnce("again", 0.0, again);
+    s.Step();
+    EXPECT_EQ(fired, 1);
+    s.StepFrames(2);
+    EXPECT_EQ(fired, 3);
+    // A repeating timer still fires every period a long frame covers.
+    int repeats = 0;
+    c.ScheduleRepeating("r", 0.0, 0.1, [&] { ++repeats; });
+    s.Step(0.25);
+    EXPECT_EQ(repeats, 3);
 }
 
 TEST_F(TimerTest, ReschedulingAddsAnotherAndCancelStopsAllOfThatName) {
