@@ -162,8 +162,9 @@ TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {
 // another parent, as presentation code does while an object goes away.
 class DisableStep : public Component {
 public:
-    DisableStep(Journal& journal, GameObject* moveTo) : journal_(journal), moveTo_(moveTo) {}
-    Handle<GameObject> effect;
+    // The effect's handle goes to the test: this component is gone when it looks.
+    DisableStep(Journal& journal, GameObject* moveTo, Handle<GameObject>* effect = nullptr)
+        : journal_(journal), moveTo_(moveTo), effect_(effect) {}
 
 protected:
     void OnDisable() override {
@@ -173,21 +174,23 @@ protected:
         }
         GameObject& made = GetScene().CreateObject("Effect", &GetGameObject());
         made.AddComponent<Recorder>(journal_, "effect");
-        effect = Handle<GameObject>(made);
+        if (effect_) *effect_ = Handle<GameObject>(made);
     }
 
 private:
     Journal& journal_;
     GameObject* moveTo_;
+    Handle<GameObject>* effect_;
 };
 
 TEST_F(SceneTest, ObjectsHungUnderADyingTreeByItsStepsGoWithIt) {
     auto& monster = s.scene.CreateObject("Monster");
-    auto& step = monster.AddComponent<DisableStep>(journal, nullptr);
+    Handle<GameObject> effect;
+    monster.AddComponent<DisableStep>(journal, nullptr, &effect);
     s.Step();
     s.scene.Destroy(monster);
     s.Step(0.05);
-    EXPECT_FALSE(step.effect);  // not left with a parent that is gone
+    EXPECT_FALSE(effect);  // not left with a parent that is gone
     EXPECT_EQ(s.scene.ObjectCount(), 0u);
     EXPECT_EQ(journal, (Journal{"effect.create", "effect.enable", "effect.disable", "effect.destroy"}));
 }
