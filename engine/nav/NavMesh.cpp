@@ -19,6 +19,12 @@ namespace {
 constexpr int kMaxLayersPerTile = 4;
 constexpr int kQueryNodes = 8192;
 constexpr int kVertsPerPoly = 6;
+// The cache looks up an oriented box's tiles under a square of this many
+// times its longer half extent.
+constexpr float kCacheBoxSquare = 1.41f;
+// Tile-cache slots for the pieces of boxes cut in several, above the two
+// per obstacle that moving boxes need.
+constexpr int kSpareCarvingPieces = 2048;
 
 struct HeightfieldDeleter {
     void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -89,6 +95,7 @@ void NavMesh::Clear() {
     mesh = nullptr;
     built = false;
     carvingPending = false;
+    roundTiles.clear();
     ++revision;
 }
 
@@ -151,8 +158,9 @@ bool NavMesh::Build(const NavMeshSource& source) {
     tcparams.walkableClimb = settings.agentMaxClimb;
     tcparams.maxSimplificationError = 1.3f;
     tcparams.maxTiles = tw * th * kMaxLayersPerTile;
-    // A moved box holds a second slot until its old footprint is gone.
-    tcparams.maxObstacles = 2 * settings.maxObstacles;
+    // A moved box holds a second slot until its old footprint is gone; the
+    // pieces of long boxes take spare ones.
+    tcparams.maxObstacles = std::min(0xffff, 2 * settings.maxObstacles + kSpareCarvingPieces);
 
     alloc = std::make_unique<dtTileCacheAlloc>();
     cache = dtAllocTileCache();
@@ -456,10 +464,10 @@ bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDi
     return true;
 }
 
-dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
-                                  int* tilesTouched) {
-    if (tilesTouched) *tilesTouched = 0;
-    if (!built) return 0;
+void NavMesh::CarvingPieces(const Vector3& center, const Vector3& halfExtents, float yawRadians,
+                            std::vector<CarvingPiece>& pieces) const {
+    pieces.clear();
+    if (!built) return;
     const float r = settings.agentRadius;
     Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
                     std::fabs(halfExtents.z) + r};
@@ -484,24 +492,87 @@ dtObstacleRef NavMesh::AddCarving(const Vector3& center, const Vector3& halfExte
     double shiftX = 0.0, shiftZ = 0.0;
     if (!trim(toMeshX * axisX[0] + toMeshZ * axisX[1], widened.x, shiftX) ||
         !trim(toMeshX * axisZ[0] + toMeshZ * axisZ[1], widened.z, shiftZ))
-        return 0;
-    const Vector3 middle{float(center.x + shiftX * axisX[0] + shiftZ * axisZ[0]), center.y,
-                         float(center.z + shiftX * axisX[1] + shiftZ * axisZ[1])};
-    dtObstacleRef ref = 0;
-    if (dtStatusFailed(cache->addBoxObstacle(Ptr(middle), Ptr(widened), yawRadians, &ref))) return 0;
-    if (tilesTouched) {
-        // The tiles the cache itself will look up for the box.
-        float lo[3], hi[3];
-        cache->getObstacleBounds(cache->getObstacleByRef(ref), lo, hi);
-        dtCompressedTileRef tiles[4 * DT_MAX_TOUCHED_TILES];
-        cache->queryTiles(lo, hi, tiles, tilesTouched, 4 * DT_MAX_TOUCHED_TILES);
+        return;
+    const double middleX = center.x + shiftX * axisX[0] + shiftZ * axisZ[0];
+    const double middleZ = center.z + shiftX * axisX[1] + shiftZ * axisZ[1];
+
+    // The cache finds a box's tiles under the square of half side 1.41 times
+    // its longer half extent. A square under two tiles wide touches at most
+    // six tiles where it lies well, one under a tile wide never more than
+    // four (on one layer): start near the first and shrink until every
+    // piece fits.
+    const double tileWorld = double(settings.tileSize) * settings.cellSize;
+    double maxHalf = 0.99 * tileWorld / kCacheBoxSquare;
+    for (int attempt = 0;; ++attempt) {
+        const int nx = int(std::max(1.0, std::ceil(double(widened.x) / maxHalf)));
+        const int nz = int(std::max(1.0, std::ceil(double(widened.z) / maxHalf)));
+        const Vector3 half{float(double(widened.x) / nx), widened.y, float(double(widened.z) / nz)};
+        pieces.clear();
+        bool fit = true;
+        for (int i = 0; i < nx; ++i) {
+            const double along = (2.0 * i + 1.0 - nx) * double(half.x);
+            for (int k = 0; k < nz; ++k) {
+                const double across = (2.0 * k + 1.0 - nz) * double(half.z);
+                CarvingPiece piece;
+                piece.center = {float(middleX + along * axisX[0] + across * axisZ[0]), center.y,
+                                float(middleZ + along * axisX[1] + across * axisZ[1])};
+                piece.halfExtents = half;
+                piece.yawRadians = yawRadians;
+                dtCompressedTileRef tiles[kMaxCarvedTilesPerBox + 1];
+                int count = 0;
+                fit = fit && TilesUnder(piece, tiles, count) <= kMaxCarvedTilesPerBox;
+                pieces.push_back(piece);
+            }
+        }
+        // Stacked layers can crowd even a small piece: past a quarter tile
+        // smaller pieces no longer help.
+        if (fit || maxHalf < 0.25 * tileWorld / kCacheBoxSquare) return;
+        maxHalf *= 0.8;
     }
+}
+
+int NavMesh::TilesUnder(const CarvingPiece& piece, dtCompressedTileRef* tiles, int& count) const {
+    // The bounds the cache itself takes for an oriented box.
+    const float square = kCacheBoxSquare * std::max(piece.halfExtents.x, piece.halfExtents.z);
+    const float lo[3] = {piece.center.x - square, piece.center.y - piece.halfExtents.y,
+                         piece.center.z - square};
+    const float hi[3] = {piece.center.x + square, piece.center.y + piece.halfExtents.y,
+                         piece.center.z + square};
+    count = 0;
+    cache->queryTiles(lo, hi, tiles, &count, kMaxCarvedTilesPerBox + 1);
+    return count;
+}
+
+bool NavMesh::FitsRound(const dtCompressedTileRef* tiles, int count) {
+    int fresh = 0;
+    for (int i = 0; i < count; ++i)
+        fresh += std::find(roundTiles.begin(), roundTiles.end(), tiles[i]) == roundTiles.end();
+    if (int(roundTiles.size()) + fresh > kMaxTilesPerRound) return false;
+    for (int i = 0; i < count; ++i)
+        if (std::find(roundTiles.begin(), roundTiles.end(), tiles[i]) == roundTiles.end())
+            roundTiles.push_back(tiles[i]);
+    return true;
+}
+
+dtObstacleRef NavMesh::AddCarving(const CarvingPiece& piece) {
+    if (!built) return 0;
+    dtCompressedTileRef tiles[kMaxCarvedTilesPerBox + 1];
+    int count = 0;
+    TilesUnder(piece, tiles, count);
+    if (!FitsRound(tiles, std::min(count, kMaxCarvedTilesPerBox))) return 0;
+    dtObstacleRef ref = 0;
+    if (dtStatusFailed(cache->addBoxObstacle(Ptr(piece.center), Ptr(piece.halfExtents),
+                                             piece.yawRadians, &ref)))
+        return 0;
     carvingPending = true;
     return ref;
 }
 
 bool NavMesh::RemoveCarving(dtObstacleRef ref) {
     if (!built) return true;
+    const dtTileCacheObstacle* ob = cache->getObstacleByRef(ref);
+    if (!ob) return true;
+    if (!FitsRound(ob->touched, ob->ntouched)) return false;
     const dtStatus status = cache->removeObstacle(ref);
     if (dtStatusFailed(status)) return !dtStatusDetail(status, DT_BUFFER_TOO_SMALL);
     carvingPending = true;
@@ -516,6 +587,8 @@ bool NavMesh::UpdateCarving(int maxTileRebuilds) {
         ++revision;
         carvingPending = !upToDate;
     }
+    // Caught up: the next requests start a new round of rebuilds.
+    if (!carvingPending) roundTiles.clear();
     return !carvingPending;
 }
 

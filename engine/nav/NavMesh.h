@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -61,16 +62,25 @@ public:
     static dtQueryFilter Filter(int areaMask);
 
     // Carving: a box turned `yawRadians` about the vertical axis (positive
-    // turns x towards -z), widened by the baked agent radius. Changes show
-    // after UpdateCarving has rebuilt the touched tiles. Add returns 0 and
-    // Remove false while the cache's request queue or its slots (twice
-    // maxObstacles) are full: try again later. Add also returns 0 for a box
-    // that misses the mesh, and keeps of any box only what lies over it.
-    // `tilesTouched` gets how many tiles the cache will rebuild for the box;
-    // it carves no more than kMaxCarvedTilesPerBox of them.
+    // turns x towards -z), widened by the baked agent radius. The cache
+    // carves a box into no more tiles than kMaxCarvedTilesPerBox, so a box
+    // is cut, along its own axes, into pieces that each stay within that,
+    // and carves as the union of its pieces. Of a box that reaches far past
+    // the mesh only what lies over it is kept.
+    struct CarvingPiece {
+        Vector3 center;
+        Vector3 halfExtents;
+        float yawRadians = 0.0f;
+    };
     static constexpr int kMaxCarvedTilesPerBox = DT_MAX_TOUCHED_TILES;
-    dtObstacleRef AddCarving(const Vector3& center, const Vector3& halfExtents, float yawRadians,
-                             int* tilesTouched = nullptr);
+    // Empty when the box misses the mesh.
+    void CarvingPieces(const Vector3& center, const Vector3& halfExtents, float yawRadians,
+                       std::vector<CarvingPiece>& pieces) const;
+    // Changes show after UpdateCarving has rebuilt the touched tiles. Add
+    // returns 0 and Remove false while the cache cannot take the request
+    // now (its request queue, its slots, or the tiles one round of rebuilds
+    // holds are full): try again later.
+    dtObstacleRef AddCarving(const CarvingPiece& piece);
     bool RemoveCarving(dtObstacleRef ref);
     // Rebuilds at most `maxTileRebuilds` tiles; true when nothing is left.
     bool UpdateCarving(int maxTileRebuilds);
@@ -88,10 +98,21 @@ private:
     void Clear();
     bool BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* bmin,
                          const float* bmax);
+    // The tiles the cache will rebuild for `piece`, at most one past
+    // kMaxCarvedTilesPerBox into `tiles`.
+    int TilesUnder(const CarvingPiece& piece, dtCompressedTileRef* tiles, int& count) const;
+    // Takes the request's tiles into the current round of rebuilds, or
+    // false when the round cannot hold them.
+    bool FitsRound(const dtCompressedTileRef* tiles, int count);
 
     NavMeshBuildSettings settings;
     bool built = false;
     bool carvingPending = false;
+    // Tiles of the requests since the cache last caught up: it rebuilds no
+    // more than kMaxTilesPerRound from one round of requests and silently
+    // drops the rest.
+    static constexpr int kMaxTilesPerRound = 64;
+    std::vector<dtCompressedTileRef> roundTiles;
     unsigned revision = 0;
     unsigned generation = 0;
     float bmin[3] = {};

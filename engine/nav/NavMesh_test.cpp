@@ -478,29 +478,214 @@ TEST(NavCarving, DegenerateBoxesCarveOnlyWhatTheyCover) {
     }
 }
 
-TEST(NavCarving, BoxOverMoreTilesThanTheCacheCarvesSaysSoOnce) {
+TEST(NavCarving, BoxOverMoreTilesThanTheCacheCarvesPerBoxCarvesItAll) {
     LogCapture log;
     NavMeshSource open;
     open.AddWalkableArea(Rect(0, 0, 40, 40));  // three by three tiles
     NavWorld world;
     ASSERT_TRUE(world.Build(open));
     NavObstacle& box = world.CreateObstacle();
-    box.SetBox({20, 0, 20}, {4, 1, 4}, 0.0f);
-    box.SetCarving(true);
-    world.Update(0.1f);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
     box.SetBox({20, 0, 20}, {36, 1, 36}, 0.0f);
+    box.SetCarving(true);
+    world.FlushCarving();
+    for (float x = 2.0f; x <= 38.0f; x += 1.0f) {
+        for (float y = 2.0f; y <= 38.0f; y += 1.0f) EXPECT_FALSE(OnMesh(world.Mesh(), x, y)) << x << ", " << y;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+}
+
+// A corridor 34 wide (x 8..42) and 60 long, three tiles by four, and a 40 x 3
+// box lying across it.
+struct LongBoxAcross {
+    static constexpr float kHalfLength = 20.0f, kHalfWidth = 1.5f;
+
+    explicit LongBoxAcross(float yawDegrees) : yaw(yawDegrees) {
+        NavMeshSource source;
+        source.AddWalkableArea(Rect(8, 0, 42, 60));
+        built = world.Build(source);
+    }
+
+    // How far (x, z) lies outside the box's widened footprint when the box is
+    // centred at z; negative inside.
+    float Outside(float x, float z, float centreZ) const {
+        const float a = yaw * std::numbers::pi_v<float> / 180.0f;
+        const float dx = x - 25.0f, dz = z - centreZ;
+        // The box's own axes: yaw turns x towards -z.
+        const float lx = dx * std::cos(a) - dz * std::sin(a);
+        const float lz = dx * std::sin(a) + dz * std::cos(a);
+        const float r = world.Mesh().Settings().agentRadius;
+        return std::max(std::fabs(lx) - (kHalfLength + r), std::fabs(lz) - (kHalfWidth + r));
+    }
+
+    // Every mesh point away from the footprint's edge is carved exactly when
+    // it lies in the footprint; returns how many were carved.
+    int ExpectFootprint(float centreZ) const {
+        int carved = 0;
+        for (float x = 9.5f; x <= 40.5f; x += 0.5f) {
+            for (float z = 1.5f; z <= 58.5f; z += 0.5f) {
+                const float outside = Outside(x, z, centreZ);
+                if (std::fabs(outside) < 0.6f) continue;  // the cells along the edge round either way
+                EXPECT_EQ(OnMesh(world.Mesh(), x, z), outside > 0) << x << ", " << z;
+                carved += outside <= 0;
+            }
+        }
+        return carved;
+    }
+
+    // Complete paths from below to above the box, along several lines.
+    int CompletePathsAcross() const {
+        int complete = 0;
+        for (float x = 10.0f; x <= 40.0f; x += 2.0f) {
+            NavMeshPath path;
+            complete += world.Mesh().CalculatePath({x, 0, 3}, {x, 0, 57}, kAllAreas, path) &&
+                        path.status == NavMeshPathStatus::PathComplete;
+        }
+        return complete;
+    }
+
+    float yaw;
+    NavWorld world;
+    bool built = false;
+};
+
+TEST(NavCarving, LongBoxAcrossAWideCorridorBlocksItUntilRemoved) {
+    for (float yaw : {0.0f, 30.0f}) {
+        SCOPED_TRACE(yaw);
+        LogCapture log;
+        LongBoxAcross c(yaw);
+        ASSERT_TRUE(c.built);
+        EXPECT_EQ(c.CompletePathsAcross(), 16);
+        NavObstacle& box = c.world.CreateObstacle();
+        // Where the cache, carving eight of the box's tiles, would miss its
+        // right end.
+        box.SetBox({25, 0, 44}, {2 * LongBoxAcross::kHalfLength, 1, 2 * LongBoxAcross::kHalfWidth}, yaw);
+        box.SetCarving(true);
+        c.world.Update(0.1f);
+        EXPECT_GT(c.ExpectFootprint(44), 250);
+        EXPECT_EQ(c.CompletePathsAcross(), 0);
+        EXPECT_EQ(log.Count(LogLevel::Warning), 0u);
+
+        c.world.DestroyObstacle(box);
+        c.world.Update(0.1f);
+        EXPECT_EQ(c.CompletePathsAcross(), 16);
+        for (float x = 9.5f; x <= 40.5f; x += 0.5f) EXPECT_TRUE(OnMesh(c.world.Mesh(), x, 44)) << x;
+    }
+}
+
+TEST(NavCarving, LongBoxMovedEveryFrameCarvesWhereItIsNow) {
+    for (float yaw : {0.0f, 30.0f}) {
+        SCOPED_TRACE(yaw);
+        LongBoxAcross c(yaw);
+        ASSERT_TRUE(c.built);
+        NavObstacle& box = c.world.CreateObstacle();
+        box.SetCarving(true);
+        for (int frame = 0; frame <= 24; ++frame) {
+            const float z = 18.0f + float(frame);
+            box.SetBox({25, 0, z}, {2 * LongBoxAcross::kHalfLength, 1, 2 * LongBoxAcross::kHalfWidth}, yaw);
+            c.world.Update(1.0f / 30.0f);
+            SCOPED_TRACE(frame);
+            EXPECT_GT(c.ExpectFootprint(z), 250);
+            EXPECT_EQ(c.CompletePathsAcross(), 0);
+        }
+    }
+}
+
+// More pieces than the cache takes in one frame: they follow in the next
+// ones, and boxes removed meanwhile leave nothing behind.
+TEST(NavCarving, PiecesBeyondTheRequestQueueFollowAndRemovalsAreNotLost) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 60, 128));
+    NavWorld world;
+    ASSERT_TRUE(world.Build(source));
+    std::vector<NavObstacle*> boxes;
+    for (int i = 0; i < 30; ++i) {
+        boxes.push_back(&world.CreateObstacle());
+        boxes.back()->SetBox({30, 0, 4.0f + 4.0f * float(i)}, {56, 1, 2}, 0.0f);
+        boxes.back()->SetCarving(true);
+    }
+    auto carvedAt = [&](int i, float x) { return !OnMesh(world.Mesh(), x, 4.0f + 4.0f * float(i)); };
+    auto wholeBoxes = [&] {
+        int n = 0;
+        for (int i = 0; i < int(boxes.size()); ++i) {
+            bool whole = true;
+            for (float x = 11.0f; x <= 49.0f; x += 1.0f) whole = whole && carvedAt(i, x);
+            n += whole;
+        }
+        return n;
+    };
     world.Update(0.1f);
-    box.SetBox({20, 0, 21}, {36, 1, 36}, 0.0f);
-    world.Update(0.1f);
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "carving box covers 9 tiles, more than the 8"));
+    EXPECT_LT(wholeBoxes(), 30);
+    // Every other box goes while some of its pieces still wait.
+    std::vector<int> kept;
+    for (int i = 0; i < 30; ++i) {
+        if (i % 2) {
+            world.DestroyObstacle(*boxes[size_t(i)]);
+        } else {
+            kept.push_back(i);
+        }
+    }
+    for (int frame = 0; frame < 10; ++frame) world.Update(0.1f);
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        for (float x = 11.0f; x <= 49.0f; x += 1.0f) EXPECT_EQ(carvedAt(i, x), i % 2 == 0) << x;
+    }
+}
+
+// Boxes on tile corners, four tiles each: one frame's requests would touch
+// more tiles than the cache rebuilds in one round, and none may be skipped.
+TEST(NavCarving, BoxesOverMoreTilesThanOneRoundOfRebuildsAllCarve) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 192, 192));  // twelve by twelve tiles
+    NavWorld world;
+    ASSERT_TRUE(world.Build(source));
+    const float tile = float(world.Mesh().Settings().tileSize) * world.Mesh().Settings().cellSize;
+    for (int i = 1; i < 12; ++i) {
+        for (int j = 1; j < 12; ++j) {
+            NavObstacle& box = world.CreateObstacle();
+            box.SetBox({tile * float(i), 0, tile * float(j)}, {4, 1, 4}, 0.0f);
+            box.SetCarving(true);
+        }
+    }
+    world.FlushCarving();
+    for (int i = 1; i < 12; ++i) {
+        for (int j = 1; j < 12; ++j) {
+            for (float dx : {-1.5f, 1.5f}) {
+                for (float dz : {-1.5f, 1.5f}) {
+                    EXPECT_FALSE(OnMesh(world.Mesh(), tile * float(i) + dx, tile * float(j) + dz))
+                        << i << ", " << j << " (" << dx << ", " << dz << ")";
+                }
+            }
+        }
+    }
+}
+
+// maxObstacles counts boxes, not their pieces.
+TEST(NavCarving, LongBoxesCountOnceAgainstMaxObstacles) {
+    NavMeshSource source;
+    source.AddWalkableArea(Rect(0, 0, 60, 40));
+    source.Settings().maxObstacles = 2;
+    NavWorld world;
+    ASSERT_TRUE(world.Build(source));
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        NavObstacle& box = world.CreateObstacle();
+        box.SetBox({30, 0, 8.0f + 12.0f * float(i)}, {40, 1, 2}, 0.0f);
+        box.SetCarving(true);
+    }
+    world.FlushCarving();
+    for (float x = 11.0f; x <= 49.0f; x += 1.0f) {
+        EXPECT_FALSE(OnMesh(world.Mesh(), x, 8)) << x;
+        EXPECT_FALSE(OnMesh(world.Mesh(), x, 20)) << x;
+        EXPECT_TRUE(OnMesh(world.Mesh(), x, 32)) << x;
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning,
+                        "navigation: more carving obstacles than maxObstacles, one does not carve"),
+              1u);
 }
 
 // A huge box is trimmed to the mesh along its own axes: what lies over the
 // mesh is carved exactly as the whole box would carve it.
 TEST(NavCarving, HugeTurnedBoxCarvesItsWholeFootprintOverTheMesh) {
-    // Six tiles: the tile cache carves at most eight per box.
     NavMeshSource open;
     open.AddWalkableArea(Rect(0, 0, 40, 30));
     NavWorld world;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <vector>
+
 #include <DetourTileCache.h>
 
 #include "engine/core/Vector3.h"
+#include "engine/nav/NavMesh.h"
 
 namespace engine::nav {
 
@@ -43,9 +46,12 @@ private:
     bool seen = false;
     bool refused = false;
     bool unusable = false;  // a figure of its box is not finite (warned once)
-    bool tooWide = false;   // covers more tiles than the cache carves per box (warned once)
-    // What the tile cache holds now.
-    dtObstacleRef ref = 0;
+    // Counts against maxObstacles from its first piece until its last one
+    // has left the cache.
+    bool placed = false;
+    // The pieces the tile cache holds, and those it had no room for yet.
+    std::vector<dtObstacleRef> pieces;
+    std::vector<NavMesh::CarvingPiece> waiting;
     Vector3 carvedCenter;
     Vector3 carvedSize;
     float carvedYaw = 0.0f;

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include <fmt/format.h>
-
 #include "engine/core/Log.h"
 
 namespace engine::nav {
@@ -34,22 +32,28 @@ void NavWorld::DestroyObstacle(NavObstacle& obstacle) {
     auto it = std::find_if(obstacles.begin(), obstacles.end(),
                            [&](const auto& o) { return o.get() == &obstacle; });
     if (it == obstacles.end()) return;
-    if (obstacle.ref != 0 && obstacleGeneration == mesh.Generation()) removals.push_back(obstacle.ref);
+    if (obstacleGeneration == mesh.Generation())
+        removals.insert(removals.end(), obstacle.pieces.begin(), obstacle.pieces.end());
     obstacles.erase(it);
 }
 
-void NavWorld::SyncObstacles(float dt) {
+size_t NavWorld::SyncObstacles(float dt) {
     if (obstacleGeneration != mesh.Generation()) {
         // A new bake knows none of the old carvings.
         obstacleGeneration = mesh.Generation();
         removals.clear();
-        for (auto& o : obstacles) o->ref = 0;
+        for (auto& o : obstacles) {
+            o->placed = false;
+            o->pieces.clear();
+            o->waiting.clear();
+        }
     }
     removals.erase(std::remove_if(removals.begin(), removals.end(),
                                   [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
                    removals.end());
+    size_t left = removals.size();
     int carving = 0;
-    for (const auto& o : obstacles) carving += o->ref != 0;
+    for (const auto& o : obstacles) carving += o->placed;
     for (auto& owned : obstacles) {
         NavObstacle& o = *owned;
         if (dt > 0.0f) {
@@ -63,39 +67,47 @@ void NavWorld::SyncObstacles(float dt) {
         o.unusable = !usable;
         const bool wanted = o.enabled && o.carving && mesh.IsBuilt() && usable;
         const bool same = o.carvedCenter == o.center && o.carvedSize == o.size && o.carvedYaw == o.yaw;
-        if (o.ref != 0 && (!wanted || !same)) {
-            if (!mesh.RemoveCarving(o.ref)) continue;  // queue full: next frame
-            o.ref = 0;
+        if (o.placed && (!wanted || !same)) {
+            o.waiting.clear();
+            o.pieces.erase(std::remove_if(o.pieces.begin(), o.pieces.end(),
+                                          [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
+                           o.pieces.end());
+            if (!o.pieces.empty()) {  // the cache is full: the rest next frame
+                ++left;
+                continue;
+            }
+            o.placed = false;
             --carving;
         }
         if (!wanted) o.refused = false;
-        if (o.ref == 0 && wanted) {
+        if (!o.placed && wanted) {
             if (carving >= mesh.Settings().maxObstacles) {
                 if (!o.refused)
                     Log::Warning("navigation: more carving obstacles than maxObstacles, one does not carve");
                 o.refused = true;
                 continue;
             }
-            // 0 while the cache's queue is full or the box misses the mesh:
-            // tried again next frame.
-            int tiles = 0;
-            o.ref = mesh.AddCarving(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f,
-                                    &tiles);
-            if (o.ref != 0) {
-                const bool tooWide = tiles > NavMesh::kMaxCarvedTilesPerBox;
-                if (tooWide && !o.tooWide)
-                    Log::Warning(fmt::format("navigation: carving box covers {} tiles, more than the {} "
-                                             "carved per box; the rest stays walkable",
-                                             tiles, NavMesh::kMaxCarvedTilesPerBox));
-                o.tooWide = tooWide;
-                ++carving;
-                o.refused = false;
-                o.carvedCenter = o.center;
-                o.carvedSize = o.size;
-                o.carvedYaw = o.yaw;
-            }
+            mesh.CarvingPieces(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f,
+                               o.waiting);
+            if (o.waiting.empty()) continue;  // misses the mesh: tried again next frame
+            o.placed = true;
+            ++carving;
+            o.refused = false;
+            o.carvedCenter = o.center;
+            o.carvedSize = o.size;
+            o.carvedYaw = o.yaw;
         }
+        // Pieces the cache cannot take this frame follow in later ones.
+        size_t added = 0;
+        for (; added < o.waiting.size(); ++added) {
+            const dtObstacleRef ref = mesh.AddCarving(o.waiting[added]);
+            if (ref == 0) break;
+            o.pieces.push_back(ref);
+        }
+        o.waiting.erase(o.waiting.begin(), o.waiting.begin() + std::ptrdiff_t(added));
+        left += o.waiting.size();
     }
+    return left;
 }
 
 void NavWorld::Update(float dt) {
@@ -105,8 +117,15 @@ void NavWorld::Update(float dt) {
 }
 
 void NavWorld::FlushCarving() {
-    SyncObstacles(0.0f);
-    while (!mesh.UpdateCarving(kCarvingTilesPerFrame)) SyncObstacles(0.0f);
+    size_t left = SyncObstacles(0.0f);
+    for (;;) {
+        const bool done = mesh.UpdateCarving(kCarvingTilesPerFrame);
+        if (done && left == 0) break;
+        const size_t before = left;
+        left = SyncObstacles(0.0f);
+        // Caught up and still nothing taken: the cache has no room for them.
+        if (done && left == before) break;
+    }
 }
 
 }  // namespace engine::nav

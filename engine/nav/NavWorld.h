@@ -39,7 +39,9 @@ public:
     void FlushCarving();
 
 private:
-    void SyncObstacles(float dt);
+    // Hands obstacle changes to the cache; returns how many requests it
+    // could not take yet.
+    size_t SyncObstacles(float dt);
 
     NavMesh mesh;
     NavCrowd crowd;
