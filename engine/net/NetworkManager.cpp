@@ -154,6 +154,23 @@ GameObject& NetworkManager::GetStartPosition() const {
     return *alive.front();
 }
 
+GameObject& NetworkManager::GetNearestStartPosition(Vector2 from) const {
+    std::vector<GameObject*> alive = StartPositions();
+    if (alive.empty()) throw std::logic_error("no start position registered");
+    GameObject* nearest = nullptr;
+    float nearestDistance = 0;
+    for (GameObject* position : alive) {
+        Vector3 at = position->GetTransform().Position();
+        float distance = Vector2::Distance(at.XY(), from);
+        // Strictly nearer only: a tie keeps the earlier registration.
+        if (!nearest || distance < nearestDistance) {
+            nearest = position;
+            nearestDistance = distance;
+        }
+    }
+    return *nearest;
+}
+
 void NetworkManager::ReceivePhase() {
     server.Poll();
     client.Poll();

@@ -10,6 +10,7 @@
 
 #include "engine/core/FrameSystems.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Vector2.h"
 #include "engine/net/NetworkClient.h"
 #include "engine/net/NetworkServer.h"
 
@@ -93,6 +94,9 @@ public:
     std::vector<GameObject*> StartPositions() const;
     // The default choice: the first registered. Throws when there is none.
     GameObject& GetStartPosition() const;
+    // The one whose position, without its depth, is nearest to from; of
+    // equally near ones the first registered. Throws when there is none.
+    GameObject& GetNearestStartPosition(Vector2 from) const;
 
     // --- Frame phases (AttachTo adds them to the scene's systems)
     void ReceivePhase();

@@ -101,6 +101,28 @@ TEST(NetworkManager, StartPositionsInRegistrationOrder) {
     EXPECT_EQ(manager.StartPositions().size(), 1u);
 }
 
+TEST(NetworkManager, NearestStartPositionIgnoresDepthAndKeepsTheFirstOfATie) {
+    ManualClock clock;
+    Scene scene(clock);
+    TestManager manager;
+    EXPECT_THROW(manager.GetNearestStartPosition(Vector2(0, 0)), std::logic_error);
+    GameObject& east = scene.CreateObject("east");
+    GameObject& west = scene.CreateObject("west");
+    GameObject& deep = scene.CreateObject("deep");
+    east.GetTransform().SetPosition(Vector3(10, 0, 0));
+    west.GetTransform().SetPosition(Vector3(-10, 0, 0));
+    // Far away only through its depth, which does not count.
+    deep.GetTransform().SetPosition(Vector3(1, 1, 500));
+    manager.RegisterStartPosition(east);
+    manager.RegisterStartPosition(west);
+    manager.RegisterStartPosition(deep);
+    EXPECT_EQ(&manager.GetNearestStartPosition(Vector2(0, 0)), &deep);
+    manager.UnregisterStartPosition(deep);
+    // East and west are equally near: east came first.
+    EXPECT_EQ(&manager.GetNearestStartPosition(Vector2(0, 0)), &east);
+    EXPECT_EQ(&manager.GetNearestStartPosition(Vector2(-6, 3)), &west);
+}
+
 TEST(NetworkManager, DedicatedServerAndClientOverLoopback) {
     ManualClock clock;
     Scene serverScene(clock, "server");

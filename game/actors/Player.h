@@ -63,4 +63,8 @@ public:
     // order (false when fewer were there; the removals made stay).
     virtual int32_t InventoryCount(const Item& item) const = 0;
     virtual bool InventoryRemove(const Item& item, int32_t amount) = 0;
+
+    // ---- Used by the teleports ----
+    // Server: puts the player's navigation agent straight at the position.
+    virtual void VOK_Warp(engine::Vector2 position) = 0;
 };

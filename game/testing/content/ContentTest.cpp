@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/net/NetworkIdentity.h"
+#include "game/addons/AddonContentTypes.h"
 #include "game/content/ContentLoader.h"
 #include "game/testing/content/TestEntity.h"
 #include "game/testing/content/TestPet.h"
@@ -9,6 +10,7 @@
 
 void ContentTest::SetUp() {
     RegisterTestSkillTypes();
+    AddonContentTypes::RegisterAll();
     engine::ComponentRegistry& components = engine::ComponentRegistry::Global();
     engine::net::NetworkIdentity::Register(components);
     components.Register<TestPet>("TestPet");

@@ -24,6 +24,8 @@ public:
     double riskyActionTime = 0;
     // What TargetShowTextState was sent, in order.
     std::vector<std::string> shownTexts;
+    // Where VOK_Warp was sent, in order.
+    std::vector<engine::Vector2> warps;
 
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
@@ -43,4 +45,5 @@ public:
     void TargetShowTextState(const std::string& message) override { shownTexts.push_back(message); }
     int32_t InventoryCount(const Item& item) const override;
     bool InventoryRemove(const Item& item, int32_t amount) override;
+    void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
 };
