@@ -14,8 +14,8 @@ class BoxCollider : public Collider3D {
     f.Field("size", &BoxCollider::size);
   }
 
-  ShapeSpec Spec() const override {
-    ShapeSpec s = BaseSpec(ShapeKind::Box);
+  ShapeDesc Shape() const override {
+    ShapeDesc s = BaseDesc(ShapeKind::Box);
     s.size = b2Vec2(size.x, size.y);
     return s;
   }

@@ -15,8 +15,8 @@ class CircleCollider2D : public Collider2D {
     f.Field("radius", &CircleCollider2D::radius);
   }
 
-  ShapeSpec Spec() const override {
-    ShapeSpec s = BaseSpec(ShapeKind::Circle);
+  ShapeDesc Shape() const override {
+    ShapeDesc s = BaseDesc(ShapeKind::Circle);
     s.radius = radius;
     return s;
   }

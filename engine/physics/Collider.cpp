@@ -42,7 +42,7 @@ Bounds Collider::GetBounds() {
     geometry = &world->GeometryOf(*this);
   } else {
     std::string ignored;
-    local = ColliderGeometry::Build(Spec(), Placement(), ignored);
+    local = ColliderGeometry::Build(Shape(), Placement(), ignored);
     geometry = &local;
   }
   if (geometry->Empty()) {
@@ -64,25 +64,25 @@ bool Collider::HasShape() {
     return !world->GeometryOf(*this).Empty();
   }
   std::string ignored;
-  return !ColliderGeometry::Build(Spec(), Placement(), ignored).Empty();
+  return !ColliderGeometry::Build(Shape(), Placement(), ignored).Empty();
 }
 
-ShapeSpec Collider2D::BaseSpec(ShapeKind kind) const {
-  ShapeSpec s;
+ShapeDesc Collider2D::BaseDesc(ShapeKind kind) const {
+  ShapeDesc s;
   s.kind = kind;
   s.offset = b2Vec2(offset.x, offset.y);
   return s;
 }
 
-ShapeSpec Collider2D::OutlineSpec(ShapeKind kind, const std::vector<Vector2>& points) const {
-  ShapeSpec s = BaseSpec(kind);
+ShapeDesc Collider2D::OutlineDesc(ShapeKind kind, const std::vector<Vector2>& points) const {
+  ShapeDesc s = BaseDesc(kind);
   s.points.reserve(points.size());
   for (Vector2 p : points) s.points.emplace_back(p.x, p.y);
   return s;
 }
 
-ShapeSpec Collider3D::BaseSpec(ShapeKind kind) const {
-  ShapeSpec s;
+ShapeDesc Collider3D::BaseDesc(ShapeKind kind) const {
+  ShapeDesc s;
   s.kind = kind;
   s.offset = b2Vec2(center.x, center.y);
   return s;

@@ -7,7 +7,7 @@
 #include "engine/physics/Bounds.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/PlaneTransform.h"
-#include "engine/physics/ShapeSpec.h"
+#include "engine/physics/ShapeDesc.h"
 
 #include <cstdint>
 #include <string>
@@ -52,7 +52,7 @@ class Collider : public Component {
   const std::string& ProblemText() const { return problem; }
 
   // The outline in the object's local space.
-  virtual ShapeSpec Spec() const = 0;
+  virtual ShapeDesc Shape() const = 0;
   // True for the 2D family; false for 3D colliders mapped onto the plane.
   virtual bool IsPlanar() const = 0;
   // Class name for messages.
@@ -72,7 +72,7 @@ class Collider : public Component {
   int32_t slot = -1;
   bool synced = false;
   PlaneTransform syncedPlacement;
-  ShapeSpec syncedSpec;
+  ShapeDesc syncedDesc;
   ColliderFlags syncedFlags;
   std::string problem;
 };
@@ -91,8 +91,8 @@ class Collider2D : public Collider {
   bool IsPlanar() const final { return true; }
 
  protected:
-  ShapeSpec BaseSpec(ShapeKind kind) const;
-  ShapeSpec OutlineSpec(ShapeKind kind, const std::vector<Vector2>& points) const;
+  ShapeDesc BaseDesc(ShapeKind kind) const;
+  ShapeDesc OutlineDesc(ShapeKind kind, const std::vector<Vector2>& points) const;
 };
 
 // A 3D collider of the add-ons mapped onto the plane: the world is the plane
@@ -109,7 +109,7 @@ class Collider3D : public Collider {
   bool IsPlanar() const final { return false; }
 
  protected:
-  ShapeSpec BaseSpec(ShapeKind kind) const;
+  ShapeDesc BaseDesc(ShapeKind kind) const;
 };
 
 }  // namespace engine::physics

@@ -138,7 +138,7 @@ bool ColliderGeometry::MakePolygon(const b2Vec2* corners, int count, b2PolygonSh
   return true;
 }
 
-ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTransform& t,
+ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTransform& t,
                                          std::string& problem) {
   ColliderGeometry g;
   problem.clear();
@@ -146,13 +146,13 @@ ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTrans
     problem = "its object's transform is not finite";
     return g;
   }
-  if (!spec.offset.IsValid()) {
+  if (!desc.offset.IsValid()) {
     problem = "its offset is not finite";
     return g;
   }
-  switch (spec.kind) {
+  switch (desc.kind) {
     case ShapeKind::Box: {
-      if (!(spec.size.x > 0.0f && spec.size.y > 0.0f) || !spec.size.IsValid()) {
+      if (!(desc.size.x > 0.0f && desc.size.y > 0.0f) || !desc.size.IsValid()) {
         problem = "its size must be positive";
         return g;
       }
@@ -160,9 +160,9 @@ ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTrans
         problem = "its object is scaled to nothing";
         return g;
       }
-      const float hx = 0.5f * spec.size.x;
-      const float hy = 0.5f * spec.size.y;
-      const b2Vec2 o = spec.offset;
+      const float hx = 0.5f * desc.size.x;
+      const float hy = 0.5f * desc.size.y;
+      const b2Vec2 o = desc.offset;
       const b2Vec2 corners[4] = {t.Apply({o.x - hx, o.y - hy}), t.Apply({o.x + hx, o.y - hy}),
                                  t.Apply({o.x + hx, o.y + hy}), t.Apply({o.x - hx, o.y + hy})};
       b2PolygonShape box;
@@ -174,25 +174,25 @@ ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTrans
       break;
     }
     case ShapeKind::Circle: {
-      if (!(spec.radius > 0.0f) || !std::isfinite(spec.radius)) {
+      if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) {
         problem = "its radius must be positive";
         return g;
       }
-      const float r = spec.radius * t.RadiusScale();
+      const float r = desc.radius * t.RadiusScale();
       if (!(r >= kMinExtent) || !std::isfinite(r)) {
         problem = "its object is scaled to nothing";
         return g;
       }
       b2CircleShape circle;
-      circle.m_p = t.Apply(spec.offset);
+      circle.m_p = t.Apply(desc.offset);
       circle.m_radius = r;
       g.Add(circle);
       break;
     }
     case ShapeKind::Polygon: {
       std::vector<b2Vec2> local;
-      local.reserve(spec.points.size());
-      for (const b2Vec2& p : spec.points) local.push_back(p + spec.offset);
+      local.reserve(desc.points.size());
+      for (const b2Vec2& p : desc.points) local.push_back(p + desc.offset);
       PolygonTriangulator::Result split = PolygonTriangulator::Split(local);
       if (!split.problem.empty()) {
         problem = split.problem;
@@ -213,13 +213,13 @@ ColliderGeometry ColliderGeometry::Build(const ShapeSpec& spec, const PlaneTrans
       break;
     }
     case ShapeKind::Edge: {
-      if (spec.points.size() < 2) {
+      if (desc.points.size() < 2) {
         problem = "an edge needs at least two points";
         return g;
       }
-      for (size_t i = 0; i + 1 < spec.points.size(); ++i) {
-        const b2Vec2 a = t.Apply(spec.points[i] + spec.offset);
-        const b2Vec2 b = t.Apply(spec.points[i + 1] + spec.offset);
+      for (size_t i = 0; i + 1 < desc.points.size(); ++i) {
+        const b2Vec2 a = t.Apply(desc.points[i] + desc.offset);
+        const b2Vec2 b = t.Apply(desc.points[i + 1] + desc.offset);
         if (!a.IsValid() || !b.IsValid()) {
           g = ColliderGeometry();
           problem = "a point is not a finite number";

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/physics/PlaneTransform.h"
-#include "engine/physics/ShapeSpec.h"
+#include "engine/physics/ShapeDesc.h"
 
 #include <box2d/b2_circle_shape.h>
 #include <box2d/b2_collision.h>
@@ -24,7 +24,7 @@ class ColliderGeometry {
 
   // Builds the world-space shapes; on unusable input the geometry is empty and
   // `problem` says why (the caller logs it).
-  static ColliderGeometry Build(const ShapeSpec& spec, const PlaneTransform& transform,
+  static ColliderGeometry Build(const ShapeDesc& desc, const PlaneTransform& transform,
                                 std::string& problem);
 
   // A convex polygon from up to b2_maxPolygonVertices corners in any winding;

@@ -8,32 +8,32 @@
 namespace engine::physics {
 namespace {
 
-ShapeSpec Box(b2Vec2 size, b2Vec2 offset = {0, 0}) {
-  ShapeSpec s;
+ShapeDesc Box(b2Vec2 size, b2Vec2 offset = {0, 0}) {
+  ShapeDesc s;
   s.kind = ShapeKind::Box;
   s.size = size;
   s.offset = offset;
   return s;
 }
 
-ShapeSpec Circle(float radius, b2Vec2 offset = {0, 0}) {
-  ShapeSpec s;
+ShapeDesc Circle(float radius, b2Vec2 offset = {0, 0}) {
+  ShapeDesc s;
   s.kind = ShapeKind::Circle;
   s.radius = radius;
   s.offset = offset;
   return s;
 }
 
-ShapeSpec Outline(ShapeKind kind, std::vector<b2Vec2> points) {
-  ShapeSpec s;
+ShapeDesc Outline(ShapeKind kind, std::vector<b2Vec2> points) {
+  ShapeDesc s;
   s.kind = kind;
   s.points = std::move(points);
   return s;
 }
 
-ColliderGeometry Make(const ShapeSpec& spec, const PlaneTransform& t = {}) {
+ColliderGeometry Make(const ShapeDesc& desc, const PlaneTransform& t = {}) {
   std::string problem;
-  ColliderGeometry g = ColliderGeometry::Build(spec, t, problem);
+  ColliderGeometry g = ColliderGeometry::Build(desc, t, problem);
   EXPECT_EQ(problem, "");
   return g;
 }
@@ -130,7 +130,7 @@ TEST(ColliderGeometry, RayCastReportsTheNearestPiece) {
 
 struct BadShape {
   const char* name;
-  ShapeSpec spec;
+  ShapeDesc desc;
   PlaneTransform transform;
   const char* problem;
 };
@@ -139,7 +139,7 @@ class ColliderGeometryBad : public ::testing::TestWithParam<BadShape> {};
 
 TEST_P(ColliderGeometryBad, IsEmptyAndSaysWhy) {
   std::string problem;
-  ColliderGeometry g = ColliderGeometry::Build(GetParam().spec, GetParam().transform, problem);
+  ColliderGeometry g = ColliderGeometry::Build(GetParam().desc, GetParam().transform, problem);
   EXPECT_TRUE(g.Empty());
   EXPECT_EQ(problem, GetParam().problem);
   EXPECT_FALSE(g.Contains({0, 0}));

@@ -6,7 +6,7 @@ namespace engine::physics {
 namespace {
 
 ColliderGeometry BoxAt(b2Vec2 centre, b2Vec2 size = {1, 1}) {
-  ShapeSpec s;
+  ShapeDesc s;
   s.size = size;
   std::string problem;
   return ColliderGeometry::Build(s, PlaneTransform::Translation(centre), problem);

@@ -17,7 +17,7 @@ class EdgeCollider2D : public Collider2D {
     f.Field("points", &EdgeCollider2D::points);
   }
 
-  ShapeSpec Spec() const override { return OutlineSpec(ShapeKind::Edge, points); }
+  ShapeDesc Shape() const override { return OutlineDesc(ShapeKind::Edge, points); }
   const char* KindName() const override { return "EdgeCollider2D"; }
 };
 

@@ -65,12 +65,12 @@ void PhysicsWorld::Register(Collider& collider) {
   if (collider.slot >= 0) return;
   collider.world = this;
   collider.syncedPlacement = collider.Placement();
-  collider.syncedSpec = collider.Spec();
+  collider.syncedDesc = collider.Shape();
   collider.syncedFlags = FlagsOf(collider);
   // Quietly: the caller usually sets the fields right after adding the
   // collider, and the first query or step syncs it again before it counts.
   std::string ignored;
-  ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedSpec, collider.syncedPlacement, ignored);
+  ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedDesc, collider.syncedPlacement, ignored);
   collider.slot = collisions.Add(collider.Id(), &collider, collider.syncedFlags, std::move(geometry),
                                  &collider.GetGameObject());
   collider.synced = false;
@@ -89,8 +89,8 @@ void PhysicsWorld::Sync(Collider& collider) {
   if (collider.slot < 0) return;
   const ColliderFlags flags = FlagsOf(collider);
   PlaneTransform placement = collider.Placement();
-  ShapeSpec spec = collider.Spec();
-  if (collider.synced && placement == collider.syncedPlacement && spec == collider.syncedSpec) {
+  ShapeDesc desc = collider.Shape();
+  if (collider.synced && placement == collider.syncedPlacement && desc == collider.syncedDesc) {
     if (!(flags == collider.syncedFlags)) {
       collisions.SetFlags(collider.slot, flags);
       collider.syncedFlags = flags;
@@ -98,14 +98,14 @@ void PhysicsWorld::Sync(Collider& collider) {
     return;
   }
   std::string problem;
-  ColliderGeometry geometry = ColliderGeometry::Build(spec, placement, problem);
+  ColliderGeometry geometry = ColliderGeometry::Build(desc, placement, problem);
   if (!problem.empty() && problem != collider.problem) {
     Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
   }
   collider.problem = problem;
   collisions.Update(collider.slot, flags, std::move(geometry));
   collider.syncedPlacement = placement;
-  collider.syncedSpec = std::move(spec);
+  collider.syncedDesc = std::move(desc);
   collider.syncedFlags = flags;
   collider.synced = true;
 }

@@ -18,7 +18,7 @@ class PolygonCollider2D : public Collider2D {
     f.Field("points", &PolygonCollider2D::points);
   }
 
-  ShapeSpec Spec() const override { return OutlineSpec(ShapeKind::Polygon, points); }
+  ShapeDesc Shape() const override { return OutlineDesc(ShapeKind::Polygon, points); }
   const char* KindName() const override { return "PolygonCollider2D"; }
 };
 

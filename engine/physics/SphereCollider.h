@@ -15,8 +15,8 @@ class SphereCollider : public Collider3D {
     f.Field("radius", &SphereCollider::radius);
   }
 
-  ShapeSpec Spec() const override {
-    ShapeSpec s = BaseSpec(ShapeKind::Circle);
+  ShapeDesc Shape() const override {
+    ShapeDesc s = BaseDesc(ShapeKind::Circle);
     s.radius = radius;
     return s;
   }

@@ -8,7 +8,7 @@ namespace engine::physics {
 namespace {
 
 ColliderGeometry BoxAt(b2Vec2 centre) {
-  ShapeSpec s;
+  ShapeDesc s;
   std::string problem;
   return ColliderGeometry::Build(s, PlaneTransform::Translation(centre), problem);
 }
