@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/JsonEnum.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RichText.h"
 #include "engine/render/SortingLayer.h"
@@ -22,31 +23,6 @@ constexpr std::array<std::string_view, 9> kAnchors = {"UpperLeft",  "UpperCenter
                                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
                                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
 constexpr std::array<std::string_view, 2> kClears = {"SolidColor", "Nothing"};
-
-// Enum values are their index in the names.
-template <class E, class NameOf>
-E ReadEnum(const nlohmann::json& j, int count, NameOf nameOf, const char* what) {
-    if (j.is_string()) {
-        const auto& text = j.get_ref<const std::string&>();
-        std::string known;
-        for (int i = 0; i < count; ++i) {
-            if (nameOf(i) == text) return static_cast<E>(i);
-            known += (i ? ", " : "") + std::string(nameOf(i));
-        }
-        throw std::invalid_argument(fmt::format("unknown {} \"{}\" (known: {})", what, text, known));
-    }
-    if (j.is_number_integer()) {
-        auto n = j.get<long long>();
-        if (n >= 0 && n < count) return static_cast<E>(n);
-        throw std::invalid_argument(fmt::format("{} {} is not in 0..{}", what, n, count - 1));
-    }
-    throw std::invalid_argument(fmt::format("a {} must be a name or a number, not {}", what, j.dump()));
-}
-
-template <class E, size_t N>
-E ReadNamed(const nlohmann::json& j, const std::array<std::string_view, N>& names, const char* what) {
-    return ReadEnum<E>(j, static_cast<int>(N), [&](int i) { return names[i]; }, what);
-}
 
 float Number(const nlohmann::json& j, const char* what, const nlohmann::json& whole) {
     if (!j.is_number()) throw std::invalid_argument(fmt::format("{} must hold numbers, not {}", what, whole.dump()));
@@ -94,30 +70,30 @@ void from_json(const nlohmann::json& j, RectF& r) {
     throw std::invalid_argument(fmt::format("{}, not {}", expected, j.dump()));
 }
 
-void to_json(nlohmann::json& j, SpriteDrawMode mode) { j = std::string(kDrawModes.at(static_cast<size_t>(mode))); }
+void to_json(nlohmann::json& j, SpriteDrawMode mode) { json_enum::Write(j, mode, kDrawModes); }
 void from_json(const nlohmann::json& j, SpriteDrawMode& mode) {
-    mode = ReadNamed<SpriteDrawMode>(j, kDrawModes, "draw mode");
+    mode = json_enum::Read<SpriteDrawMode>(j, kDrawModes, "draw mode");
 }
 
 void to_json(nlohmann::json& j, SortingLayer layer) { j = std::string(SortingLayerName(layer)); }
 void from_json(const nlohmann::json& j, SortingLayer& layer) {
-    layer = ReadEnum<SortingLayer>(
+    layer = json_enum::Read<SortingLayer>(
         j, SortingLayerCount, [](int i) { return SortingLayerName(static_cast<SortingLayer>(i)); }, "sorting layer");
 }
 
-void to_json(nlohmann::json& j, FontStyle style) { j = std::string(kFontStyles.at(static_cast<size_t>(style))); }
+void to_json(nlohmann::json& j, FontStyle style) { json_enum::Write(j, style, kFontStyles); }
 void from_json(const nlohmann::json& j, FontStyle& style) {
-    style = ReadNamed<FontStyle>(j, kFontStyles, "font style");
+    style = json_enum::Read<FontStyle>(j, kFontStyles, "font style");
 }
 
-void to_json(nlohmann::json& j, TextAnchor anchor) { j = std::string(kAnchors.at(static_cast<size_t>(anchor))); }
+void to_json(nlohmann::json& j, TextAnchor anchor) { json_enum::Write(j, anchor, kAnchors); }
 void from_json(const nlohmann::json& j, TextAnchor& anchor) {
-    anchor = ReadNamed<TextAnchor>(j, kAnchors, "text anchor");
+    anchor = json_enum::Read<TextAnchor>(j, kAnchors, "text anchor");
 }
 
-void to_json(nlohmann::json& j, CameraClear clear) { j = std::string(kClears.at(static_cast<size_t>(clear))); }
+void to_json(nlohmann::json& j, CameraClear clear) { json_enum::Write(j, clear, kClears); }
 void from_json(const nlohmann::json& j, CameraClear& clear) {
-    clear = ReadNamed<CameraClear>(j, kClears, "clear mode");
+    clear = json_enum::Read<CameraClear>(j, kClears, "clear mode");
 }
 
 }  // namespace engine::render

@@ -5,39 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/JsonEnum.h"
+
 namespace engine::ui {
 namespace {
-
-template <class E, size_t N>
-void Write(nlohmann::json& j, E v, const std::array<std::string_view, N>& names) {
-    auto i = static_cast<size_t>(v);
-    j = i < N ? nlohmann::json(std::string(names[i])) : nlohmann::json(static_cast<int>(i));
-}
-
-template <class E, size_t N>
-void Read(const nlohmann::json& j, E& v, const std::array<std::string_view, N>& names, const char* what) {
-    if (j.is_string()) {
-        const std::string& s = j.get_ref<const std::string&>();
-        std::string known;
-        for (size_t i = 0; i < N; ++i) {
-            if (names[i] == s) {
-                v = static_cast<E>(i);
-                return;
-            }
-            known += (i ? ", " : "") + std::string(names[i]);
-        }
-        throw std::invalid_argument("unknown " + std::string(what) + " \"" + s + "\" (known: " + known + ")");
-    }
-    if (j.is_number_integer()) {
-        long long n = j.get<long long>();
-        if (n >= 0 && n < static_cast<long long>(N)) {
-            v = static_cast<E>(n);
-            return;
-        }
-    }
-    throw std::invalid_argument("a " + std::string(what) + " must be a name or a number below " + std::to_string(N) +
-                                ", not " + j.dump());
-}
 
 constexpr std::array<std::string_view, 3> kImageTypes = {"Simple", "Sliced", "Filled"};
 constexpr std::array<std::string_view, 3> kFillMethods = {"Horizontal", "Vertical", "Radial360"};
@@ -56,30 +27,30 @@ constexpr std::array<std::string_view, 3> kConstraints = {"Flexible", "FixedColu
 
 }  // namespace
 
-void to_json(nlohmann::json& j, ImageType v) { Write(j, v, kImageTypes); }
-void from_json(const nlohmann::json& j, ImageType& v) { Read(j, v, kImageTypes, "image type"); }
-void to_json(nlohmann::json& j, FillMethod v) { Write(j, v, kFillMethods); }
-void from_json(const nlohmann::json& j, FillMethod& v) { Read(j, v, kFillMethods, "fill method"); }
-void to_json(nlohmann::json& j, ContentType v) { Write(j, v, kContentTypes); }
-void from_json(const nlohmann::json& j, ContentType& v) { Read(j, v, kContentTypes, "content type"); }
-void to_json(nlohmann::json& j, LineType v) { Write(j, v, kLineTypes); }
-void from_json(const nlohmann::json& j, LineType& v) { Read(j, v, kLineTypes, "line type"); }
-void to_json(nlohmann::json& j, CharacterValidation v) { Write(j, v, kValidations); }
-void from_json(const nlohmann::json& j, CharacterValidation& v) { Read(j, v, kValidations, "character validation"); }
-void to_json(nlohmann::json& j, InputType v) { Write(j, v, kInputTypes); }
-void from_json(const nlohmann::json& j, InputType& v) { Read(j, v, kInputTypes, "input type"); }
-void to_json(nlohmann::json& j, ChildAlignment v) { Write(j, v, kAlignments); }
-void from_json(const nlohmann::json& j, ChildAlignment& v) { Read(j, v, kAlignments, "child alignment"); }
-void to_json(nlohmann::json& j, Slider::Direction v) { Write(j, v, kDirections); }
-void from_json(const nlohmann::json& j, Slider::Direction& v) { Read(j, v, kDirections, "slider direction"); }
-void to_json(nlohmann::json& j, ContentSizeFitter::FitMode v) { Write(j, v, kFitModes); }
-void from_json(const nlohmann::json& j, ContentSizeFitter::FitMode& v) { Read(j, v, kFitModes, "fit mode"); }
-void to_json(nlohmann::json& j, GridLayoutSettings::Corner v) { Write(j, v, kCorners); }
-void from_json(const nlohmann::json& j, GridLayoutSettings::Corner& v) { Read(j, v, kCorners, "start corner"); }
-void to_json(nlohmann::json& j, GridLayoutSettings::StartAxis v) { Write(j, v, kAxes); }
-void from_json(const nlohmann::json& j, GridLayoutSettings::StartAxis& v) { Read(j, v, kAxes, "start axis"); }
-void to_json(nlohmann::json& j, GridLayoutSettings::Constraint v) { Write(j, v, kConstraints); }
-void from_json(const nlohmann::json& j, GridLayoutSettings::Constraint& v) { Read(j, v, kConstraints, "constraint"); }
+void to_json(nlohmann::json& j, ImageType v) { json_enum::Write(j, v, kImageTypes); }
+void from_json(const nlohmann::json& j, ImageType& v) { json_enum::Read(j, v, kImageTypes, "image type"); }
+void to_json(nlohmann::json& j, FillMethod v) { json_enum::Write(j, v, kFillMethods); }
+void from_json(const nlohmann::json& j, FillMethod& v) { json_enum::Read(j, v, kFillMethods, "fill method"); }
+void to_json(nlohmann::json& j, ContentType v) { json_enum::Write(j, v, kContentTypes); }
+void from_json(const nlohmann::json& j, ContentType& v) { json_enum::Read(j, v, kContentTypes, "content type"); }
+void to_json(nlohmann::json& j, LineType v) { json_enum::Write(j, v, kLineTypes); }
+void from_json(const nlohmann::json& j, LineType& v) { json_enum::Read(j, v, kLineTypes, "line type"); }
+void to_json(nlohmann::json& j, CharacterValidation v) { json_enum::Write(j, v, kValidations); }
+void from_json(const nlohmann::json& j, CharacterValidation& v) { json_enum::Read(j, v, kValidations, "character validation"); }
+void to_json(nlohmann::json& j, InputType v) { json_enum::Write(j, v, kInputTypes); }
+void from_json(const nlohmann::json& j, InputType& v) { json_enum::Read(j, v, kInputTypes, "input type"); }
+void to_json(nlohmann::json& j, ChildAlignment v) { json_enum::Write(j, v, kAlignments); }
+void from_json(const nlohmann::json& j, ChildAlignment& v) { json_enum::Read(j, v, kAlignments, "child alignment"); }
+void to_json(nlohmann::json& j, Slider::Direction v) { json_enum::Write(j, v, kDirections); }
+void from_json(const nlohmann::json& j, Slider::Direction& v) { json_enum::Read(j, v, kDirections, "slider direction"); }
+void to_json(nlohmann::json& j, ContentSizeFitter::FitMode v) { json_enum::Write(j, v, kFitModes); }
+void from_json(const nlohmann::json& j, ContentSizeFitter::FitMode& v) { json_enum::Read(j, v, kFitModes, "fit mode"); }
+void to_json(nlohmann::json& j, GridLayoutSettings::Corner v) { json_enum::Write(j, v, kCorners); }
+void from_json(const nlohmann::json& j, GridLayoutSettings::Corner& v) { json_enum::Read(j, v, kCorners, "start corner"); }
+void to_json(nlohmann::json& j, GridLayoutSettings::StartAxis v) { json_enum::Write(j, v, kAxes); }
+void from_json(const nlohmann::json& j, GridLayoutSettings::StartAxis& v) { json_enum::Read(j, v, kAxes, "start axis"); }
+void to_json(nlohmann::json& j, GridLayoutSettings::Constraint v) { json_enum::Write(j, v, kConstraints); }
+void from_json(const nlohmann::json& j, GridLayoutSettings::Constraint& v) { json_enum::Read(j, v, kConstraints, "constraint"); }
 
 void to_json(nlohmann::json& j, const Padding& p) { j = nlohmann::json::array({p.left, p.right, p.top, p.bottom}); }
 
