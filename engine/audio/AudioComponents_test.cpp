@@ -11,7 +11,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/testing/SteppedScene.h"
-#include "engine/testing/TempFolder.h"
+#include "engine/testing/TemplateFiles.h"
 
 namespace engine::audio {
 namespace {
@@ -20,24 +20,15 @@ class AudioComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterAudioComponents(registry);
-        res.RegisterType("Template", [this](const nlohmann::json& j, Resources& r) -> std::unique_ptr<Asset> {
-            return Template::FromJson(j, &r, registry);
-        });
         auto m = std::make_unique<FakeMixer>();
         mixer = m.get();
         mixer->AddClip("Sounds/Fountain", 2.0f);
         audio = &s.scene.SetService(std::make_shared<AudioSystem>(std::move(m)));
     }
-    const Template* Load(const std::string& name, nlohmann::json root) {
-        root["type"] = "Template";
-        folder.Write("Prefabs/" + name + ".json", root.dump());
-        res.Rescan();
-        return res.LoadPath<Template>("Prefabs/" + name);
-    }
+    const Template* Load(const std::string& name, nlohmann::json root) { return files.Load(name, std::move(root)); }
 
     ComponentRegistry registry;
-    testing::TempFolder folder;
-    Resources res{folder.Path()};
+    testing::TemplateFiles files{registry};
     testing::SteppedScene s;
     FakeMixer* mixer = nullptr;
     AudioSystem* audio = nullptr;

@@ -4,7 +4,7 @@
 
 #include "engine/core/Resources.h"
 #include "engine/testing/SteppedScene.h"
-#include "engine/testing/TempFolder.h"
+#include "engine/testing/TemplateFiles.h"
 
 namespace engine {
 namespace {
@@ -55,32 +55,18 @@ protected:
         registry.Register<Fighter>("Fighter");
         registry.Register<Sync>("Sync");
         registry.RequireOrder("Sync", "Fighter");
-        res.RegisterType("Template", [this](const nlohmann::json& j, Resources& r) -> std::unique_ptr<Asset> {
-            return Template::FromJson(j, &r, registry);
-        });
     }
     const Template& Load(const std::string& path, const std::string& json) {
-        // Every template file names its class.
-        nlohmann::json j = nlohmann::json::parse(json);
-        j["type"] = "Template";
-        folder.Write("Prefabs/" + path + ".json", j.dump());
-        res.Rescan();
-        const Template* t = res.LoadPath<Template>("Prefabs/" + path);
+        const Template* t = files.Load(path, nlohmann::json::parse(json));
         if (!t) throw std::runtime_error("not loaded");
         return *t;
     }
     std::string LoadError(const std::string& path, const std::string& json) {
-        try {
-            Load(path, json);
-        } catch (const AssetError& e) {
-            return e.what();
-        }
-        return "loaded";
+        return files.LoadError(path, nlohmann::json::parse(json));
     }
 
     ComponentRegistry registry;
-    testing::TempFolder folder;
-    Resources res{folder.Path()};
+    testing::TemplateFiles files{registry};
     testing::SteppedScene s;
 };
 

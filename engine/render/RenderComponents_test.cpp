@@ -11,7 +11,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
 #include "engine/testing/SteppedScene.h"
-#include "engine/testing/TempFolder.h"
+#include "engine/testing/TemplateFiles.h"
 
 namespace engine::render {
 namespace {
@@ -21,29 +21,15 @@ class RenderComponentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterRenderComponents(registry);
-        res.RegisterType("Template", [this](const nlohmann::json& j, Resources& r) -> std::unique_ptr<Asset> {
-            return Template::FromJson(j, &r, registry);
-        });
     }
-    const Template* Load(const std::string& name, nlohmann::json root) {
-        root["type"] = "Template";
-        folder.Write("Prefabs/" + name + ".json", root.dump());
-        res.Rescan();
-        return res.LoadPath<Template>("Prefabs/" + name);
-    }
+    const Template* Load(const std::string& name, nlohmann::json root) { return files.Load(name, std::move(root)); }
     // The load error of a template holding one component entry.
     std::string ErrorOf(const std::string& name, const nlohmann::json& component) {
-        try {
-            Load(name, {{"components", nlohmann::json::array({component})}});
-        } catch (const AssetError& e) {
-            return e.what();
-        }
-        return "loaded";
+        return files.LoadError(name, {{"components", nlohmann::json::array({component})}});
     }
 
     ComponentRegistry registry;
-    testing::TempFolder folder;
-    Resources res{folder.Path()};
+    testing::TemplateFiles files{registry};
     testing::SteppedScene s;
 };
 
