@@ -67,9 +67,11 @@ bool EquipmentItem::CanUse(Player& player, int32_t inventoryIndex) const {
 }
 
 void EquipmentItem::Use(Player& player, int32_t inventoryIndex) const {
-    UsableItem::Use(player, inventoryIndex);
+    // The slot is found before the cooldown buff goes on: with the buff the
+    // search would refuse every slot and the item would never be worn.
     int32_t skillbarIndex = FindSkillbarSlotIndex(player, inventoryIndex);
     int32_t equipmentIndex = FindEquipableSlotFor(player, inventoryIndex);
+    UsableItem::Use(player, inventoryIndex);
     if (equipmentIndex != -1) {
         auto inventorySlot = static_cast<size_t>(inventoryIndex);
         auto equipmentSlot = static_cast<size_t>(equipmentIndex);

@@ -3,7 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/actors/Player.h"
+#include "engine/core/Template.h"
 #include "game/content/AssetJson.h"
+#include "game/content/ContentLoader.h"
 #include "game/content/Quest.h"
 #include "game/content/TextFormat.h"
 
@@ -36,5 +38,7 @@ std::string KillQuest::ToolTip(const Player& player, const Quest& quest) const {
 void KillQuest::Load(const nlohmann::json& json) {
     ScriptableQuest::Load(json);
     AssetJson::Read(json, "killTarget", killTarget);
+    // Only the path is kept; a path that names no template fails here, naming this quest's file.
+    ContentLoader::Reference<engine::Template>(json, "killTarget");
     AssetJson::Read(json, "killAmount", killAmount);
 }

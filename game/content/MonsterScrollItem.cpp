@@ -35,8 +35,8 @@ void MonsterScrollItem::Use(Player& player, int32_t inventoryIndex) const {
 
 void MonsterScrollItem::Load(const nlohmann::json& json) {
     UsableItem::Load(json);
-    auto it = json.find("spawns");
-    if (it == json.end() || it->is_null()) return;
+    const nlohmann::json* it = AssetJson::Find(json, "spawns");
+    if (!it) return;
     if (!it->is_array()) throw std::invalid_argument("field 'spawns' must be an array");
     spawns.clear();
     for (const nlohmann::json& entry : *it) {

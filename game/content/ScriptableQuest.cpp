@@ -9,6 +9,7 @@
 #include "game/actors/Player.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/Quest.h"
 #include "game/content/TextFormat.h"
@@ -26,8 +27,8 @@ std::optional<ScriptableQuest::Dictionary>& Cache() {
 }
 
 std::optional<engine::Vector2> ReadPosition(const nlohmann::json& json, const char* key) {
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null()) return std::nullopt;
+    const nlohmann::json* it = AssetJson::Find(json, key);
+    if (!it) return std::nullopt;
     engine::Vector2 position;
     AssetJson::Read(*it, "x", position.x);
     AssetJson::Read(*it, "y", position.y);
@@ -43,24 +44,7 @@ const ScriptableQuest::Dictionary* ScriptableQuest::dict() {
 
 std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
     const std::vector<const ScriptableQuest*>& quests) {
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(quests, [](const ScriptableQuest* quest) { return quest->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableQuests with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/BeginnerQuest' and 'Archer/BeginnerQuest', "
-                          "then rename them to 'Warrior/(Warrior)BeginnerQuest' and "
-                          "'Archer/(Archer)BeginnerQuest' instead.");
-        return std::nullopt;
-    }
-    Dictionary dictionary;
-    for (const ScriptableQuest* quest : quests) {
-        int32_t hash = Extensions::GetStableHashCode(quest->name);
-        if (!dictionary.emplace(hash, quest).second)
-            throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                        std::to_string(hash));
-    }
-    return dictionary;
+    return DefinitionDictionary::ByNameHash(quests, "ScriptableQuest", "BeginnerQuest");
 }
 
 void ScriptableQuest::OnKilled(Player&, int32_t, const Entity&) const {}
@@ -96,7 +80,7 @@ void ScriptableQuest::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "requiredLevel", requiredLevel);
     predecessor = ContentLoader::Reference<ScriptableQuest>(json, "predecessor");
     AssetJson::Read(json, "RewardMessage", RewardMessage);
-    if (auto rewards = json.find("Rewards"); rewards != json.end() && !rewards->is_null()) {
+    if (const nlohmann::json* rewards = AssetJson::Find(json, "Rewards")) {
         if (!rewards->is_array()) throw std::invalid_argument("field 'Rewards' must be a list");
         Rewards.clear();
         for (const nlohmann::json& reward : *rewards) Rewards.push_back(RewardSelect::FromJson(reward));

@@ -19,10 +19,11 @@
 #include "game/content/Quest.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableQuestOffer.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
-const char* questRoot = "game/content/testcontent/Resources";
+const std::filesystem::path questRoot = ContentTest::Content("LootQuestsRecipes");
 
 void Give(Player& player, const ScriptableItem& item, int32_t amount) {
     player.inventory.Add(ItemSlot(Item(item), "", 0, 0, 0, amount, 0, false, true));
@@ -275,7 +276,7 @@ TEST_F(QuestTest, DictionaryByNameHash) {
 }
 
 TEST(QuestDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
-    ContentLoader::SetRoot("game/content/testcontent/DuplicateQuests");
+    ContentLoader::SetRoot(ContentTest::Content("DuplicateQuests"));
     std::vector<const ScriptableQuest*> quests = ContentLoader::LoadFolder<ScriptableQuest>(ScriptableQuest::folder);
     ContentLoader::SetRoot(questRoot);
     ASSERT_EQ(quests.size(), 2u);

@@ -10,10 +10,11 @@
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableRecipe.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
-const char* recipeRoot = "game/content/testcontent/Resources";
+const std::filesystem::path recipeRoot = ContentTest::Content("LootQuestsRecipes");
 
 class RecipeTest : public ::testing::Test {
 protected:
@@ -137,7 +138,7 @@ TEST_F(RecipeTest, DictionaryByNameInLoadOrder) {
 }
 
 TEST(RecipeDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
-    ContentLoader::SetRoot("game/content/testcontent/DuplicateRecipes");
+    ContentLoader::SetRoot(ContentTest::Content("DuplicateRecipes"));
     std::vector<const ScriptableRecipe*> recipes = ContentLoader::LoadFolder<ScriptableRecipe>(ScriptableRecipe::folder);
     ContentLoader::SetRoot(recipeRoot);
     ASSERT_EQ(recipes.size(), 3u);

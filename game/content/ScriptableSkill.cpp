@@ -14,6 +14,7 @@
 #include "game/content/AssetJson.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/ResourceCache.h"
 #include "game/content/TemplateCache.h"
@@ -62,25 +63,7 @@ ScriptableSkill::Bands& ScriptableSkill::rotSkills() {
 
 std::optional<ScriptableSkill::Dictionary> ScriptableSkill::BuildDictionary(
     const std::vector<const ScriptableSkill*>& assets, Bands& bands) {
-    std::optional<Dictionary> result;
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(assets, [](const ScriptableSkill* skill) { return skill->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableSkills with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/NormalAttack' and 'Archer/NormalAttack', "
-                          "then rename them to 'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' "
-                          "instead.");
-    } else {
-        Dictionary dictionary;
-        for (const ScriptableSkill* skill : assets) {
-            int32_t hash = Extensions::GetStableHashCode(skill->name);
-            if (!dictionary.emplace(hash, skill).second)
-                throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                            std::to_string(hash));
-        }
-        result = std::move(dictionary);
-    }
+    std::optional<Dictionary> result = DefinitionDictionary::ByNameHash(assets, "ScriptableSkill", "NormalAttack");
     // A build that failed is retried on every access with the same loaded
     // assets; a skill already in its band is not filed a second time.
     for (const ScriptableSkill* skill : assets) {
@@ -184,11 +167,13 @@ std::string ScriptableSkill::EffectToolTip(int32_t, int32_t, int32_t) const { re
 void ScriptableSkill::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "IsOrv", IsOrv);
     AssetJson::Read(json, "followupDefaultAttack", followupDefaultAttack);
-    AssetJson::ReadEnum(json, "skillSpawnPivot", skillSpawnPivot);
+    AssetJson::ReadEnum(json, "skillSpawnPivot", skillSpawnPivot, Skill::SkillPivot::Center,
+                        Skill::SkillPivot::BottomBack);
     AssetJson::Read(json, "toolTip", toolTip);
     AssetJson::Read(json, "effectString", effectString);
     AssetJson::Read(json, "image", image);
-    AssetJson::ReadEnum(json, "animationName", animationName);
+    // MAX counts the animations; it is none itself.
+    AssetJson::ReadEnum(json, "animationName", animationName, AnimationNames::IDLE, AnimationNames::SHOOTING);
     AssetJson::Read(json, "magicCastAnimation", magicCastAnimation);
     AssetJson::Read(json, "learnDefault", learnDefault);
     AssetJson::Read(json, "showCastBar", showCastBar);

@@ -178,3 +178,18 @@ TEST_F(UsableItemTest, EquipmentWithoutAMatchingSlotIsNeverWorn) {
     player._level = 2;
     EXPECT_FALSE(sword.CanEquip(player, 1, 0));
 }
+
+TEST_F(UsableItemTest, EquipmentWithACooldownBuffIsWornAndTheBuffGoesOn) {
+    ScopedNetworkTime time(50.0);
+    const EquipmentItem& boots = Definition<EquipmentItem>("SwiftBoots");
+    player.inventory.Set(2, SlotOf(boots, 1));
+    ASSERT_TRUE(boots.CanUse(player, 2));
+    boots.Use(player, 2);
+    EXPECT_EQ(player.equipment[4].item, Item(boots));
+    EXPECT_EQ(player.inventory[2].amount, 0);
+    ASSERT_EQ(player.buffs.Count(), 1u);
+    EXPECT_EQ(player.buffs[0].name(), "PotionCooldown");
+    // While the cooldown lasts, a second pair is not put on.
+    player.inventory.Set(3, SlotOf(boots, 1));
+    EXPECT_FALSE(boots.CanUse(player, 3));
+}
