@@ -245,6 +245,8 @@ TEST(NavMesh, UnusableSettingsAreRefused) {
         NavMesh mesh;
         EXPECT_FALSE(mesh.Build(source));
         EXPECT_FALSE(mesh.IsBuilt());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: unusable mesh settings, mesh left empty"));
+        EXPECT_EQ(log.Size(), 1u);
     }
 }
 

@@ -12,27 +12,20 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
 
-WindowSettings Offscreen() {
-    WindowSettings s;
-    s.offscreen = true;
-    s.hidden = true;
-    s.software = true;
-    return s;
-}
-
 TEST(Window, OpensAt1280x720ByDefault) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     EXPECT_EQ(window.PixelWidth(), 1280);
     EXPECT_EQ(window.PixelHeight(), 720);
     EXPECT_EQ(window.GetRenderer().OutputWidth(), 1280);
 }
 
 TEST(Renderer, FillsAndReadsBackPixels) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.FillRect({10, 20, 30, 40}, {1, 0, 0, 1});
@@ -46,7 +39,7 @@ TEST(Renderer, FillsAndReadsBackPixels) {
 }
 
 TEST(Renderer, TintChannelsAreClampedWhenDrawing) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.FillRect({0, 0, 4, 4}, {2.0f, -1.0f, 0.5f, 3.0f});
@@ -55,7 +48,7 @@ TEST(Renderer, TintChannelsAreClampedWhenDrawing) {
 }
 
 TEST(Renderer, SavesTheFrameAsPng) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear({0, 0, 1, 1});
     auto path = std::filesystem::temp_directory_path() / ("haneul_renderer_frame_" + std::to_string(getpid()) + ".png");
@@ -69,7 +62,7 @@ TEST(Renderer, SavesTheFrameAsPng) {
 }
 
 TEST(Renderer, RendersIntoATargetTextureAndBack) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     auto target = r.CreateTargetTexture(64, 32, TextureFilter::Nearest);
     EXPECT_EQ(r.Stats().textureCreations, 1u);
@@ -89,7 +82,7 @@ TEST(Renderer, RendersIntoATargetTextureAndBack) {
 // renderers (the software one once dropped stretched texels the clip cut short).
 TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
     for (bool software : {true, false}) {
-        WindowSettings s = Offscreen();
+        WindowSettings s = engine::testing::OffscreenWindow();
         s.software = software;
         Window window(s);
         Renderer& r = window.GetRenderer();
@@ -124,7 +117,7 @@ TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
 }
 
 TEST(Renderer, ViewportMovesTheOrigin) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.SetViewport(RectF{100, 50, 200, 100});

@@ -10,19 +10,14 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
 
 class TextRendererTest : public ::testing::Test {
 protected:
-    TextRendererTest() : window(Settings()), renderer(window.GetRenderer()), text(renderer, fonts) {}
-
-    static WindowSettings Settings() {
-        WindowSettings s;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
+    TextRendererTest() : window(engine::testing::OffscreenWindow()), renderer(window.GetRenderer()), text(renderer, fonts) {}
 
     Window window;
     Renderer& renderer;
@@ -146,9 +141,7 @@ TEST_F(TextRendererTest, EvictsLeastRecentlyUsedLabels) {
 
 TEST(TextRendererMissingFont, WarnsAndDrawsMagentaBoxes) {
     LogCapture log;
-    WindowSettings s;
-    s.offscreen = s.hidden = s.software = true;
-    Window window(s);
+    Window window(engine::testing::OffscreenWindow());
     FontLibrary fonts(FontSettings{"/nonexistent/NoFont.ttf", "/nonexistent/NoFontBold.ttf"});
     TextRenderer text(window.GetRenderer(), fonts);
     window.GetRenderer().Clear(Color::Black());

@@ -1,3 +1,4 @@
+#include "engine/testing/OffscreenWindow.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ class UiDrawingTest : public ::testing::Test {
 protected:
     UiDrawingTest()
         : root(fs::temp_directory_path() / ("haneul_ui_" + std::to_string(getpid()))),
-          window(Settings()),
+          window(engine::testing::OffscreenWindow(kWidth, kHeight)),
           graphics((fs::create_directories(root), window), root.string()),
           scene(clock),
           world(render::RenderWorld::Attach(scene, graphics, false)),
@@ -62,13 +63,6 @@ protected:
 
     static constexpr int kWidth = 1920, kHeight = 1080;
 
-    static render::WindowSettings Settings() {
-        render::WindowSettings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
     static input::InputState Sized() {
         input::InputState s;
         s.SetScreenSize(kWidth, kHeight);
@@ -106,7 +100,7 @@ TEST_F(UiDrawingTest, AWindowWithKoreanTextAndAButton) {
 
     driver.Step();
     render::FrameCapture frame(graphics.GetRenderer());
-    frame.SavePng((root.parent_path() / "haneul_ui_smoke.png").string());
+    frame.SavePng((root / "smoke.png").string());
 
     // The button fills its layout rectangle: 200 x 60 units at 1.5 pixels each,
     // centred 120 units below the screen's centre.
@@ -171,7 +165,7 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
 
     driver.Step();
     render::FrameCapture frame(graphics.GetRenderer());
-    frame.SavePng((root.parent_path() / "haneul_ui_masks.png").string());
+    frame.SavePng((root / "masks.png").string());
     auto green = frame.Find([](Rgba8 p) { return p.g > 200 && p.r < 50; });
     ASSERT_TRUE(green);
     EXPECT_EQ(green->h, 300);  // 200 units at 1.5
