@@ -301,11 +301,19 @@ TEST_F(NavCrowdTest, IterationBudgetSpreadsPathSearchesOverFrames) {
         for (NavAgent* a : agents) n += a->PathPending();
         return n;
     };
-    while (pending() > 0 && frames < 1000) {
+    // With a budget of two iterations a frame the searches cannot all finish
+    // in one frame: some are done while others still wait, and none restarts.
+    int previous = pending();
+    bool staggered = false;
+    while (previous > 0 && frames < 1000) {
         world.Update(kFrame);
         ++frames;
-        EXPECT_LE(pending(), 5);
+        int now = pending();
+        EXPECT_LE(now, previous);
+        staggered = staggered || (now > 0 && now < 5);
+        previous = now;
     }
+    EXPECT_TRUE(staggered);
     EXPECT_GT(frames, 10);  // each search expands more than a handful of polygons
     for (NavAgent* a : agents) {
         EXPECT_TRUE(a->HasPath());

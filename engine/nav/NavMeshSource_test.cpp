@@ -58,17 +58,28 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {
-    const char* bad[] = {
-        R"([])",
-        R"({ "walkableAreas": [ { "area": 0 } ] })",
-        R"({ "walkableAreas": [ { "points": 3 } ] })",
-        R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })",
-        R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })",
-        R"({ "settings": { "cellSize": "big" } })",
+    struct Case {
+        const char* text;
+        const char* reason;
     };
-    for (const char* text : bad) {
-        SCOPED_TRACE(text);
-        EXPECT_ANY_THROW(NavMeshSource::FromJson(nlohmann::json::parse(text)));
+    // The shape checks are ours and say what is wrong; a value of the wrong
+    // type inside an otherwise well-formed section is the JSON library's error.
+    const Case cases[] = {
+        {R"([])", "navigation: section must be an object"},
+        {R"({ "walkableAreas": [ { "area": 0 } ] })", "key 'points' not found"},
+        {R"({ "walkableAreas": [ { "points": 3 } ] })", "navigation: \"points\" must be an array"},
+        {R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
+        {R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
+        {R"({ "settings": { "cellSize": "big" } })", "type must be number, but is string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            NavMeshSource::FromJson(nlohmann::json::parse(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/Require.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/content/EquipmentItem.h"
 #include "game/content/Extensions.h"
@@ -17,7 +18,8 @@ namespace {
 
 template <class T>
 const T& Definition(const std::string& name) {
-    return dynamic_cast<const T&>(*ScriptableItem::dict()->at(Extensions::GetStableHashCode(name)));
+    const ScriptableItem::Dictionary& items = engine::testing::Require(ScriptableItem::dict(), "the item dictionary");
+    return dynamic_cast<const T&>(*items.at(Extensions::GetStableHashCode(name)));
 }
 
 ItemSlot SlotOf(const ScriptableItem& data, int32_t amount) {
