@@ -20,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLcg.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -54,16 +55,6 @@ constexpr int kAggroLayer = 10;
 constexpr int kZoneLayer = 11;
 constexpr int kWallLayer = 12;
 
-class Lcg {
-public:
-    float Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return float(state >> 40) / float(1 << 24);
-    }
-
-private:
-    uint64_t state = 4242;
-};
 
 struct Map {
     float size;
@@ -291,7 +282,7 @@ private:
     }
 
     Map map;
-    Lcg rng;
+    BenchLcg rng{4242};
     PhysicsWorld& physics = PhysicsWorld::Of(scene);
     engine::nav::NavWorld nav;
     std::vector<Actor> players;
