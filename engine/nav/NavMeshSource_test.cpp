@@ -42,6 +42,7 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
         "walkableAreas": [
             { "points": [[0, 0], [5, 5], [10, 10]] },
             { "area": 16, "points": [[0, 0], [10, 0], [10, 10]] },
+            { "area": 4294967298, "points": [[0, 0], [10, 0], [10, 10]] },
             { "points": [[0, 0], [10, 0], [10, 10], [0, 10]] }
         ],
         "obstacles": [ { "points": [[1, 1], [2, 2]] } ]
@@ -54,6 +55,8 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: walkable area index 16 outside 0..15, polygon left out"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: obstacle polygon left out (fewer than three distinct points)"));
 }
 
@@ -65,6 +68,12 @@ TEST(NavMeshSource, MalformedSectionThrows) {
         R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })",
         R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })",
         R"({ "settings": { "cellSize": "big" } })",
+        // Past int range: read as int they would wrap into 64 and 1024.
+        R"({ "settings": { "tileSize": 4294967360 } })",
+        R"({ "settings": { "maxObstacles": 4294968320 } })",
+        R"({ "settings": { "tileSize": -4294967232 } })",
+        R"({ "settings": { "tileSize": 64.5 } })",
+        R"({ "walkableAreas": [ { "area": "grass", "points": [[0, 0], [1, 0], [1, 1]] } ] })",
     };
     for (const char* text : bad) {
         SCOPED_TRACE(text);
