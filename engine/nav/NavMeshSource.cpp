@@ -61,9 +61,9 @@ bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int are
     }
     Area entry;
     entry.area = area;
-    std::string error;
-    if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, error)) {
-        Log::Warning("navigation: walkable area polygon left out (" + error + ")");
+    std::string problem;
+    if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, problem)) {
+        Log::Warning("navigation: walkable area polygon left out (" + problem + ")");
         return false;
     }
     areas.push_back(std::move(entry));
@@ -71,9 +71,9 @@ bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int are
 }
 
 bool NavMeshSource::AddObstacle(const std::vector<Vector2>& polygon) {
-    std::string error;
-    if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, error)) {
-        Log::Warning("navigation: obstacle polygon left out (" + error + ")");
+    std::string problem;
+    if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, problem)) {
+        Log::Warning("navigation: obstacle polygon left out (" + problem + ")");
         return false;
     }
     return true;

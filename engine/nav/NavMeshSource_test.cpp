@@ -51,13 +51,13 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
     const NavMeshSource source = NavMeshSource::FromJson(section);
     EXPECT_EQ(source.Areas().size(), 1u);
     EXPECT_TRUE(source.ObstacleTriangles().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (no area)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (fewer than three distinct corners that enclose an area)"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: walkable area index 16 outside 0..15, polygon left out"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: obstacle polygon left out (fewer than three distinct points)"));
+                             "navigation: obstacle polygon left out (fewer than three distinct corners that enclose an area)"));
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {
