@@ -97,6 +97,11 @@ public:
         physics.Layers().SetName(kAggroLayer, "Aggro");
         physics.Layers().SetName(kZoneLayer, "SafeZone");
         physics.Layers().SetName(kWallLayer, "Wall");
+        // Aggro areas look for players, safe zones hold players.
+        for (int layer : {kMonsterLayer, kAggroLayer, kZoneLayer, kWallLayer}) {
+            physics.Layers().SetLayersCollide(kAggroLayer, layer, false);
+            physics.Layers().SetLayersCollide(kZoneLayer, layer, false);
+        }
         BuildMap();
         for (int i = 0; i < kPlayers; ++i) players.push_back(Spawn(RandomPoint(), false, false));
         for (int i = 0; i < kMonsters; ++i) monsters.push_back(SpawnMonster(i));
