@@ -6,10 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "engine/core/Clock.h"
 #include "engine/testing/TestDatabase.h"
 #include "game/login/Database.h"
+
+// Bounded pumping for conditions that other threads make true; never a sleep.
+template <class Condition>
+bool Eventually(Condition condition) {
+    for (int i = 0; i < 5000000; ++i) {
+        if (condition()) return true;
+        std::this_thread::yield();
+    }
+    return condition();
+}
 
 class LoginTestDatabase : public ::testing::Test {
 protected:

@@ -178,6 +178,7 @@ void QueuedQueries::WaitForAccount(int64_t userNo, double timeoutSeconds) const 
 
 bool QueuedQueries::Drain(double timeoutSeconds) {
     std::unique_lock lock(mutex_);
+    if (stop_ && !writer_.joinable()) return queue_.empty();  // drained before: said once
     const bool emptied =
         done_.wait_for(lock, Seconds(timeoutSeconds), [&] { return queue_.empty() || !writer_.joinable(); }) &&
         queue_.empty();
