@@ -60,3 +60,19 @@ void Database::UserOnlineSave(int64_t UserNo, bool OnlineSave) {
     }
     _ExecuteNonQueryMySql(sql, parameters);
 }
+
+void Database::VOK_DatabaseCleanerAccountLastOnline(int64_t UserNo) {
+    DatabaseInstance& db = Current();
+    QueryUnit unit;
+    unit.userNo = UserNo;
+    unit.statements.push_back({"DELETE FROM `account_lastonline` WHERE `UserNo` = @UserNo", {{"UserNo", UserNo}}});
+    unit.statements.push_back({"INSERT INTO `account_lastonline` (`UserNo`, `lastOnline`) VALUES (@UserNo, @lastOnline)",
+                               {{"UserNo", UserNo}, {"lastOnline", engine::UtcTime::FormatIso(db.UtcNow())}}});
+    if (QueuedQueries* queue = db.queryQueue()) {
+        queue->Queue(std::move(unit));
+        return;
+    }
+    Transaction([&](DbConnection& c) {
+        for (const auto& s : unit.statements) c.ExecuteNonQuery(s.SQL, s.parameters);
+    });
+}

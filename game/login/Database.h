@@ -89,6 +89,10 @@ public:
     static void CharacterDelete(const std::string& characterName);
     static std::vector<int64_t> GrabCharacterOrders(int64_t CharNo);
 
+    // ---- Add-on rows ----
+    // The cleaner's stamp: the account's `account_lastonline` row replaced by now, as one unit.
+    static void VOK_DatabaseCleanerAccountLastOnline(int64_t UserNo);
+
 private:
     // Runs `work` with a connection of its own on the calling thread, logging a failure.
     template <class F>
