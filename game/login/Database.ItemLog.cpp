@@ -53,26 +53,8 @@ void Database::UserOnlineSave(int64_t UserNo, bool OnlineSave) {
     const std::string sql =
         "INSERT INTO `UserOnline` (`UserNo`, `IptTime`) VALUES (@UserNo, @IptTime) "
         "ON DUPLICATE KEY UPDATE `IptTime` = VALUES(`IptTime`)";
-    DbParameters parameters{{"UserNo", UserNo}, {"IptTime", stamp}};
-    if (QueuedQueries* queue = db.queryQueue()) {
-        queue->QueueNonQuery(sql, std::move(parameters), UserNo);
-        return;
-    }
-    _ExecuteNonQueryMySql(sql, parameters);
-}
-
-void Database::VOK_DatabaseCleanerAccountLastOnline(int64_t UserNo) {
-    DatabaseInstance& db = Current();
     QueryUnit unit;
+    unit.statements.push_back({sql, {{"UserNo", UserNo}, {"IptTime", stamp}}});
     unit.userNo = UserNo;
-    unit.statements.push_back({"DELETE FROM `account_lastonline` WHERE `UserNo` = @UserNo", {{"UserNo", UserNo}}});
-    unit.statements.push_back({"INSERT INTO `account_lastonline` (`UserNo`, `lastOnline`) VALUES (@UserNo, @lastOnline)",
-                               {{"UserNo", UserNo}, {"lastOnline", engine::UtcTime::FormatIso(db.UtcNow())}}});
-    if (QueuedQueries* queue = db.queryQueue()) {
-        queue->Queue(std::move(unit));
-        return;
-    }
-    Transaction([&](DbConnection& c) {
-        for (const auto& s : unit.statements) c.ExecuteNonQuery(s.SQL, s.parameters);
-    });
+    Write(std::move(unit));
 }

@@ -197,3 +197,18 @@ void Database::WaitForAccount(int64_t UserNo) {
     if (queue->running() && db.pool().down()) throw DbUnavailableError();
     queue->WaitForAccount(UserNo, db.settings().accountWaitSeconds);
 }
+
+void Database::Write(QueryUnit unit) {
+    if (QueuedQueries* queue = Current().queryQueue()) {
+        queue->Queue(std::move(unit));
+        return;
+    }
+    const std::vector<QueryData> statements = unit.build ? unit.build() : std::move(unit.statements);
+    if (statements.size() == 1) {
+        _ExecuteNonQueryMySql(statements.front().SQL, statements.front().parameters);
+        return;
+    }
+    Transaction([&](DbConnection& c) {
+        for (const auto& s : statements) c.ExecuteNonQuery(s.SQL, s.parameters);
+    });
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/content/HookRegistry.h"
+#include "game/content/SyncLists.h"
 #include "game/login/DatabaseInstance.h"
 #include "game/login/DbConnection.h"
 #include "game/login/DbReader.h"
@@ -15,6 +16,25 @@
 #include "game/login/DbValue.h"
 
 enum class ReasonType { C };
+
+// The personal warehouse's own row: its gold and level.
+struct WarehouseState {
+    int64_t gold = 0;
+    int32_t level = 0;
+    bool operator==(const WarehouseState&) const = default;
+};
+
+// A character's stored daily-reward series.
+struct DailyRewardsRow {
+    int32_t counter = 0;
+    double resetHours = 0;  // whole hours since 1970-01-01 UTC
+};
+
+// A character's stored realm and ally names, "" for none.
+struct PvpZoneRow {
+    std::string realm;
+    std::string alliedrealm;
+};
 
 // The server's only way to its database. Static members over one
 // process-wide DatabaseInstance. Every value is a bound parameter; writes go
@@ -92,6 +112,29 @@ public:
     // ---- Add-on rows ----
     // The cleaner's stamp: the account's `account_lastonline` row replaced by now, as one unit.
     static void VOK_DatabaseCleanerAccountLastOnline(int64_t UserNo);
+    // The row work of the add-ons' character load and save. Reads wait for the
+    // account's writes; writes are queued as units that are safe to run again.
+    static std::vector<std::string> TravelroutesLoad(int64_t CharNo, int64_t UserNo);
+    static void TravelrouteSave(int64_t CharNo, int64_t UserNo, const std::string& travelroute);
+    // Exactly one row, else none.
+    static std::optional<DailyRewardsRow> DailyRewardsLoad(int64_t CharNo, int64_t UserNo);
+    // The counter and the series start rounded to whole hours, and the last-online stamp, as one unit.
+    static void DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset);
+    // Hours since the stored last-online stamp; 0 without a row or with a blank one.
+    static double VOK_DailyRewards_HoursPassed(int64_t CharNo);
+    static WarehouseState WarehouseStateLoad(int64_t UserNo);
+    // Does nothing when the list already holds slots (false). Otherwise appends
+    // `size` empty slots and puts each stored item of a known definition in its
+    // slot, changed flag set; rows past the size stay stored, with a warning.
+    static bool WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size);
+    // Writes the warehouse's row and every changed slot, clearing their flags first, as one unit.
+    static void WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state);
+    static std::optional<PvpZoneRow> PvpZoneLoad(const std::string& characterName, int64_t UserNo);
+    // The delete and the insert as one unit.
+    static void PvpZoneSave(const std::string& characterName, int64_t UserNo, const PvpZoneRow& row);
+
+    // Queued as one unit of the account when the queue exists, else run at once in one transaction.
+    static void Write(QueryUnit unit);
 
 private:
     // Runs `work` with a connection of its own on the calling thread, logging a failure.
