@@ -214,6 +214,12 @@ std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
     }
     Dictionary dictionary;
     for (const ScriptableItem* item : assets) {
+        // The warehouse stores the name in 32 characters; the server refuses a longer one.
+        const auto characters = std::count_if(item->name.begin(), item->name.end(),
+                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        if (characters > kMaxStoredNameLength)
+            throw std::invalid_argument("Item " + item->name + ": the name is longer than the " +
+                                        std::to_string(kMaxStoredNameLength) + " characters the database stores");
         int32_t hash = Extensions::GetStableHashCode(item->name);
         if (!dictionary.emplace(hash, item).second)
             throw std::invalid_argument("An item with the same key has already been added. Key: " +

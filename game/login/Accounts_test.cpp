@@ -162,12 +162,12 @@ TEST_F(AccountsTest, ItemLogWritesChunksInOrderAndNothingTwice) {
     for (const Case& c : {Case{1000, 1}, Case{12000, 3}}) {
         for (int i = 0; i < c.entries; ++i) Database::LogInsert("기사", "item," + std::to_string(total + i) + ",'q'");
         total += c.entries;
-        const uint64_t before = queue.completed();
+        const uint64_t before = queue.enqueued();
         Database::SaveItemLogs();
         Database::SaveItemLogs();  // nothing left: writes nothing
-        ASSERT_TRUE(Eventually([&] { return queue.completed() >= before + c.statements && queue.size() == 0; }));
-        EXPECT_EQ(queue.completed(), before + c.statements) << c.entries;
+        EXPECT_EQ(queue.enqueued(), before + c.statements) << c.entries;
     }
+    ASSERT_TRUE(queue.Drain(120));
     EXPECT_EQ(queue.failures(), 0u);
     auto rows = Database::ExecuteReaderMySql("SELECT `Logs`, `name`, `IptTime` FROM `log_Item` ORDER BY `id`");
     ASSERT_EQ(rows.size(), static_cast<size_t>(total));

@@ -34,6 +34,7 @@ void QueuedQueries::Queue(QueryUnit unit) {
         std::lock_guard lock(mutex_);
         if (unit.userNo != 0) ++pendingByAccount_[unit.userNo];
         queue_.push_back(std::move(unit));
+        ++enqueued_;
     }
     work_.notify_one();
 }
@@ -209,4 +210,9 @@ uint64_t QueuedQueries::failures() const {
 uint64_t QueuedQueries::completed() const {
     std::lock_guard lock(mutex_);
     return completed_;
+}
+
+uint64_t QueuedQueries::enqueued() const {
+    std::lock_guard lock(mutex_);
+    return enqueued_;
 }

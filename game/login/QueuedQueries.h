@@ -41,6 +41,8 @@ public:
     size_t size() const;
     uint64_t failures() const;
     uint64_t completed() const;
+    // Units ever queued.
+    uint64_t enqueued() const;
 
 private:
     void WriterLoop();
@@ -61,5 +63,6 @@ private:
     bool outage_ = false;
     uint64_t failures_ = 0;
     uint64_t completed_ = 0;
+    uint64_t enqueued_ = 0;
     std::thread writer_;
 };
