@@ -157,6 +157,7 @@ void InputState::PressMouse(int button) {
     if (!ValidButton(button) || mouseHeld[button]) return;
     mouseHeld[button] = true;
     mouseDowns[button] = true;
+    mousePressPositions[button] = mousePosition;
 }
 
 void InputState::ReleaseMouse(int button) {
@@ -170,6 +171,9 @@ void InputState::Scroll(float amount) { scrollDelta += amount; }
 bool InputState::GetMouseButton(int button) const { return ValidButton(button) && mouseHeld[button]; }
 bool InputState::GetMouseButtonDown(int button) const { return ValidButton(button) && mouseDowns[button]; }
 bool InputState::GetMouseButtonUp(int button) const { return ValidButton(button) && mouseUps[button]; }
+Vector2 InputState::MousePressPosition(int button) const {
+    return ValidButton(button) ? mousePressPositions[button] : mousePosition;
+}
 
 InputState::TouchSlot* InputState::FindSlot(int64_t platformFinger) {
     for (TouchSlot& s : touches) {

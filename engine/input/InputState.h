@@ -83,6 +83,8 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    // Where the button last went down (a press and release can share a frame).
+    Vector2 MousePressPosition(int button) const;
     float ScrollDelta() const { return scrollDelta; }
 
     // Touches, in the order their fingers went down.
@@ -136,6 +138,7 @@ private:
     bool mouseHeld[kMouseButtons] = {};
     bool mouseDowns[kMouseButtons] = {};
     bool mouseUps[kMouseButtons] = {};
+    Vector2 mousePressPositions[kMouseButtons];
     float scrollDelta = 0;
 
     std::vector<TouchSlot> touches;
