@@ -228,6 +228,16 @@ void InputState::TouchUp(int64_t platformFinger, Vector2 position, bool canceled
     s->touch.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
 }
 
+void InputState::ReleaseAll() {
+    for (Key key : std::set<Key>(held)) ReleaseKey(key);
+    for (int b = 0; b < kMouseButtons; ++b) ReleaseMouse(b);
+    std::vector<int64_t> fingers;
+    for (const TouchSlot& s : touches) fingers.push_back(s.platformFinger);
+    for (int64_t finger : fingers) {
+        if (TouchSlot* s = FindSlot(finger)) TouchUp(finger, s->touch.position, true);
+    }
+}
+
 const Touch* InputState::FindTouch(int fingerId) const {
     for (const TouchSlot& s : touches) {
         if (s.touch.fingerId == fingerId) return &s.touch;

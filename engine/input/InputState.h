@@ -69,6 +69,9 @@ public:
     void CommitText(std::string utf8);
     void ComposeText(std::string utf8);
     void EditKey(Key key, uint16_t mods = 0);
+    // Lets go of everything held: keys and buttons go up, touches are
+    // canceled (the app went to the background and will not hear the ends).
+    void ReleaseAll();
 
     // Keys.
     bool GetKey(Key key) const { return held.count(key) > 0; }
