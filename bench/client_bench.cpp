@@ -38,7 +38,9 @@ namespace {
 using namespace engine;
 
 struct ClientFrame {
-    ClientFrame() : window(Settings()), graphics(window, "."), scene(clock) {
+    enum class Content { Everything, ListOnly };
+
+    explicit ClientFrame(Content content = Content::Everything) : window(Settings()), graphics(window, "."), scene(clock) {
         world = &render::RenderWorld::Attach(scene, graphics, false);
         input.SetScreenSize(1280, 720);
         ui = &ui::UiSystem::Install(scene, input);
@@ -49,10 +51,12 @@ struct ClientFrame {
         auto& camera = cam.AddComponent<render::Camera>();
         camera.orthographicSize = render::CameraView::OrthographicSizeFor(16, 1);
         camera.backgroundColor = {0.1f, 0.1f, 0.2f, 1};
-        Sprites();
-        DamageNumbers();
         GameObject& canvas = ui->CreateCanvas("UI");
-        Labels(canvas);
+        if (content == Content::Everything) {
+            Sprites();
+            DamageNumbers();
+            Labels(canvas);
+        }
         List(canvas);
     }
 
@@ -170,6 +174,25 @@ void BM_UnchangedClientFrame(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_UnchangedClientFrame)->Unit(benchmark::kMillisecond);
+
+// The 500-row list alone, scrolled a little each frame.
+void BM_ScrollList(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ClientFrame client(ClientFrame::Content::ListOnly);
+    ui::ScrollRect* list = client.scene.FindObjectOfType<ui::ScrollRect>();
+    for (int i = 0; i < 5; ++i) client.Frame();
+    const render::RenderStats& stats = client.graphics.GetRenderer().Stats();
+    uint64_t draws = stats.geometryCalls;
+    float position = 1.0f;
+    for (auto _ : state) {
+        position = position <= 0.0f ? 1.0f : position - 0.01f;
+        list->SetVerticalNormalizedPosition(position);
+        client.Frame();
+    }
+    state.counters["draws/frame"] =
+        benchmark::Counter(static_cast<double>(stats.geometryCalls - draws) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ScrollList)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
