@@ -196,7 +196,7 @@ void InputState::TouchDown(int64_t platformFinger, Vector2 position) {
     TouchSlot s;
     s.platformFinger = platformFinger;
     s.touch.fingerId = LowestFreeFingerId();
-    s.touch.position = position;
+    s.touch.position = s.touch.pressPosition = position;
     s.touch.phase = TouchPhase::Began;
     s.frameStart = position;
     touches.push_back(s);

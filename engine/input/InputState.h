@@ -19,6 +19,7 @@ struct Touch {
     int fingerId = 0;  // small and stable while the finger is down
     Vector2 position;
     Vector2 deltaPosition;  // movement since the previous frame
+    Vector2 pressPosition;  // where the finger went down
     TouchPhase phase = TouchPhase::Began;
 };
 

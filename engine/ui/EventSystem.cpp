@@ -223,7 +223,10 @@ void EventSystem::Process(const input::InputState& input) {
         s.button = 0;
         if (t.phase == input::TouchPhase::Began) {
             UpdateHover(t.fingerId, hit, t.position);
-            Press(s, hit, t.position);
+            // As for the mouse: pressed where the finger went down.
+            bool ignored = false;
+            Press(s, t.pressPosition == t.position ? hit : Hit(t.pressPosition, ignored), t.pressPosition);
+            if (t.position != t.pressPosition) Move(s, hit, t.position, t.position - t.pressPosition);
             continue;
         }
         UpdateHover(t.fingerId, hit, t.position);

@@ -136,6 +136,15 @@ TEST_F(EventSystemTest, APressAndReleaseInOneFrameClicksOnlyWhatWasPressed) {
     EXPECT_EQ(clicksB, 0);
     tap(At(b.GetGameObject()), At(b.GetGameObject()) + Vector2{3, 0});
     EXPECT_EQ(clicksB, 1);
+
+    // A finger: down on A and up on B in one frame (its end shows a frame later).
+    drive.Step([&](input::InputState& in) {
+        in.TouchDown(5, At(a.GetGameObject()));
+        in.TouchUp(5, At(b.GetGameObject()));
+    });
+    drive.Steps(2);
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(clicksB, 1);
 }
 
 // What the source of a drag learns at its end: released over the world it
