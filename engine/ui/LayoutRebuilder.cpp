@@ -51,10 +51,13 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     // Under a mask, a row of a layout group wholly outside it is laid out
-    // when it shows (its group has placed it by now).
+    // when it shows. Only this pass's axis is fresh (its group has just
+    // placed it along it), so only that axis decides.
     if (mask && rt && LayoutGroup::PlacesChild(object)) {
         Rect r = rt->ScreenRect();
-        if (r.x >= mask->XMax() || r.XMax() <= mask->x || r.y >= mask->YMax() || r.YMax() <= mask->y) return;
+        bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
+                                 : r.y >= mask->YMax() || r.YMax() <= mask->y;
+        if (outside) return;
     }
     ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (rt && fitter && fitter->Enabled() && fitter->Fit(axis) != ContentSizeFitter::FitMode::Unconstrained) {
