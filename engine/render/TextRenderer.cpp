@@ -160,17 +160,22 @@ TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family
         Log::Warning(fmt::format("A label of {} x {} pixels is above the largest texture ({}); drawn in tiles", w, h,
                                  limit));
     std::vector<Tile> tiles;
-    for (int ty = 0; ty < h; ty += limit) {
-        for (int tx = 0; tx < w; tx += limit) {
-            SDL_Rect part{tx, ty, std::min(limit, w - tx), std::min(limit, h - ty)};
-            std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> piece(
-                SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
-            if (!piece) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
-            SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
-            SDL_BlitSurface(surface, &part, piece.get(), nullptr);
-            tiles.push_back({renderer.CreateTexture(piece.get(), TextureFilter::Linear),
-                             {static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
-                              static_cast<float>(part.h)}});
+    if (w <= limit && h <= limit) {
+        tiles.push_back({renderer.CreateTexture(surface, TextureFilter::Linear),
+                         {0, 0, static_cast<float>(w), static_cast<float>(h)}});
+    } else {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        for (int ty = 0; ty < h; ty += limit) {
+            for (int tx = 0; tx < w; tx += limit) {
+                SDL_Rect part{tx, ty, std::min(limit, w - tx), std::min(limit, h - ty)};
+                std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> piece(
+                    SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+                if (!piece) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+                SDL_BlitSurface(surface, &part, piece.get(), nullptr);
+                tiles.push_back({renderer.CreateTexture(piece.get(), TextureFilter::Linear),
+                                 {static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+                                  static_cast<float>(part.h)}});
+            }
         }
     }
 
