@@ -131,7 +131,7 @@ TEST(Renderer, ViewportMovesTheOrigin) {
 // Every pixel of a mirrored copy at x4 comes from the mirrored texel: the
 // software renderer must neither stretch nor shear any part of it.
 TEST(Renderer, MirroredQuadsAreExactFlips) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     constexpr int n = 16, k = 4;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
