@@ -16,7 +16,6 @@
 #include "game/features/Guild.h"
 #include "game/features/Party.h"
 
-class AuctionHouseItem;
 class AutoSelectTarget;
 class BuffSkill;
 class Npc;
@@ -106,7 +105,6 @@ public:
     std::vector<DurationFee> auctionHouse_DurationFee{{1, 0.1f}, {3, 0.2f}, {5, 0.3f}};
     float auctionHouse_FinalValueFee = 0.1f;
     int32_t auctionHouse_ItemsPerPage = 20;
-    std::vector<const AuctionHouseItem*> auctionHouse_BrowseResults;
     int32_t dailyRewardCounter = -1;
     double dailyRewardReset = 0.0;
     const VOK_Tmpl_DailyRewards* DailyRewards = nullptr;
@@ -179,6 +177,8 @@ public:
     const BuffSkill* murdererBuff = nullptr;
     const BuffSkill* offenderBuff = nullptr;
     bool autoRetaliation = false;
+    // The skill the retaliation hook uses.
+    int32_t skillIndex = 0;
     VOK_PopupClass travelroutePopup;
     VOK_PopupClass levelUpNotice;
     // The game-master window whose online list the player count refreshes.

@@ -266,3 +266,43 @@ TEST_F(PlayerHost, TheHostsOwnCommandRunsAtOnceAndTheCountSetterRunsTheHookOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A state delta for component 0 of an object, as the server frames it.
+std::vector<uint8_t> StateMessage(uint32_t netId, const std::vector<uint8_t>& component) {
+    engine::net::NetworkWriter payload;
+    payload.WritePackedUInt64(1);
+    payload.WritePackedUInt32(static_cast<uint32_t>(component.size()));
+    for (uint8_t byte : component) payload.WriteByte(byte);
+    engine::net::EntityStateMessage message;
+    message.netId = netId;
+    message.payload.assign(payload.Data().begin(), payload.Data().end());
+    engine::net::NetworkWriter writer;
+    engine::net::WriteMessage(writer, message);
+    return std::vector<uint8_t>(writer.Data().begin(), writer.Data().end());
+}
+
+TEST_F(PlayerNet, ABrokenEntityStateIsRefusedAndLoggedAndLaterStateStillApplies) {
+    w.Join(w.a, "Hero");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(w.a, goblin.NetId()) != nullptr; }));
+    TestEntity& copy = *w.Copy<TestEntity>(w.a, goblin.NetId());
+
+    engine::net::NetworkWriter huge;  // a skills delta claiming a million changes
+    huge.WritePackedUInt64(1000000);
+    engine::net::NetworkWriter shortHealth;  // no list changes, the health bit, no health
+    for (int list = 0; list < 4; ++list) shortHealth.WritePackedUInt64(0);
+    shortHealth.WritePackedUInt64(Entity::HealthBit);
+    for (const engine::net::NetworkWriter* broken : {&huge, &shortHealth}) {
+        engine::LogCapture log;
+        w.a.HandleMessage(StateMessage(goblin.NetId(), {broken->Data().begin(), broken->Data().end()}));
+        EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "is broken"));
+        EXPECT_EQ(copy.skills.Count(), 0u);
+        EXPECT_TRUE(w.a.IsConnected());
+    }
+    goblin.SetGold(12);
+    ASSERT_TRUE(w.Until([&] { return copy.gold() == 12; }));
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/net/NetworkServer.h"
+#include "engine/testing/SteppedScene.h"
+#include "game/testing/actors/ActorContentTest.h"
+#include "game/testing/actors/RecordingAnimationController.h"
+#include "game/testing/actors/RecordingDamageEffectController.h"
+#include "game/testing/content/TestEntity.h"
+
+namespace {
+
+class EntityPresentation : public ActorContentTest {
+public:
+    engine::testing::SteppedScene world;
+
+    TestEntity& WithControllers(const char* name) {
+        engine::GameObject& object = world.scene.CreateObject(name);
+        object.GetTransform().SetPosition({3, 4, 0});
+        object.AddComponent<engine::net::NetworkIdentity>();
+        object.AddComponent<RecordingAnimationController>();
+        object.AddComponent<RecordingDamageEffectController>();
+        return object.AddComponent<TestEntity>();
+    }
+};
+
+TEST_F(EntityPresentation, CreationInitialisesTheControllersAndTheTickStepsTheDamageNumbers) {
+    TestEntity& entity = WithControllers("Goblin");
+    auto* animation = entity.GetGameObject().GetComponent<RecordingAnimationController>();
+    auto* damage = entity.GetGameObject().GetComponent<RecordingDamageEffectController>();
+    EXPECT_EQ(entity.animationController, animation);
+    EXPECT_EQ(animation->owner, &entity);
+    EXPECT_EQ(entity.animationControllerTransform, &animation->GetTransform());
+    EXPECT_EQ(damage->owner, &entity);
+    world.StepFrames(2);
+    EXPECT_EQ(damage->updates, 2);
+}
+
+TEST_F(EntityPresentation, EffectsAreMadeOnlyOffTheServerAndNotForTheDeadWhenAsked) {
+    TestEntity& entity = WithControllers("Goblin");
+    engine::Transform* made = entity.CreateEffect("Prefabs/TestActor", {0, 1, 0}, true, true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Position(), engine::Vector3(3, 5, 0));
+    EXPECT_EQ(made->GetGameObject().Parent(), &entity.GetGameObject());
+    EXPECT_EQ(entity.CreateEffect("Prefabs/Missing", {}, false, false), nullptr);
+    entity.stateChange("DEAD");
+    EXPECT_EQ(entity.CreateEffect("Prefabs/TestActor", {}, true, false), nullptr);
+    EXPECT_NE(entity.CreateEffect("Prefabs/TestActor", {}, false, false), nullptr);
+
+    engine::net::NetworkServer server;
+    server.clock = &world.clock;
+    server.Start(false, 0);
+    server.Spawn(entity.GetGameObject());
+    EXPECT_EQ(entity.CreateEffect("Prefabs/TestActor", {}, false, false), nullptr);
+    server.Stop();
+}
+
+}  // namespace
