@@ -1,6 +1,7 @@
 #include "game/actors/Entity.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"

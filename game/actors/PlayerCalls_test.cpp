@@ -306,3 +306,16 @@ TEST_F(PlayerNet, ABrokenEntityStateIsRefusedAndLoggedAndLaterStateStillApplies)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerNet, APlayerSeesOnlyWhatItsClientObserves) {
+    TestPlayer& hero = w.Join(w.a, "Hero");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(w.a, goblin.NetId()) != nullptr; }));
+    EXPECT_TRUE(hero.IsVisualObject(goblin.NetId()));
+    EXPECT_FALSE(hero.IsVisualObject(goblin.NetId() + 100));
+    EXPECT_TRUE(goblin.IsVisualObject(goblin.NetId() + 100));
+}
+
+}  // namespace
