@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetworkServer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/TextLabel.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
+#include "game/testing/actors/RecordingSpeechBubble.h"
 #include "game/testing/content/TestEntity.h"
 
 namespace {
@@ -53,6 +57,35 @@ TEST_F(EntityPresentation, EffectsAreMadeOnlyOffTheServerAndNotForTheDeadWhenAsk
     server.Start(false, 0);
     server.Spawn(entity.GetGameObject());
     EXPECT_EQ(entity.CreateEffect("Prefabs/TestActor", {}, false, false), nullptr);
+    server.Stop();
+}
+
+TEST_F(EntityPresentation, AClientsInstanceGetsOneSpeechBubbleOnTheWorldTextLayer) {
+    engine::render::RegisterRenderComponents(engine::ComponentRegistry::Global());
+    engine::ComponentRegistry::Global().Register<RecordingSpeechBubble>("RecordingSpeechBubble");
+    TestEntity& entity = WithControllers("Npc");
+    entity.InitilizeSpeechBubble({0, 1.5f, 0});
+    auto* bubble = dynamic_cast<RecordingSpeechBubble*>(entity.speechBubbleController);
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_EQ(bubble->GetGameObject().Parent(), &entity.GetGameObject());
+    EXPECT_EQ(bubble->GetTransform().Position(), engine::Vector3(3, 5.5f, 0));
+    auto* text = bubble->GetGameObject().GetComponentInChildren<engine::render::TextLabel>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->sortingLayer, engine::render::SortingLayer::WorldUI);
+    EXPECT_EQ(text->sortingOrder, 1);
+    entity.InitilizeSpeechBubble({0, 1.5f, 0});
+    EXPECT_EQ(entity.GetGameObject().GetComponentsInChildren<RecordingSpeechBubble>().size(), 1u);
+    world.Step();
+    EXPECT_EQ(bubble->updates, 1);
+
+    // The server's instance makes none.
+    TestEntity& other = WithControllers("Other");
+    engine::net::NetworkServer server;
+    server.clock = &world.clock;
+    server.Start(false, 0);
+    server.Spawn(other.GetGameObject());
+    other.InitilizeSpeechBubble({0, 1.5f, 0});
+    EXPECT_EQ(other.speechBubbleController, nullptr);
     server.Stop();
 }
 
