@@ -43,20 +43,20 @@ TEST_F(EntityPresentation, CreationInitialisesTheControllersAndTheTickStepsTheDa
 
 TEST_F(EntityPresentation, EffectsAreMadeOnlyOffTheServerAndNotForTheDeadWhenAsked) {
     TestEntity& entity = WithControllers("Goblin");
-    engine::Transform* made = entity.CreateEffect("Prefabs/TestActor", {0, 1, 0}, true, true);
+    engine::Transform* made = entity.CreateEffect("Prefabs/Effects/Spark", {0, 1, 0}, true, true);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->Position(), engine::Vector3(3, 5, 0));
     EXPECT_EQ(made->GetGameObject().Parent(), &entity.GetGameObject());
     EXPECT_EQ(entity.CreateEffect("Prefabs/Missing", {}, false, false), nullptr);
     entity.stateChange("DEAD");
-    EXPECT_EQ(entity.CreateEffect("Prefabs/TestActor", {}, true, false), nullptr);
-    EXPECT_NE(entity.CreateEffect("Prefabs/TestActor", {}, false, false), nullptr);
+    EXPECT_EQ(entity.CreateEffect("Prefabs/Effects/Spark", {}, true, false), nullptr);
+    EXPECT_NE(entity.CreateEffect("Prefabs/Effects/Spark", {}, false, false), nullptr);
 
     engine::net::NetworkServer server;
     server.clock = &world.clock;
     server.Start(false, 0);
     server.Spawn(entity.GetGameObject());
-    EXPECT_EQ(entity.CreateEffect("Prefabs/TestActor", {}, false, false), nullptr);
+    EXPECT_EQ(entity.CreateEffect("Prefabs/Effects/Spark", {}, false, false), nullptr);
     server.Stop();
 }
 

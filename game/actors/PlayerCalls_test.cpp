@@ -12,6 +12,7 @@
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Player.h"
 #include "game/testing/actors/NetWorld.h"
+#include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingSystemMessage.h"
 
 namespace {
@@ -316,6 +317,33 @@ TEST_F(PlayerNet, APlayerSeesOnlyWhatItsClientObserves) {
     EXPECT_TRUE(hero.IsVisualObject(goblin.NetId()));
     EXPECT_FALSE(hero.IsVisualObject(goblin.NetId() + 100));
     EXPECT_TRUE(goblin.IsVisualObject(goblin.NetId() + 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerNet, ClientInstancesFadeInAndTheServersDoesNot) {
+    w.Join(w.a, "Hero");
+    w.Join(w.b, "Other");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    for (engine::net::NetworkClient* client : {&w.a, &w.b})
+        ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(*client, goblin.NetId()) != nullptr; }));
+    auto calls = [](Entity& e) {
+        return e.GetGameObject().GetComponent<RecordingAnimationController>()->calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(calls(goblin), Calls{"Initialize"});
+    for (engine::net::NetworkClient* client : {&w.a, &w.b})
+        EXPECT_EQ(calls(*w.Copy<TestEntity>(*client, goblin.NetId())), (Calls{"Initialize", "StartFadeInAnimation"}));
+}
+
+TEST_F(PlayerHost, TheHostsSharedObjectIsTheServersAndDoesNotFadeIn) {
+    w.Join(w.a, "Host");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return goblin.IsClient(); }));
+    EXPECT_EQ(goblin.GetGameObject().GetComponent<RecordingAnimationController>()->calls,
+              std::vector<std::string>{"Initialize"});
 }
 
 }  // namespace

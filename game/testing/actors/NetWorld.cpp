@@ -12,6 +12,7 @@
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/PumpUntil.h"
+#include "game/testing/actors/RecordingAnimationController.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void RegisterComponents() {
     engine::net::NetworkIdentity::Register(components);
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
+    components.Register<RecordingAnimationController>("RecordingAnimationController");
 }
 
 }  // namespace
