@@ -10,6 +10,7 @@
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
+#include "game/testing/actors/RecordingSkillCastArea.h"
 #include "game/testing/actors/RecordingSpeechBubble.h"
 #include "game/testing/content/TestEntity.h"
 
@@ -87,6 +88,29 @@ TEST_F(EntityPresentation, AClientsInstanceGetsOneSpeechBubbleOnTheWorldTextLaye
     other.InitilizeSpeechBubble({0, 1.5f, 0});
     EXPECT_EQ(other.speechBubbleController, nullptr);
     server.Stop();
+}
+
+TEST_F(EntityPresentation, OverlaysAndTheCastAreaFollowTheState) {
+    TestEntity& entity = WithControllers("Goblin");
+    auto& name = world.scene.CreateObject("Name", &entity.GetGameObject()).AddComponent<engine::render::TextLabel>();
+    auto& stun = world.scene.CreateObject("Stun", &entity.GetGameObject()).AddComponent<engine::render::TextLabel>();
+    auto& area = world.scene.CreateObject("Area", &entity.GetGameObject()).AddComponent<RecordingSkillCastArea>();
+    entity.nameOverlay = &name;
+    entity.stunnedOverlay = &stun;
+    entity._skillCastArea = &area;
+
+    entity.stateChange("CASTING");
+    world.Step();
+    EXPECT_EQ(name.text, "Goblin");
+    EXPECT_FALSE(stun.Enabled());
+    EXPECT_EQ(area.updates, 1);
+    // Out of the cast the indicator goes.
+    entity.stateChange("STUNNED");
+    world.Step();
+    EXPECT_TRUE(stun.Enabled());
+    world.Step();
+    EXPECT_EQ(entity._skillCastArea.Get(), nullptr);
+    EXPECT_EQ(world.scene.Find("Area"), nullptr);
 }
 
 }  // namespace
