@@ -9,6 +9,7 @@
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/NetworkWriter.h"
 #include "engine/net/RemoteCallRegistry.h"
+#include "engine/testing/SteppedScene.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Player.h"
 #include "game/testing/actors/NetWorld.h"
@@ -344,6 +345,23 @@ TEST_F(PlayerHost, TheHostsSharedObjectIsTheServersAndDoesNotFadeIn) {
     ASSERT_TRUE(w.Until([&] { return goblin.IsClient(); }));
     EXPECT_EQ(goblin.GetGameObject().GetComponent<RecordingAnimationController>()->calls,
               std::vector<std::string>{"Initialize"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerMessages, AMissingMessageSingletonIsLoggedOnceAndNothingIsShown) {
+    engine::testing::SteppedScene world;
+    TestPlayer& player = TestPlayer::Create(world.scene);
+    engine::LogCapture log;
+    player.OnTargetShowTextState("one");
+    player.OnTargetShowTextState("two");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "UISystemMessage is Null"), 1u);
+    auto& shown = world.scene.CreateObject("Messages").AddComponent<RecordingSystemMessage>();
+    player.OnTargetShowTextState("three");
+    ASSERT_EQ(shown.popups.size(), 1u);
+    EXPECT_EQ(shown.popups[0].message, "three");
 }
 
 }  // namespace
