@@ -48,10 +48,11 @@ void Player::OnStartLocalPlayer() {
 }
 
 void Player::OnDestroy() {
-    ActorWorld& world = ActorWorld::Of(GetScene());
-    // The name goes whichever player of that name is destroyed.
-    if (registeredOnline) world.onlinePlayers.erase(onlineName);
-    if (world.localPlayer == this) world.localPlayer = nullptr;
+    if (ActorWorld* world = GetScene().FindService<ActorWorld>()) {
+        // The name goes whichever player of that name is destroyed.
+        if (registeredOnline) world->onlinePlayers.erase(onlineName);
+        if (world->localPlayer == this) world->localPlayer = nullptr;
+    }
     if (localPlayer == this) localPlayer = nullptr;
     Entity::OnDestroy();
 }

@@ -365,3 +365,39 @@ TEST(PlayerMessages, AMissingMessageSingletonIsLoggedOnceAndNothingIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntityCalls, ArgumentsTravelInParameterOrderWithADamageTypeByte) {
+    Entity::RegisterCalls();
+    struct Case {
+        const char* name;
+        std::function<void(engine::net::NetworkWriter&)> write;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"TargetOnDamageReceived",
+         [](engine::net::NetworkWriter& w) {
+             RemoteCallRegistry::WriteArguments<&Entity::OnTargetOnDamageReceived>(
+                 w, static_cast<engine::net::NetworkIdentity*>(nullptr), std::string("Hit"), 10, -3, DamageType::Crit,
+                 DamageType::Normal, 5, 2);
+         },
+         {0, 4, 0, 'H', 'i', 't', 20, 5, 2, 0, 10, 4}},
+        {"RpcSkillWarp",
+         [](engine::net::NetworkWriter& w) {
+             RemoteCallRegistry::WriteArguments<&Entity::OnRpcSkillWarp>(
+                 w, static_cast<engine::net::NetworkIdentity*>(nullptr), engine::Vector2(1.0f, -2.0f));
+         },
+         {0, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0}},
+        {"Target_VOK_Jukebox: the connection is not on the wire",
+         [](engine::net::NetworkWriter& w) { RemoteCallRegistry::WriteArguments<&Entity::OnTarget_VOK_Jukebox>(w); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        engine::net::NetworkWriter writer;
+        c.write(writer);
+        EXPECT_EQ(std::vector<uint8_t>(writer.Data().begin(), writer.Data().end()), c.expected) << c.name;
+    }
+}
+
+}  // namespace
