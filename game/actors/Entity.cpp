@@ -111,7 +111,7 @@ Entity* Entity::target() const {
     return identity ? identity->GetGameObject().GetComponent<Entity>() : nullptr;
 }
 
-void Entity::SetTarget(Entity* value) {
+void Entity::SetTarget(EntityBase* value) {
     if (_target.Set(value ? &value->Identity() : nullptr)) SetDirtyBit(TargetBit);
 }
 

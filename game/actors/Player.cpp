@@ -120,7 +120,7 @@ Pet* Player::activePet() const {
     return identity ? identity->GetGameObject().GetComponent<Pet>() : nullptr;
 }
 
-void Player::SetActivePet(Pet* value) {
+void Player::SetActivePet(PetBase* value) {
     if (_activePet.Set(value ? &value->Identity() : nullptr)) SetDirtyBit(ActivePetBit);
 }
 

@@ -8,11 +8,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkManager.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/TextFormat.h"
 
-void VOK_Tmpl_PortableTeleport::Use(Player& player, int32_t inventoryIndex) const {
+void VOK_Tmpl_PortableTeleport::Use(PlayerBase& player, int32_t inventoryIndex) const {
     if (decreaseAmount != 0 && player.inventory[static_cast<size_t>(inventoryIndex)].amount < decreaseAmount) return;
     // The destination is found before anything is spent: a use that cannot
     // move the player must not cost the item.
@@ -27,7 +27,7 @@ void VOK_Tmpl_PortableTeleport::Use(Player& player, int32_t inventoryIndex) cons
     player.VOK_Warp(*destination);
 }
 
-std::optional<engine::Vector2> VOK_Tmpl_PortableTeleport::Destination(Player& player) const {
+std::optional<engine::Vector2> VOK_Tmpl_PortableTeleport::Destination(PlayerBase& player) const {
     if (teleportToClosestSpawnpoint) {
         engine::net::NetworkManager* manager = engine::net::NetworkManager::singleton;
         if (!manager) throw std::logic_error("no network manager for the nearest start position");

@@ -25,11 +25,11 @@ public:
     // units, then moves the player. A slot with too few units does nothing;
     // a target marker missing from the scene spends nothing, logs an error
     // naming the marker and tells the player.
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
     std::string ToolTip(const ItemSlot& slotInfo) const override;
     void Load(const nlohmann::json& json) override;
 
 private:
     // Where a use moves the player: none when the target marker is missing.
-    std::optional<engine::Vector2> Destination(Player& player) const;
+    std::optional<engine::Vector2> Destination(PlayerBase& player) const;
 };

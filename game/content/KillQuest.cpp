@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "engine/core/Template.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
@@ -14,20 +14,20 @@ std::string KillQuest::killTargetName() const {
     return slash == std::string::npos ? killTarget : killTarget.substr(slash + 1);
 }
 
-void KillQuest::OnKilled(Player& player, int32_t questIndex, const Entity& victim) const {
+void KillQuest::OnKilled(PlayerBase& player, int32_t questIndex, const EntityBase& victim) const {
     int32_t progress = player.quests.At(static_cast<size_t>(questIndex)).progress;
     if (progress < killAmount && !killTarget.empty() && victim.Name() == killTargetName())
         WriteProgress(player, questIndex, progress + 1);
 }
 
-bool KillQuest::IsFulfilled(const Player&, const Quest& quest) const { return quest.progress >= killAmount; }
+bool KillQuest::IsFulfilled(const PlayerBase&, const Quest& quest) const { return quest.progress >= killAmount; }
 
-int32_t KillQuest::ProgressValue(const Player&, const Quest& quest) const {
+int32_t KillQuest::ProgressValue(const PlayerBase&, const Quest& quest) const {
     if (killAmount <= 0) return 0;
     return Percent(static_cast<float>(quest.progress), static_cast<float>(killAmount));
 }
 
-std::string KillQuest::ToolTip(const Player& player, const Quest& quest) const {
+std::string KillQuest::ToolTip(const PlayerBase& player, const Quest& quest) const {
     std::string tip = ScriptableQuest::ToolTip(player, quest);
     TextFormat::Replace(tip, "{KILLTARGET}", killTargetName());
     TextFormat::Replace(tip, "{KILLAMOUNT}", std::to_string(killAmount));

@@ -8,12 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkServer.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 
-void MonsterScrollItem::Use(Player& player, int32_t inventoryIndex) const {
+void MonsterScrollItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     if (player.inSafeZone) return;
     UsableItem::Use(player, inventoryIndex);
     engine::net::NetworkServer* server = player.Identity().Server();

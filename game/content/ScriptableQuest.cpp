@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/DefinitionDictionary.h"
@@ -47,13 +47,13 @@ std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
     return DefinitionDictionary::ByNameHash(quests, "ScriptableQuest", "BeginnerQuest");
 }
 
-void ScriptableQuest::OnKilled(Player&, int32_t, const Entity&) const {}
+void ScriptableQuest::OnKilled(PlayerBase&, int32_t, const EntityBase&) const {}
 
-void ScriptableQuest::OnLocation(Player&, int32_t, const engine::physics::Collider2D&) const {}
+void ScriptableQuest::OnLocation(PlayerBase&, int32_t, const engine::physics::Collider2D&) const {}
 
-void ScriptableQuest::OnCompleted(Player&, const Quest&) const {}
+void ScriptableQuest::OnCompleted(PlayerBase&, const Quest&) const {}
 
-std::string ScriptableQuest::ToolTip(const Player&, const Quest&) const {
+std::string ScriptableQuest::ToolTip(const PlayerBase&, const Quest&) const {
     std::string tip = toolTip;
     TextFormat::Replace(tip, "{NAME}", name);
     return tip;
@@ -67,7 +67,7 @@ int32_t ScriptableQuest::Percent(float part, float whole) {
     return static_cast<int32_t>(percent);
 }
 
-void ScriptableQuest::WriteProgress(Player& player, int32_t questIndex, int32_t progress) {
+void ScriptableQuest::WriteProgress(PlayerBase& player, int32_t questIndex, int32_t progress) {
     Quest quest = player.quests.At(static_cast<size_t>(questIndex));
     quest.SetProgress(progress);
     player.quests.Set(static_cast<size_t>(questIndex), quest);

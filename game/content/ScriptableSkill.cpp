@@ -10,7 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/actors/Entity.h"
+#include "game/actors/base/EntityBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
@@ -99,7 +99,7 @@ std::string ScriptableSkill::MovementLines() const {
 
 float ScriptableSkill::isNearSkill(float range) const { return isDash || jumpRange != 0 ? 4.5f : range; }
 
-bool ScriptableSkill::CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
+bool ScriptableSkill::CheckSelf(EntityBase& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
     if (dps_Str != 0) {
         int32_t healthCost = TextFormat::Truncate(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
         if (caster.health() <= healthCost) return false;
@@ -132,9 +132,9 @@ Clip ScriptableSkill::castSound(engine::audio::AudioSystem& audio) const {
     });
 }
 
-void ScriptableSkill::OnCastStarted(Entity&) const {}
+void ScriptableSkill::OnCastStarted(EntityBase&) const {}
 
-void ScriptableSkill::OnCastFinished(Entity& caster) const {
+void ScriptableSkill::OnCastFinished(EntityBase& caster) const {
     auto* source = caster.GetGameObject().GetComponent<engine::audio::AudioSource>();
     if (!source) return;
     auto* audio = caster.GetScene().FindService<engine::audio::AudioSystem>();
