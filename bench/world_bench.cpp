@@ -8,11 +8,13 @@
 // Each benchmark iteration is one frame; the counters give the frame's mean,
 // p50, p95 and p99 in milliseconds and the mean and p99 of each part:
 // nav (path search and steering), step (physics fixed step with triggers),
-// query (the circle queries) and removal (the dying monsters leaving physics).
+// query (the circle queries) and removal (the dying monsters leaving physics),
+// all in the thread's processor time.
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,7 +41,18 @@ using engine::Vector3;
 using engine::nav::NavAgent;
 using engine::physics::Collider2D;
 using engine::physics::PhysicsWorld;
-using Clock = std::chrono::steady_clock;
+
+// Time this thread spent running: the machine is shared, and time spent
+// waiting for a core is not the frame's cost.
+struct CpuClock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<CpuClock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 
 constexpr int kPlayers = 1000;
 constexpr int kMonsters = 2000;
@@ -70,7 +83,7 @@ public:
     void OnTriggerExit2D(Collider2D&) override { ++heard; }
 };
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(CpuClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Samples {
     std::vector<double> values;
@@ -112,28 +125,28 @@ public:
         nav.Crowd().SetPathfindingIterationsPerFrame(engine::nav::NavCrowd::kDefaultPathfindingIterationsPerFrame);
 
         scene.Systems().Add(engine::FramePhase::Tick, "bench navigation", [this](engine::Scene&) {
-            const auto start = Clock::now();
+            const auto start = CpuClock::now();
             Walk();
             nav.Update(float(kFrame));
             for (Actor& a : players) Follow(a);
             for (Actor& a : monsters) Follow(a);
-            navTime += Clock::now() - start;
+            navTime += CpuClock::now() - start;
         });
         scene.Systems().Add(
-            engine::FramePhase::AfterFixedStep, "bench step start", [this](engine::Scene&) { stepStart = Clock::now(); },
+            engine::FramePhase::AfterFixedStep, "bench step start", [this](engine::Scene&) { stepStart = CpuClock::now(); },
             -1000000);
         scene.Systems().Add(
             engine::FramePhase::AfterFixedStep, "bench step end",
-            [this](engine::Scene&) { stepTime += Clock::now() - stepStart; }, 1000000);
+            [this](engine::Scene&) { stepTime += CpuClock::now() - stepStart; }, 1000000);
         scene.Systems().Add(engine::FramePhase::LateTick, "bench queries", [this](engine::Scene&) { Query(); });
         scene.Systems().Add(
-            engine::FramePhase::EndOfFrame, "bench removal start", [this](engine::Scene&) { removalStart = Clock::now(); },
+            engine::FramePhase::EndOfFrame, "bench removal start", [this](engine::Scene&) { removalStart = CpuClock::now(); },
             1000000);
     }
 
     void Frame(Samples& frame, Samples& navs, Samples& steps, Samples& queries, Samples& removals) {
         navTime = stepTime = queryTime = {};
-        const auto start = Clock::now();
+        const auto start = CpuClock::now();
         // The dying leave at the end of the frame; their places are taken next frame.
         for (int i = 0; i < kDeathsPerFrame; ++i) {
             const size_t k = nextDeath++ % monsters.size();
@@ -143,8 +156,8 @@ public:
         }
         clock.Advance(kFrame);
         scene.RunFrame();
-        const auto end = Clock::now();
-        const Clock::duration removal = end - removalStart;
+        const auto end = CpuClock::now();
+        const CpuClock::duration removal = end - removalStart;
         for (Actor& m : monsters) {
             if (m.agent == nullptr) m = SpawnMonster(int(&m - monsters.data()));
         }
@@ -268,7 +281,7 @@ private:
     }
 
     void Query() {
-        const auto start = Clock::now();
+        const auto start = CpuClock::now();
         const uint32_t mask = (1u << kPlayerLayer) | (1u << kMonsterLayer);
         std::array<Collider2D*, 28> buffer{};
         for (const auto* list : {&players, &monsters}) {
@@ -283,7 +296,7 @@ private:
                 if (a.agent != nullptr) waiting += a.agent->PathPending() && !a.agent->HasPath();
             }
         }
-        queryTime += Clock::now() - start;
+        queryTime += CpuClock::now() - start;
     }
 
     Map map;
@@ -293,8 +306,8 @@ private:
     std::vector<Actor> players;
     std::vector<Actor> monsters;
     size_t nextDeath = 0;
-    Clock::duration navTime{}, stepTime{}, queryTime{};
-    Clock::time_point stepStart, removalStart;
+    CpuClock::duration navTime{}, stepTime{}, queryTime{};
+    CpuClock::time_point stepStart, removalStart;
 };
 
 void RunWorld(benchmark::State& state, const Map& map) {

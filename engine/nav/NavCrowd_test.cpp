@@ -557,13 +557,22 @@ TEST_F(NavCrowdTest, PathLongerThanThePathBufferIsCutNotFatal) {
 }
 
 TEST_F(NavCrowdTest, AgentFindsThePathTheSynchronousQueryFinds) {
-    // The search visits some 6,000 polygons to find a path of some 750.
-    Bake(StripLayout(600, 3));
+    // A field of pillars: crossing it corner to corner expands some 6,000
+    // polygons.
+    constexpr float kSide = 150.0f;
+    NavMeshSource source;
+    source.Settings().cellSize = 0.5f;
+    source.Settings().tileSize = 32;
+    source.AddWalkableArea(Rect(0, 0, kSide, kSide));
+    for (float x = 3; x < kSide - 2; x += 3)
+        for (float y = 3; y < kSide - 2; y += 3) source.AddObstacle(Rect(x, y, x + 1, y + 1));
+    Bake(source);
     NavAgent& agent = Crowd().CreateAgent({1, 0, 1});
+    const Vector3 corner{kSide - 1, 0, kSide - 1};
     NavMeshPath direct;
-    ASSERT_TRUE(agent.CalculatePath({599, 0, 1}, direct));
+    ASSERT_TRUE(agent.CalculatePath(corner, direct));
     ASSERT_EQ(direct.status, NavMeshPathStatus::PathComplete);
-    ASSERT_TRUE(agent.SetDestination({599, 0, 1}));
+    ASSERT_TRUE(agent.SetDestination(corner));
     FinishSearch(world, agent);
     EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathComplete);
     ASSERT_FALSE(agent.Path().corners.empty());

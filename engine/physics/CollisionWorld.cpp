@@ -4,6 +4,11 @@
 
 namespace engine::physics {
 
+namespace {
+// Longest move per update that still stretches a collider's fat bounds.
+constexpr float kMaxStretchedStep = 1.0f;
+}  // namespace
+
 int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
                             const void* owner) {
   int32_t slot;
@@ -51,6 +56,7 @@ void CollisionWorld::SetLayer(int32_t slot, int layer) {
 }
 
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
+  const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
   e.geometry = std::move(geometry);
   b2DynamicTree& tree = TreeOf(e);
   if (e.geometry.Empty()) {
@@ -62,8 +68,12 @@ void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
   if (e.proxy == b2_nullNode) {
     e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
   } else {
-    // No displacement hint: a warp would otherwise stretch the fat bounds across the map.
-    tree.MoveProxy(e.proxy, now, b2Vec2(0.0f, 0.0f));
+    // A walker's step stretches its fat bounds ahead of it, so that it is
+    // put back into the tree every few steps rather than every step; a warp
+    // gets no stretch, which would reach across the map.
+    b2Vec2 step = now.GetCenter() - before;
+    if (step.LengthSquared() > kMaxStretchedStep * kMaxStretchedStep) step.SetZero();
+    tree.MoveProxy(e.proxy, now, step);
   }
 }
 

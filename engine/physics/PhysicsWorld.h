@@ -40,6 +40,14 @@ class Collider2D;
 // Queries see colliders where they stood at the last fixed step, or where they
 // were synced since (reading their bounds, SyncTransforms); a collider enabled
 // since is synced by the next query, so fields set right after adding it count.
+// Transforms keep no record of being changed, so a query cannot know who moved
+// without visiting every collider: a frame that moves many actors and then
+// queries around them calls SyncTransforms once between the two (one pass),
+// never once per query; otherwise a query sees actors up to one fixed step
+// behind.
+//
+// Which trigger pairs are tested is decided by the layer collision matrix
+// (Layers().SetLayersCollide), which a project sets up once for its layers.
 // Every query takes a layer mask (bit i = layer i) and leaves triggers out
 // unless asked. Results come in ascending collider id (creation order); a
 // buffer holds the first ones and the rest are cut silently. Unusable input

@@ -51,25 +51,23 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
 
 void TriggerTracker::Forget(uint64_t id, std::vector<TriggerEvent>& out) {
   if (!indexed) {
-    for (auto& [collider, list] : byCollider) list.clear();
+    byCollider.clear();
     for (uint32_t i = 0; i < pairs.size(); ++i) {
-      if (!pairs[i].live) continue;
-      byCollider[pairs[i].triggerId].push_back(i);
-      byCollider[pairs[i].otherId].push_back(i);
+      byCollider.push_back({pairs[i].triggerId, i});
+      byCollider.push_back({pairs[i].otherId, i});
     }
+    std::sort(byCollider.begin(), byCollider.end());
     indexed = true;
   }
-  const auto it = byCollider.find(id);
-  if (it == byCollider.end()) return;
-  // In (trigger id, other id) order, as the step reports them.
-  for (uint32_t i : it->second) {
-    Pair& p = pairs[i];
+  const auto from = std::lower_bound(byCollider.begin(), byCollider.end(), std::pair<uint64_t, uint32_t>{id, 0});
+  // In (trigger id, other id) order, as the step reports them: indices ascend.
+  for (auto it = from; it != byCollider.end() && it->first == id; ++it) {
+    Pair& p = pairs[it->second];
     if (!p.live) continue;
     out.push_back(EventOf(p, TriggerPhase::Exit));
     p.live = false;
     ++ended;
   }
-  it->second.clear();
 }
 
 const TriggerTracker::Pair* TriggerTracker::Find(uint64_t triggerId, uint64_t otherId) const {

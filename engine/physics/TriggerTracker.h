@@ -5,7 +5,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine::physics {
@@ -76,9 +76,9 @@ class TriggerTracker {
   std::vector<Pair> pairs;  // sorted
   std::vector<Pair> next;
   size_t ended = 0;         // pairs forgotten since the last step
-  // Each collider's pairs (indices into `pairs`), built at the first Forget
-  // after a step.
-  std::unordered_map<uint64_t, std::vector<uint32_t>> byCollider;
+  // (collider id, index into `pairs`) for both sides of every pair, sorted;
+  // built at the first Forget after a step.
+  std::vector<std::pair<uint64_t, uint32_t>> byCollider;
   bool indexed = false;
 };
 
