@@ -128,8 +128,8 @@ GameObject& MakeActor(Scene& scene) {
 class PickyVisibility : public NetworkBehaviour {
 public:
     std::set<NetworkConnection*> chosen;
-    bool OnRebuildObservers(std::set<NetworkConnection*>& observers, bool) override {
-        observers = chosen;
+    bool OnRebuildObservers(std::vector<NetworkConnection*>& observers, bool) override {
+        observers.assign(chosen.begin(), chosen.end());
         return true;
     }
     bool OnCheckObserver(NetworkConnection& connection, bool) override { return chosen.count(&connection) != 0; }
@@ -159,6 +159,8 @@ struct World {
     int aId = -1, bId = -1;
 
     World() {
+        // The game's login would decide this.
+        server.onConnected = [](NetworkConnection& c) { c.isAuthenticated = true; };
         server.Start(true, 0, "127.0.0.1");
         for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
             client->scene = scene;
@@ -170,6 +172,8 @@ struct World {
         server.Poll();
         a.Poll();
         b.Poll();
+        a.Flush();
+        b.Flush();
     }
     void Frame() {
         Poll();
@@ -342,6 +346,7 @@ TEST(NetworkObjects, InterestHookDecidesWhoObservesAndARebuildMovesTheCopy) {
 TEST(NetworkObjects, DeltasWaitForTheSyncIntervalAndKeepTheirChanges) {
     World w;
     w.server.clock = &w.sceneClock;  // the server's time is stepped by hand from here on
+    w.server.syncJitter = 0.0;       // the first delta is due one interval after the spawn
     ASSERT_TRUE(w.ConnectBoth());
     GameObject& object = MakeActor(w.serverScene);
     TestActor& actor = *object.GetComponent<TestActor>();
@@ -462,6 +467,7 @@ TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     World w;
     ASSERT_TRUE(w.Until([&] { return w.a.IsConnected(); }));
     w.a.networkTime.pingInterval = 0.0;
+    w.server.limits.minPingInterval = 0.0;
     int pongs = 0;
     double lastRtt = -1;
     ASSERT_TRUE(w.Until([&] {

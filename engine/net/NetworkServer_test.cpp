@@ -67,6 +67,9 @@ struct Net {
         server.Poll();
         a.Poll();
         b.Poll();
+        server.Flush();
+        a.Flush();
+        b.Flush();
     }
     bool Until(const std::function<bool()>& condition) {
         return PumpUntil([this] { Poll(); }, condition);
