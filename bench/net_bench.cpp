@@ -329,8 +329,10 @@ private:
     }
 };
 
-// 100 objects destroyed and 100 made each frame in a scene of 3,000.
+// 100 objects destroyed and 100 made each frame in a scene of 3,000 (the
+// argument; 0 gives the frame of the same scene without churn).
 void BM_DestroyChurnOf100ObjectsAFrameIn3000ObjectScene(benchmark::State& state) {
+    const int churn = static_cast<int>(state.range(0));
     engine::ManualClock clock;
     engine::Scene scene(clock);
     std::vector<engine::GameObject*> live;
@@ -343,7 +345,7 @@ void BM_DestroyChurnOf100ObjectsAFrameIn3000ObjectScene(benchmark::State& state)
     scene.RunFrame();
     size_t next = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < churn; ++i) {
             scene.Destroy(*live[next]);
             engine::GameObject& object = scene.CreateObject("churn");
             object.AddComponent<ChurnActor>();
@@ -354,7 +356,7 @@ void BM_DestroyChurnOf100ObjectsAFrameIn3000ObjectScene(benchmark::State& state)
         scene.RunFrame();
     }
 }
-BENCHMARK(BM_DestroyChurnOf100ObjectsAFrameIn3000ObjectScene)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DestroyChurnOf100ObjectsAFrameIn3000ObjectScene)->Arg(100)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

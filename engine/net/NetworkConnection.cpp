@@ -26,6 +26,12 @@ void NetworkConnection::TrackUnsent(double now) {
 void NetworkConnection::SendBytes(std::span<const uint8_t> payload) {
     if (disconnecting) return;
     channel->Send(payload);
+    urgent = true;
+}
+
+void NetworkConnection::SendState(std::span<const uint8_t> payload) {
+    if (disconnecting) return;
+    channel->Send(payload);
 }
 
 void NetworkConnection::Disconnect() {

@@ -61,8 +61,16 @@ public:
         WriteMessage(writer, message);
         SendBytes(writer.Data());
     }
-    // A whole message payload (kind and fields).
+    // A whole message payload (kind and fields); it goes out at the next flush.
     void SendBytes(std::span<const uint8_t> payload);
+    // State deltas: they may wait for this connection's turn to be written
+    // (see NetworkServer::stateSendInterval), unless other bytes go out first.
+    void SendState(std::span<const uint8_t> payload);
+    // Something other than state waits to be written.
+    bool HasUrgent() const { return urgent; }
+    void ClearUrgent() { urgent = false; }
+    // When the server next writes this connection's state, in its time.
+    double nextStateFlushAt = 0.0;
 
     // Closes once everything sent so far has been flushed.
     void Disconnect();
@@ -75,6 +83,7 @@ private:
     std::shared_ptr<MessageChannel> channel;
     bool isLocal;
     bool disconnecting = false;
+    bool urgent = false;
     double unsentSince = -1.0;
 };
 

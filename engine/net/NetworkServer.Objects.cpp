@@ -403,7 +403,7 @@ void NetworkServer::Broadcast() {
             messageScratch.WriteBytes(bodyScratch.Data());
             for (NetworkConnection* connection : identity->observers) {
                 if (connection->isReady && !connection->IsLocal()) {
-                    connection->SendBytes(messageScratch.Data());
+                    connection->SendState(messageScratch.Data());
                 }
             }
         } catch (const std::exception& error) {

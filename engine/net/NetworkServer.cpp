@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/Clock.h"
@@ -60,6 +62,8 @@ NetworkConnection& NetworkServer::AddConnection(int id, std::shared_ptr<MessageC
     auto connection = std::make_unique<NetworkConnection>(id, std::move(channel), isLocal);
     NetworkConnection& ref = *connection;
     ref.connectedAt = ref.lastMessageAt = Time();
+    // Spread the connections' state turns over the interval.
+    ref.nextStateFlushAt = ref.connectedAt + std::fmod(id * 0.6180339887498949, 1.0) * stateSendInterval;
     // The host's own client is this process.
     if (isLocal) ref.isAuthenticated = true;
     connections[id] = std::move(connection);
@@ -211,10 +215,20 @@ void NetworkServer::SweepLimits() {
 }
 
 void NetworkServer::Flush() {
-    for (auto& [id, connection] : connections) connection->Channel().Flush();
+    const double now = Time();
+    for (auto& [id, connection] : connections) {
+        NetworkConnection& c = *connection;
+        const bool turn = now >= c.nextStateFlushAt;
+        if (!c.HasUrgent() && !turn && c.QueuedBytes() < maxMessageSize) {
+            c.Channel().Poll();
+            continue;
+        }
+        c.Channel().Flush();
+        c.ClearUrgent();
+        if (turn) c.nextStateFlushAt = std::max(c.nextStateFlushAt + stateSendInterval, now);
+    }
     for (auto& channel : closing) channel->Flush();
     if (listener) listener->RunIo();
-    const double now = Time();
     for (auto& [id, connection] : connections) connection->TrackUnsent(now);
 }
 

@@ -104,8 +104,14 @@ public:
     // idle timeout or send lag; connections that closed or were disconnected
     // get the disconnect callback and leave the table.
     void Poll();
-    // Starts one write per connection of everything queued for it.
+    // Starts one write per connection of everything queued for it; a
+    // connection with only state deltas queued waits for its turn.
     void Flush();
+    // Seconds between two writes of a connection that has only state deltas
+    // queued (0 = every flush). Turns are staggered across connections by id,
+    // so a crowded server writes to a share of them each frame; calls, spawns
+    // and destroys go out at the next flush and take the waiting state along.
+    double stateSendInterval = 0.1;
 
     const std::map<int, std::unique_ptr<NetworkConnection>>& Connections() const {
         return connections;
