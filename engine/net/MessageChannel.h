@@ -25,6 +25,9 @@ public:
     // Starts writing everything queued (one write for all of it) and runs
     // pending I/O like Poll.
     virtual void Flush() { Poll(); }
+    // Whole messages received and not yet taken (still there after the
+    // peer's clean close).
+    virtual size_t ReceivedCount() const { return 0; }
     // Bytes queued and not yet handed to the transport.
     virtual size_t QueuedBytes() const { return 0; }
     // Takes the next received message; false when none is waiting.

@@ -550,5 +550,83 @@ TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {
     }));
 }
 
+TEST(NetworkObjects, ADeltaWhoseListChangesBreakPartWayDisconnectsThatClientOnly) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    w.server.Spawn(object);
+    uint32_t id = object.GetComponent<NetworkIdentity>()->NetId();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(id) && w.b.FindSpawned(id); }));
+    LogCapture log;
+    // Two list changes announced: the first applies, the second is cut off.
+    NetworkWriter component;
+    component.WritePackedUInt32(2);
+    component.WriteByte(0);  // add
+    component.WritePackedInt32(7);
+    component.WriteByte(0);  // add, without its element
+    NetworkWriter body;
+    body.WritePackedUInt64(1);
+    body.WritePackedUInt32(static_cast<uint32_t>(component.Size()));
+    body.WriteBytes(component.Data());
+    w.A().Send(EntityStateMessage{id, body.ToVector()});
+    ASSERT_TRUE(w.Until([&] { return !w.a.Active(); }));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "list changes broke part-way"));
+    object.GetComponent<TestActor>()->SetHealth(4);
+    ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(id)).health == 4; }));
+}
+
+// A spawned object's networked components are addressed by index on every
+// client and held in its identity's table: they stay as they were spawned.
+TEST(NetworkObjects, NetworkedComponentsOfASpawnedObjectCanBeNeitherAddedNorRemoved) {
+    ManualClock clock;
+    Scene scene(clock);
+    NetworkServer server;
+    server.clock = &clock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& viewer = server.AcceptConnection(serverEnd);
+    server.SetClientReady(viewer);
+    GameObject& object = MakePicky(scene);
+    auto* picky = object.GetComponent<PickyVisibility>();
+    picky->chosen = {&viewer};
+    TestActor& actor = *object.GetComponent<TestActor>();
+    // Asked for before the spawn: falls due while the object is spawned.
+    scene.Destroy(*picky, 0.5);
+    server.Spawn(object);
+    LogCapture log;
+
+    try {
+        scene.Destroy(actor);
+        ADD_FAILURE() << "removal accepted";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("PickyActor"), std::string::npos);
+    }
+    EXPECT_THROW(scene.Destroy(*object.GetComponent<NetworkIdentity>()), std::logic_error);
+    EXPECT_THROW(object.AddComponent<TestActor>(), std::logic_error);
+    EXPECT_EQ(object.ComponentCount(), 3u);  // identity, actor, visibility
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(0.2);
+        scene.RunFrame();
+    }
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "refused"));
+    ASSERT_EQ(object.GetComponent<PickyVisibility>(), picky);
+
+    // The send loop still reads every component it spawned with.
+    std::vector<uint8_t> message;
+    while (clientEnd->Receive(message)) {}
+    actor.SetHealth(3);
+    server.Broadcast();
+    ASSERT_TRUE(clientEnd->Receive(message));
+
+    // Once unspawned the object is the game's to change again.
+    server.Unspawn(object);
+    scene.Destroy(*picky);
+    object.AddComponent<TestActor>();
+    clock.Advance(0.1);
+    scene.RunFrame();
+    EXPECT_EQ(object.GetComponent<PickyVisibility>(), nullptr);
+    EXPECT_EQ(object.GetComponents<TestActor>().size(), 2u);
+}
+
 }  // namespace
 }  // namespace engine::net

@@ -121,7 +121,9 @@ void NetworkServer::Poll() {
                        fmt::format("connection {} ({}) dropped: {}", id, connection->Address(),
                                    connection->Channel().CloseReason()));
         }
-        if (connection->IsDisconnecting() || connection->IsClosed()) gone.push_back(id);
+        // What a peer sent before closing cleanly is still handled, a budget a frame.
+        bool drained = connection->Channel().ReceivedCount() == 0 || !connection->Channel().CloseReason().empty();
+        if (connection->IsDisconnecting() || (connection->IsClosed() && drained)) gone.push_back(id);
     }
     for (int id : gone) DropConnection(id, true);
     std::erase_if(closing, [](const auto& channel) {

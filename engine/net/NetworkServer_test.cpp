@@ -270,6 +270,22 @@ TEST(NetworkServer, LocalConnectionOfTheHost) {
     EXPECT_TRUE(NetworkClient::AnyActive());
 }
 
+TEST(NetworkClient, DisconnectFlushesWhatWasSentUnderBackPressure) {
+    Net net;
+    ASSERT_TRUE(net.Connected());
+    net.serverGot.clear();
+    // More than the kernel takes at once: most of it is still queued here.
+    const std::string bulk(30000, 'x');
+    for (int i = 0; i < 100; ++i) net.a.Send(ChatTestMsg{bulk, i});
+    net.a.Send(ChatTestMsg{"last", 0});
+    net.a.Flush();
+    net.a.Disconnect();
+    EXPECT_FALSE(net.a.Active());
+    ASSERT_TRUE(net.Until([&] { return !net.serverGot.empty() && net.serverGot.back().second == "last"; }))
+        << net.serverGot.size() << " arrived";
+    EXPECT_EQ(net.serverGot.size(), 101u);
+}
+
 TEST(NetworkClient, ConnectTimeoutEndsTheAttempt) {
     // A loopback listener whose accept queue is full drops new handshakes, so
     // the attempt hangs until its timeout without leaving this machine.

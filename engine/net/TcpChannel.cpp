@@ -143,11 +143,26 @@ void TcpChannel::Close() {
     if (state == State::Closed || closeRequested) return;
     closeRequested = true;
     closeDeadline = Clock::now() + CloseFlushLimit;
-    if (state == State::Connecting || (!writeInFlight && outbox.empty())) {
+    if (state == State::Connecting) {
         FinishClose();
-        return;
+    } else if (!writeInFlight && outbox.empty()) {
+        Linger();
+    } else {
+        StartWrite();
     }
-    StartWrite();
+}
+
+void TcpChannel::Linger() {
+    // Closing outright while the peer still sends would reset the connection,
+    // and a reset makes the peer's kernel drop what it had not read yet: say
+    // we are done, then read and discard until the peer closes too.
+    lingering = true;
+    asio::error_code ignored;
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    if (readPaused) {
+        readPaused = false;
+        StartRead();
+    }
 }
 
 void TcpChannel::Abort(const std::string& why) { Fail(why); }
@@ -170,6 +185,14 @@ void TcpChannel::OnReadable(const asio::error_code& waitError) {
     size_t bytes = socket.read_some(asio::buffer(buffer), error);
     if (error == asio::error::would_block || error == asio::error::try_again) {
         StartRead();
+        return;
+    }
+    if (lingering) {
+        if (error) {
+            FinishClose();
+        } else {
+            StartRead();
+        }
         return;
     }
     if (error) {
@@ -237,7 +260,7 @@ void TcpChannel::StartWrite() {
         // A requested close drains at once.
         if (self->closeRequested) {
             if (self->outbox.empty()) {
-                self->FinishClose();
+                self->Linger();
             } else {
                 self->StartWrite();
             }

@@ -45,9 +45,11 @@ public:
     // taken by Receive. Reading pauses once the framed part reaches ReceiveBacklog.
     size_t BufferedBytes() const { return (inbox.size() - inboxStart) + receivedBytes; }
     // Bytes queued for sending and not yet handed to the kernel.
+    size_t ReceivedCount() const override { return received.size(); }
     size_t QueuedBytes() const override { return outbox.size() + writing.size(); }
 
-    // Longest time a requested close waits for the send queue to drain.
+    // Longest time a requested close waits for the send queue to drain and
+    // then for the peer to close its side.
     static constexpr std::chrono::seconds CloseFlushLimit{1};
     // A peer that stops reading must not grow our memory: once this many
     // largest messages wait unsent, the channel fails.
@@ -66,6 +68,7 @@ private:
     size_t ReceiveBacklog() const { return maxMessageSize + 4; }
     void StartWrite();
     void OnConnected();
+    void Linger();
     void Fail(const std::string& why);
     void FinishClose();
 
@@ -92,6 +95,8 @@ private:
     std::vector<uint8_t> writing;  // frames being written
     bool writeInFlight = false;
     bool closeRequested = false;
+    // Everything is written and our side shut: reading only to see the peer close.
+    bool lingering = false;
     Clock::time_point closeDeadline;
 };
 
