@@ -628,5 +628,44 @@ TEST(NetworkObjects, NetworkedComponentsOfASpawnedObjectCanBeNeitherAddedNorRemo
     EXPECT_EQ(object.GetComponents<TestActor>().size(), 2u);
 }
 
+class CountedVisibility : public NetworkBehaviour {
+public:
+    int rebuilds = 0;
+    bool OnRebuildObservers(std::vector<NetworkConnection*>&, bool initial) override {
+        if (!initial) ++rebuilds;
+        return false;
+    }
+};
+
+TEST(NetworkObjects, ObserverRebuildsSpreadOverTheirIntervalOncePerObject) {
+    ManualClock clock;
+    Scene scene(clock);
+    NetworkServer server;
+    server.clock = &clock;
+    server.observerRebuildInterval = 1.0;
+    server.Start(false, 0);
+    std::vector<CountedVisibility*> hooks;
+    for (int i = 0; i < 32; ++i) {
+        GameObject& object = scene.CreateObject("Watched");
+        object.SetTemplatePath("Prefabs/Watched");
+        object.AddComponent<NetworkIdentity>();
+        hooks.push_back(&object.AddComponent<CountedVisibility>());
+        server.Spawn(object);
+    }
+    auto total = [&] {
+        int sum = 0;
+        for (auto* hook : hooks) sum += hook->rebuilds;
+        return sum;
+    };
+    server.RebuildDueObservers();
+    for (int frame = 0; frame < 8; ++frame) {
+        clock.Advance(0.125);
+        int before = total();
+        server.RebuildDueObservers();
+        EXPECT_EQ(total() - before, 4);
+    }
+    for (auto* hook : hooks) EXPECT_EQ(hook->rebuilds, 1);
+}
+
 }  // namespace
 }  // namespace engine::net

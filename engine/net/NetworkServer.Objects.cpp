@@ -236,6 +236,23 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity, bool initial) {
     rebuilding = nested;
 }
 
+void NetworkServer::RebuildDueObservers() {
+    if (!active || observerRebuildInterval <= 0.0) return;
+    const double now = Time();
+    if (lastRebuildTime < 0.0 || now < lastRebuildTime) lastRebuildTime = now;
+    // The objects due: the share of all of them that this much time is worth.
+    rebuildCarry += static_cast<double>(spawned.size()) * (now - lastRebuildTime) / observerRebuildInterval;
+    lastRebuildTime = now;
+    auto due = static_cast<size_t>(std::min(rebuildCarry, static_cast<double>(spawned.size())));
+    rebuildCarry = std::min(rebuildCarry - static_cast<double>(due), 1.0);
+    for (size_t i = 0; i < due && !spawned.empty(); ++i) {
+        auto it = spawned.lower_bound(rebuildCursor);
+        if (it == spawned.end()) it = spawned.begin();
+        rebuildCursor = it->first + 1;
+        RebuildObservers(*it->second, false);
+    }
+}
+
 namespace {
 bool ById(const NetworkConnection* a, const NetworkConnection* b) { return a->connectionId < b->connectionId; }
 

@@ -162,6 +162,12 @@ public:
     // the owner's ready connection always observes; nobody else while force-hidden.
     // Added connections get the spawn, removed ones the destroy.
     void RebuildObservers(NetworkIdentity& identity, bool initial);
+    // Every spawned object's observers are rebuilt once per this many seconds
+    // (0 = never by the layer), a share of the objects each frame so that a
+    // crowd is not rebuilt in one frame. The manager's send phase runs it.
+    double observerRebuildInterval = 1.0;
+    // Rebuilds the objects whose turn came since the last call.
+    void RebuildDueObservers();
 
     // Send loop (after the late step): every component with changes whose sync
     // interval has passed writes one delta; the same bytes go to every ready
@@ -216,6 +222,11 @@ private:
     std::vector<NetworkConnection*> addedScratch;
     std::vector<NetworkConnection*> removedScratch;
     bool rebuilding = false;
+    // Where the spread rebuild goes on: the next network id, and the share of
+    // an object carried over from the last call.
+    uint32_t rebuildCursor = 0;
+    double rebuildCarry = 0.0;
+    double lastRebuildTime = -1.0;
     // Counts Broadcast calls: cached spawn state is valid within one frame.
     uint64_t frame = 0;
     LogThrottle throttle;
