@@ -223,7 +223,8 @@ double Percentile(std::vector<double> values, double p) {
 }
 
 // The networking share of a server frame over real loopback TCP, with the
-// default sync interval at 30 frames a second: receive, the send loop, flush.
+// default sync interval at 30 frames a second: receive, the share of the
+// observer rebuilds, the send loop, flush.
 // Writes per connection: run under `strace -f -e trace=sendto,sendmsg,write`
 // and count the socket writes between the two marker lines it writes to stderr.
 void BM_ServerFrameOf1000LoopbackConnectionsObserving50Of2000Objects(benchmark::State& state) {
@@ -270,6 +271,7 @@ void BM_ServerFrameOf1000LoopbackConnectionsObserving50Of2000Objects(benchmark::
         for (CrowdActor* actor : crowd.actors) actor->Hit();
         auto start = std::chrono::steady_clock::now();
         crowd.server.Poll();
+        crowd.server.RebuildDueObservers();
         crowd.server.Broadcast();
         crowd.server.Flush();
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
