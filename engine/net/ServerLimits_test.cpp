@@ -187,6 +187,8 @@ struct SiegeCase {
     double bound;
     // Whether the peers may see any spawn.
     bool seesNothing;
+    // Limits of this case other than the siege's.
+    std::function<void(ServerLimits&)> tune = nullptr;
 };
 
 TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) {
@@ -205,6 +207,8 @@ TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) 
          5.5, true},
         {"stalled half frame", 1, false, [&](Peer& p, int f) { if (f == 0) p.Write(halfFrame); }, 5.5, true},
         {"past the cap", 5, false, [](Peer&, int) {}, 5.5, true},
+        {"past the per-address cap", 3, false, [](Peer&, int) {}, 5.5, true,
+         [](ServerLimits& l) { l.maxConnectionsPerAddress = 2; }},
         {"unauthenticated ready", 1, false, [&](Peer& p, int) { p.Write(ready); }, 0.5, true},
         {"unknown-command flood", 1, true,
          [&](Peer& p, int) { for (int i = 0; i < 50; ++i) p.Write(command); }, 0.5, false},
@@ -213,6 +217,7 @@ TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) 
     for (const SiegeCase& c : cases) {
         SCOPED_TRACE(c.name);
         Siege siege;
+        if (c.tune) c.tune(siege.server.limits);
         ASSERT_TRUE(siege.Join());
         LogCapture log;
         siege.authenticateNext = c.authenticated;
@@ -242,6 +247,44 @@ TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) 
             for (const auto& peer : siege.peers) EXPECT_EQ(peer->spawnsSeen, 0u);
         }
         EXPECT_LE(log.Size(), 6u);
+    }
+}
+
+struct Note {
+    static constexpr std::string_view TypeName = "LimitsTestNote";
+    int32_t n = 0;
+    void Serialize(NetworkWriter& w) const { w.WritePackedInt32(n); }
+    void Deserialize(NetworkReader& r) { n = r.ReadPackedInt32(); }
+};
+
+TEST(ServerLimits, OneConnectionGetsItsBudgetOfMessagesAndBytesPerFrame) {
+    struct Case {
+        size_t messages;
+        size_t bytes;
+        size_t perFrame;
+    };
+    // A note's payload is 3 bytes: the bytes budget is reached after the
+    // message that crosses it.
+    const Case cases[] = {{16, 64 * 1024, 16}, {1000, 30, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.messages);
+        ManualClock clock;
+        NetworkServer server;
+        server.clock = &clock;
+        server.limits.receiveMessagesPerFrame = c.messages;
+        server.limits.receiveBytesPerFrame = c.bytes;
+        size_t handled = 0;
+        server.RegisterHandler<Note>([&](NetworkConnection&, Note&) { ++handled; });
+        server.Start(false, 0);
+        auto [serverEnd, peerEnd] = LocalChannel::CreatePair();
+        server.AcceptConnection(serverEnd).isAuthenticated = true;
+        NetworkWriter note;
+        WriteMessage(note, Note{7});
+        for (int i = 0; i < 100; ++i) peerEnd->Send(note.Data());
+        server.Poll();
+        EXPECT_EQ(handled, c.perFrame);
+        server.Poll();
+        EXPECT_EQ(handled, 2 * c.perFrame);
     }
 }
 
