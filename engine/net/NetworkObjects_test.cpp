@@ -628,6 +628,33 @@ TEST(NetworkObjects, NetworkedComponentsOfASpawnedObjectCanBeNeitherAddedNorRemo
     EXPECT_EQ(object.GetComponents<TestActor>().size(), 2u);
 }
 
+TEST(NetworkObjects, ASpawnAgainInTheSameFrameCarriesTheChangesMadeMeanwhile) {
+    ManualClock clock;
+    Scene serverScene(clock, "server");
+    Scene clientScene(clock, "client");
+    NetworkServer server;
+    server.clock = &clock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& viewer = server.AcceptConnection(serverEnd);
+    server.SetClientReady(viewer);
+    NetworkClient client;
+    client.scene = &clientScene;
+    client.RegisterTemplate(TemplateId, TemplatePath, [](Scene& s) -> GameObject& { return MakeActor(s); });
+    client.ConnectLocal(clientEnd);
+
+    GameObject& object = MakeActor(serverScene);
+    TestActor& actor = *object.GetComponent<TestActor>();
+    server.Spawn(object);
+    actor.SetHealth(5);
+    server.Unspawn(object);
+    server.Spawn(object);
+    client.Poll();
+    NetworkIdentity* copy = client.FindSpawned(object.GetComponent<NetworkIdentity>()->NetId());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ActorOf(copy).health, 5);
+}
+
 class CountedVisibility : public NetworkBehaviour {
 public:
     int rebuilds = 0;

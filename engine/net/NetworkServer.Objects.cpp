@@ -131,8 +131,11 @@ void NetworkServer::Spawn(GameObject& object, NetworkConnection* owner) {
     if (identity->templateId == 0 && !object.TemplatePath().empty()) {
         identity->templateId = StableHashUtf8(object.TemplatePath());
     }
-    // Components added since an earlier look are part of the spawned layout.
+    // Components added since an earlier look are part of the spawned layout,
+    // and a state written for an earlier spawn of this frame is stale: the
+    // clear below drops the changes it lacks.
     identity->behavioursCollected = false;
+    identity->spawnStateFrame = ~uint64_t{0};
     identity->netId = nextNetId++;
     identity->isServer = true;
     identity->server = this;
