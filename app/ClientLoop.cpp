@@ -1,4 +1,4 @@
-#include "ClientLoop.h"
+#include "app/ClientLoop.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr engine::render::Color kBackground{0.44f, 0.62f, 0.85f, 1.0f};
 // Asleep in the background, the loop still looks for events this often (ms).
 constexpr int kBackgroundWaitMs = 100;
+// When the display names no refresh rate.
+constexpr double kDefaultRefreshRate = 60.0;
 
 std::string AssetRoot() {
     const char* env = std::getenv("HANEUL_ASSETS");
@@ -44,43 +47,64 @@ void PauseAudio(bool pause) {
     }
 }
 
+double DisplayRefreshRate() {
+    SDL_DisplayMode mode;
+    if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return kDefaultRefreshRate;
+}
+
 }  // namespace
 
-int ClientLoop::Run() {
-    engine::ui::ClientWindow client;
-    client.SetBackgroundListener(PauseAudio);
-    engine::render::Graphics graphics(client.GetWindow(), AssetRoot());
-    engine::Scene scene(engine::SystemClock::Instance());
-    engine::render::RenderWorld& world = engine::render::RenderWorld::Attach(scene, graphics, false);
-    engine::ui::UiSystem& ui = engine::ui::UiSystem::Install(scene, client.Input());
-    ui.AttachGraphics(graphics);
+ClientLoop::ClientLoop(Options options, engine::Scene& scene, engine::FrameLoop& loop)
+    : options(std::move(options)), loop(loop) {
+    client = std::make_unique<engine::ui::ClientWindow>();
+    client->SetBackgroundListener(PauseAudio);
+    graphics = std::make_unique<engine::render::Graphics>(client->GetWindow(), AssetRoot());
+    world = &engine::render::RenderWorld::Attach(scene, *graphics, false);
+    engine::ui::UiSystem& ui = engine::ui::UiSystem::Install(scene, client->Input());
+    ui.AttachGraphics(*graphics);
     engine::GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPosition({0, 0, -10});
     cameraObject.AddComponent<engine::render::Camera>().backgroundColor = kBackground;
     ui.CreateCanvas("UI");
-    engine::Log::Info(std::string("client window ") + std::to_string(client.GetWindow().PixelWidth()) + " x " +
-                      std::to_string(client.GetWindow().PixelHeight()));
+    world->SetScreenSize(client->Input().ScreenWidth(), client->Input().ScreenHeight());
+    engine::Log::Info(std::string("client window ") + std::to_string(client->GetWindow().PixelWidth()) + " x " +
+                      std::to_string(client->GetWindow().PixelHeight()));
 
-    const engine::Clock& clock = engine::SystemClock::Instance();
-    double last = clock.MonotonicSeconds();
-    for (int64_t frame = 1; !engine::Application::QuitRequested(); ++frame) {
-        double now = clock.MonotonicSeconds();
-        float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.25));
-        last = now;
-        if (!client.PumpEvents(frame, dt)) break;
-        if (client.InBackground()) {
-            SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
-            continue;
-        }
-        world.SetScreenSize(client.Input().ScreenWidth(), client.Input().ScreenHeight());
-        scene.RunFrame();
-        bool lastFrame = options.frames > 0 && frame >= options.frames;
-        if (lastFrame && !options.screenshot.empty())
-            engine::render::FrameCapture(client.GetRenderer()).SavePng(options.screenshot);
-        client.GetRenderer().Present();
-        if (lastFrame) break;
-    }
+    // The present waits for the display where it can; the loop's own pacing
+    // at the display's rate covers renderers that do not.
+    loop.SetFramesPerSecond(DisplayRefreshRate());
+    lastFrameTime = engine::SystemClock::Instance().MonotonicSeconds();
+    client->PumpEvents(1, 0.0f);
+    loop.onFrame = [this] { AfterFrame(); };
+}
+
+ClientLoop::~ClientLoop() {
+    loop.onFrame = nullptr;
     engine::Log::Info("client closed");
-    return 0;
+}
+
+void ClientLoop::AfterFrame() {
+    const bool lastFrame = options.frames > 0 && loop.FrameCount() + 1 >= options.frames;
+    if (!client->InBackground()) {
+        if (lastFrame && !options.screenshot.empty())
+            engine::render::FrameCapture(client->GetRenderer()).SavePng(options.screenshot);
+        client->GetRenderer().Present();
+    }
+    if (lastFrame) {
+        engine::Application::RequestQuit();
+        return;
+    }
+    const double now = engine::SystemClock::Instance().MonotonicSeconds();
+    const float dt = static_cast<float>(std::clamp(now - lastFrameTime, 0.0, 0.25));
+    lastFrameTime = now;
+    // The events are the next frame's input.
+    if (!client->PumpEvents(loop.FrameCount() + 2, dt)) {
+        engine::Application::RequestQuit();
+        return;
+    }
+    // Asleep in the background: no drawing, but the scene (a host's world) runs on.
+    if (client->InBackground()) SDL_WaitEventTimeout(nullptr, kBackgroundWaitMs);
+    world->SetScreenSize(client->Input().ScreenWidth(), client->Input().ScreenHeight());
 }

@@ -1,10 +1,25 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
-// The client's frame loop on a window: the event pump, one scene frame,
-// the drawing and the present, until the window closes or a quit is asked.
-// Nothing of the game shows yet: an empty scene under its camera.
+namespace engine {
+class FrameLoop;
+class Scene;
+namespace render {
+class Graphics;
+class RenderWorld;
+}  // namespace render
+namespace ui {
+class ClientWindow;
+}  // namespace ui
+}  // namespace engine
+
+// The client's part of the frame loop on a window: after each scene frame it
+// presents what the scene drew and pumps the window's events into the input
+// state, until the window closes or a quit is asked. Frames are paced by the
+// display. Nothing of the game shows yet: an empty scene under its camera.
 class ClientLoop {
 public:
     struct Options {
@@ -14,11 +29,19 @@ public:
         std::string screenshot;
     };
 
-    explicit ClientLoop(Options options) : options(std::move(options)) {}
-
-    // The process exit code.
-    int Run();
+    // Opens the window and hooks into the loop; the scene is the loop's.
+    ClientLoop(Options options, engine::Scene& scene, engine::FrameLoop& loop);
+    ~ClientLoop();
+    ClientLoop(const ClientLoop&) = delete;
+    ClientLoop& operator=(const ClientLoop&) = delete;
 
 private:
+    void AfterFrame();
+
     Options options;
+    engine::FrameLoop& loop;
+    std::unique_ptr<engine::ui::ClientWindow> client;
+    std::unique_ptr<engine::render::Graphics> graphics;
+    engine::render::RenderWorld* world = nullptr;
+    double lastFrameTime = 0.0;
 };

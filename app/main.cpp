@@ -1,81 +1,151 @@
 #include <csignal>
 #include <cstdio>
-#include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "ClientLoop.h"
+#include "app/ClientLoop.h"
+#include "app/ProgramSettings.h"
 #include "engine/core/Application.h"
+#include "engine/core/FrameLoop.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Settings.h"
+#include "engine/net/NetworkManager.h"
 
 namespace {
 
-void PrintUsage() {
+void PrintUsage(const engine::Settings& settings) {
     std::printf(
-        "usage: haneul [--server] [--headless] [--frames N] [--screenshot FILE] [--version] [--help]\n"
-        "  --server           run a dedicated server (no window)\n"
-        "  --headless         behave as if no display were present\n"
-        "  --frames N         client: close after N frames\n"
-        "  --screenshot FILE  client: save the last frame as PNG\n");
+        "usage: haneul [--server] [--headless] [--config FILE] [--frames N] [--screenshot FILE] [--version] [--help]\n"
+        "modes:\n"
+        "  --server         run a dedicated server (no window) until SIGINT or SIGTERM\n"
+        "  --headless       behave as if no display were present (a server when startOnHeadless)\n"
+        "  (neither)        run the client\n"
+        "  --config FILE    settings file (a JSON object); else config/server.json or\n"
+        "                   config/client.json when present\n"
+        "  --frames N       client: close after N frames\n"
+        "  --screenshot FILE  client: save the last frame drawn as PNG\n"
+        "settings (file key, then environment variable, default):\n");
+    for (const auto& entry : settings.Entries()) {
+        std::printf("  %-26s %-36s %s\n      %s\n", entry.name.c_str(),
+                    engine::Settings::EnvironmentName(entry.name).c_str(), settings.Shown(entry.name).c_str(),
+                    entry.help.c_str());
+    }
 }
+
+struct Arguments {
+    bool server = false;
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> config;
+    ClientLoop::Options client;
+};
 
 }  // namespace
 
-// Argument parsing and mode selection. A process without a display starts as
-// a dedicated server; otherwise it opens the client.
+// Argument parsing and mode selection; the frame loop runs the scene, the
+// network manager and the client's work until a quit is requested.
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool server = false;
-    ClientLoop::Options client;
+    engine::Settings settings;
+    DeclareProgramSettings(settings);
+    Arguments parsed;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if ((a == "--frames" || a == "--screenshot") && i + 1 >= args.size()) {
+        if ((a == "--frames" || a == "--screenshot" || a == "--config") && i + 1 >= args.size()) {
             std::fprintf(stderr, "haneul: %s needs a value\n", a.c_str());
             return 2;
         }
         if (a == "--frames") {
             try {
-                client.frames = std::stoi(args[++i]);
+                parsed.client.frames = std::stoi(args[++i]);
             } catch (const std::exception&) {
-                client.frames = -1;
+                parsed.client.frames = -1;
             }
-            if (client.frames < 1) {
+            if (parsed.client.frames < 1) {
                 std::fprintf(stderr, "haneul: --frames needs a whole number above 0\n");
                 return 2;
             }
         } else if (a == "--screenshot") {
-            client.screenshot = args[++i];
+            parsed.client.screenshot = args[++i];
         } else if (a == "--server") {
-            server = true;
+            parsed.server = true;
         } else if (a == "--headless") {
             // read by Application::IsHeadless
+        } else if (a == "--config") {
+            parsed.config = args[++i];
         } else if (a == "--version") {
-            std::printf("%s\n", engine::Application::VersionText().c_str());
-            return 0;
+            parsed.version = true;
         } else if (a == "--help" || a == "-h") {
-            PrintUsage();
-            return 0;
+            parsed.help = true;
         } else {
             std::fprintf(stderr, "haneul: unknown argument '%s'\n", a.c_str());
-            PrintUsage();
+            PrintUsage(settings);
             return 2;
         }
+    }
+    if (parsed.version) {
+        std::printf("%s\n", engine::Application::VersionText().c_str());
+        return 0;
+    }
+    if (parsed.help) {
+        PrintUsage(settings);
+        return 0;
+    }
+
+    const bool headless = engine::Application::IsHeadless(args);
+    try {
+        std::filesystem::path file = parsed.config.value_or(std::string());
+        if (!parsed.config) {
+            std::filesystem::path fallback = parsed.server || headless ? "config/server.json" : "config/client.json";
+            if (std::filesystem::exists(fallback)) file = fallback;
+        }
+        if (!file.empty()) settings.LoadFile(file);
+        settings.LoadEnvironment();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "haneul: %s\n", error.what());
+        return 2;
     }
 
     std::signal(SIGINT, [](int) { engine::Application::RequestQuit(); });
     std::signal(SIGTERM, [](int) { engine::Application::RequestQuit(); });
+    if (parsed.server || headless) engine::Application::SetNoGraphicsDevice(true);
 
-    const bool headless = engine::Application::IsHeadless(args);
-    if (server || headless) engine::Application::SetNoGraphicsDevice(true);
-    const char* mode = server ? "server" : headless ? "server (headless)" : "client";
-    engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);
-    std::printf("haneul: mode %s\n", mode);
-    if (server || headless) return 0;
-    std::fflush(stdout);
     try {
-        return ClientLoop(client).Run();
-    } catch (const std::exception& e) {
-        engine::Log::Error(std::string("client: ") + e.what());
+        engine::Scene scene(engine::SystemClock::Instance(), "World");
+        engine::net::NetworkManager manager;
+        ApplyNetworkSettings(settings, manager);
+        manager.AttachTo(scene);
+        engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));
+        // A client with a display draws each frame and is paced by the display.
+        std::optional<ClientLoop> window;
+        if (!parsed.server && !headless) window.emplace(parsed.client, scene, loop);
+        if (parsed.server) {
+            manager.StartServer();
+        } else {
+            manager.Start(headless);
+            if (!manager.IsServerActive()) manager.StartClient();
+        }
+        const char* mode = manager.IsServerActive() ? (parsed.server ? "server" : "server (headless)") : "client";
+        engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);
+        for (const auto& entry : settings.Entries()) {
+            if (entry.source != "default") {
+                engine::Log::Info("setting " + entry.name + " = " + settings.Shown(entry.name) + " (" + entry.source + ")");
+            }
+        }
+        if (manager.IsServerActive()) {
+            engine::Log::Info("serving on port " + std::to_string(manager.server.Port()));
+        }
+        loop.Run();
+        if (window) window.reset();
+        engine::Log::Info("stopping");
+        if (manager.IsClientActive()) manager.StopClient();
+        if (manager.IsServerActive()) manager.StopServer();
+    } catch (const std::exception& error) {
+        engine::Log::Error(std::string("haneul stopped: ") + error.what());
         return 1;
     }
+    return 0;
 }

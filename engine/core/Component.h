@@ -94,6 +94,10 @@ protected:
     virtual void LateTick() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
+    // Throw to refuse being added to object (nothing is attached then).
+    virtual void CheckAttach(const GameObject& object) const { (void)object; }
+    // Throw to refuse being destroyed on its own (its object's destruction is not asked).
+    virtual void CheckRemove() const {}
 
 private:
     friend class GameObject;

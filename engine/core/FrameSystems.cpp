@@ -1,6 +1,9 @@
 #include "engine/core/FrameSystems.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -44,8 +47,23 @@ void FrameSystems::Remove(SystemId id) {
 
 size_t FrameSystems::Count(FramePhase phase) const { return phases_[static_cast<size_t>(phase)].size(); }
 
+namespace {
+// "<phase> system", the step named when a system fails, made once.
+std::string_view StepName(FramePhase phase) {
+    static const auto names = [] {
+        std::array<std::string, kFramePhaseCount> all;
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = fmt::format("{} system", FramePhaseName(static_cast<FramePhase>(i)));
+        }
+        return all;
+    }();
+    return names[static_cast<size_t>(phase)];
+}
+}  // namespace
+
 void FrameSystems::Run(FramePhase phase, Scene& scene) {
     auto& list = phases_[static_cast<size_t>(phase)];
+    if (list.empty()) return;
     // Walk by id so systems may add or remove systems while running.
     std::vector<SystemId> ids;
     ids.reserve(list.size());
@@ -55,7 +73,7 @@ void FrameSystems::Run(FramePhase phase, Scene& scene) {
         if (it == list.end()) continue;
         Callback callback = it->callback;  // a copy survives self-removal
         std::string name = it->name;
-        Guarded(fmt::format("{} system", FramePhaseName(phase)), name, [&] { callback(scene); });
+        Guarded(StepName(phase), name, [&] { callback(scene); });
     }
 }
 

@@ -123,6 +123,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
+    c->CheckAttach(*this);
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     ++componentsVersion_;

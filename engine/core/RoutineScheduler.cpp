@@ -24,6 +24,7 @@ RoutineHandle RoutineScheduler::Start(const Component* owner, Routine routine) {
         return RoutineHandle(record);
     }
     records_.push_back(record);
+    if (owner) byOwner_[owner].push_back(record);
     Resume(record);
     return RoutineHandle(record);
 }
@@ -39,10 +40,19 @@ void RoutineScheduler::Stop(const RoutineHandle& routine) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-    // Copy: finishing a routine may run destructors that stop other routines.
-    auto records = records_;
+    std::vector<std::shared_ptr<RoutineRecord>> records;
+    if (owner) {
+        auto it = byOwner_.find(owner);
+        if (it == byOwner_.end()) return;
+        // Copy: finishing a routine may run destructors that stop other routines.
+        records = it->second;
+    } else {
+        for (const auto& r : records_) {
+            if (!r->owner) records.push_back(r);
+        }
+    }
     for (auto& r : records) {
-        if (r->owner != owner || r->finished) continue;
+        if (r->finished) continue;
         if (r->running) {
             r->stopRequested = true;
         } else {
@@ -57,9 +67,14 @@ size_t RoutineScheduler::Count() const {
 }
 
 size_t RoutineScheduler::Count(const Component* owner) const {
-    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(), [owner](const auto& r) {
-        return !r->finished && r->owner == owner;
-    }));
+    if (!owner) {
+        return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
+                                                 [](const auto& r) { return !r->finished && !r->owner; }));
+    }
+    auto it = byOwner_.find(owner);
+    if (it == byOwner_.end()) return 0;
+    return static_cast<size_t>(
+        std::count_if(it->second.begin(), it->second.end(), [](const auto& r) { return !r->finished; }));
 }
 
 void RoutineScheduler::RunFrame() { Pass(false); }
@@ -71,11 +86,14 @@ void RoutineScheduler::RunEndOfFrame() {
 }
 
 void RoutineScheduler::Pass(bool endPhase) {
-    // Routines started during the pass are not resumed again in it.
-    auto records = records_;
-    for (auto& r : records) {
-        if (r->finished || r->running) continue;
-        if (Ready(*r, endPhase)) Resume(r);
+    // Routines started during the pass (appended) are not resumed again in it;
+    // nothing is removed before the purge, so indices stay valid.
+    const size_t count = records_.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineRecord& r = *records_[i];
+        if (r.finished || r.running || !Ready(r, endPhase)) continue;
+        std::shared_ptr<RoutineRecord> keep = records_[i];
+        Resume(keep);
     }
     Purge();
 }
@@ -148,7 +166,18 @@ void RoutineScheduler::Finish(RoutineRecord& r) {
 }
 
 void RoutineScheduler::Purge() {
-    std::erase_if(records_, [](const auto& r) { return r->finished; });
+    std::erase_if(records_, [this](const auto& r) {
+        if (!r->finished) return false;
+        if (r->owner) Unindex(*r);
+        return true;
+    });
+}
+
+void RoutineScheduler::Unindex(const RoutineRecord& record) {
+    auto it = byOwner_.find(record.owner);
+    if (it == byOwner_.end()) return;
+    std::erase_if(it->second, [&record](const auto& r) { return r.get() == &record; });
+    if (it->second.empty()) byOwner_.erase(it);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -49,10 +50,13 @@ private:
     void Finish(RoutineRecord& record);
     void Purge();
     void Pass(bool endPhase);
+    void Unindex(const RoutineRecord& record);
 
     const Time& time_;
     bool inEndPhase_ = false;
     std::vector<std::shared_ptr<RoutineRecord>> records_;
+    // The routines of each owner, so stopping one owner's touches only its own.
+    std::unordered_map<const Component*, std::vector<std::shared_ptr<RoutineRecord>>> byOwner_;
 };
 
 }  // namespace engine

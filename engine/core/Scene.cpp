@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/TemplateInstantiator.h"
 
@@ -131,6 +132,7 @@ void Scene::Destroy(GameObject& object, double delay) {
 
 void Scene::Destroy(Component& component, double delay) {
     if (component.destroyed_) return;
+    component.CheckRemove();
     if (delay <= 0.0) component.destroyPending_ = true;
     pendingDestroys_.push_back({{}, Handle<Component>(&component), time_.EngineTime() + std::max(0.0, delay)});
 }
@@ -225,6 +227,14 @@ void Scene::DestroyObjectNow(GameObject& root) {
 
 void Scene::DestroyComponentNow(Component& component) {
     if (component.destroyed_) return;
+    // A delayed destroy may fall due after the component became irremovable.
+    try {
+        component.CheckRemove();
+    } catch (const std::exception& error) {
+        Log::Error(std::string("destroy of a component of ") + component.Name() + " refused: " + error.what());
+        component.destroyPending_ = false;
+        return;
+    }
     component.RunDisable();
     component.RunDestroy();
     GameObject& o = component.GetGameObject();

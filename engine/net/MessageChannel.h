@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,8 +19,17 @@ public:
     virtual State GetState() const = 0;
     // Runs pending I/O without blocking.
     virtual void Poll() = 0;
-    // Queues one whole message; dropped once a close was requested.
+    // Queues one whole message; dropped once a close was requested. Nothing
+    // goes out before the next Flush.
     virtual void Send(std::span<const uint8_t> message) = 0;
+    // Starts writing everything queued (one write for all of it) and runs
+    // pending I/O like Poll.
+    virtual void Flush() { Poll(); }
+    // Whole messages received and not yet taken (still there after the
+    // peer's clean close).
+    virtual size_t ReceivedCount() const { return 0; }
+    // Bytes queued and not yet handed to the transport.
+    virtual size_t QueuedBytes() const { return 0; }
     // Takes the next received message; false when none is waiting.
     virtual bool Receive(std::vector<uint8_t>& message) = 0;
     // Closes after what was sent has been flushed.

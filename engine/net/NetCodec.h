@@ -111,7 +111,7 @@ struct NetCodec<std::vector<T>> {
         w.WriteArray(v, [](NetworkWriter& ww, const T& e) { NetCodec<T>::Write(ww, e); });
     }
     static std::vector<T> Read(NetworkReader& r) {
-        auto v = r.ReadArray([](NetworkReader& rr) { return NetCodec<T>::Read(rr); });
+        auto v = r.ReadArray([](NetworkReader& rr) { return NetCodec<T>::Read(rr); }, r.arrayLimit);
         return v ? std::move(*v) : std::vector<T>();
     }
 };
@@ -121,7 +121,7 @@ struct NetCodec<std::optional<std::vector<T>>> {
         w.WriteArray(v, [](NetworkWriter& ww, const T& e) { NetCodec<T>::Write(ww, e); });
     }
     static std::optional<std::vector<T>> Read(NetworkReader& r) {
-        return r.ReadArray([](NetworkReader& rr) { return NetCodec<T>::Read(rr); });
+        return r.ReadArray([](NetworkReader& rr) { return NetCodec<T>::Read(rr); }, r.arrayLimit);
     }
 };
 

@@ -6,12 +6,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkClient.h"
+#include "engine/net/NetworkError.h"
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/NetworkServer.h"
 
 namespace engine::net {
 
 namespace {
+// Sending copies the bytes out at once, so one writer serves every call.
+NetworkWriter& MessageScratch() {
+    thread_local NetworkWriter writer;
+    writer.Reset();
+    return writer;
+}
+
 template <class M>
 void WriteCall(NetworkWriter& writer, const NetworkBehaviour& behaviour, const RemoteCall& call,
                std::span<const uint8_t> arguments) {
@@ -23,6 +31,12 @@ void WriteCall(NetworkWriter& writer, const NetworkBehaviour& behaviour, const R
 }
 }  // namespace
 
+NetworkWriter& NetworkBehaviour::ArgumentScratch() {
+    thread_local NetworkWriter writer;
+    writer.Reset();
+    return writer;
+}
+
 void NetworkBehaviour::DeclareFields(FieldTable& fields) {
     fields.Field("syncInterval", &NetworkBehaviour::syncInterval);
 }
@@ -33,6 +47,19 @@ NetworkIdentity& NetworkBehaviour::Identity() const {
         if (!identity) throw std::logic_error("networked component without a NetworkIdentity on " + Name());
     }
     return *identity;
+}
+
+void NetworkBehaviour::CheckAttach(const GameObject& object) const {
+    const auto* target = object.GetComponent<NetworkIdentity>();
+    if (target && target->IsSpawned()) {
+        throw std::logic_error("cannot add a networked component to the spawned object " + object.Name());
+    }
+}
+
+void NetworkBehaviour::CheckRemove() const {
+    if (Identity().IsSpawned()) {
+        throw std::logic_error("cannot remove a networked component from the spawned object " + Name());
+    }
 }
 
 uint32_t NetworkBehaviour::ComponentIndex() const {
@@ -68,12 +95,29 @@ bool NetworkBehaviour::Serialize(NetworkWriter& writer, bool initialState) {
 }
 
 void NetworkBehaviour::Deserialize(NetworkReader& reader, bool initialState) {
+    // A delta whose list changes break after some applied leaves this copy
+    // diverged for good; one refused at its change count changed nothing.
+    bool changedAList = false;
     for (SyncObject* o : syncObjects) {
         if (initialState) {
             o->OnDeserializeAll(reader);
-        } else {
-            o->OnDeserializeDelta(reader);
+            continue;
         }
+        NetworkReader peek = reader;
+        uint64_t changes = 0;
+        bool countFits = false;
+        try {
+            changes = peek.ReadPackedUInt64();
+            countFits = changes <= peek.Remaining();
+        } catch (const NetworkReadError&) {
+        }
+        try {
+            o->OnDeserializeDelta(reader);
+        } catch (const NetworkReadError& error) {
+            if (!changedAList && !countFits) throw;
+            throw SyncListBrokenError(std::string("list changes broke part-way: ") + error.what());
+        }
+        changedAList = changedAList || changes > 0;
     }
     OnDeserialize(reader, initialState);
 }
@@ -90,7 +134,7 @@ NetworkIdentity* NetworkBehaviour::Resolve(uint32_t netId) const {
     return nullptr;
 }
 
-bool NetworkBehaviour::OnRebuildObservers(std::set<NetworkConnection*>&, bool) { return false; }
+bool NetworkBehaviour::OnRebuildObservers(std::vector<NetworkConnection*>&, bool) { return false; }
 
 bool NetworkBehaviour::OnCheckObserver(NetworkConnection&, bool) { return true; }
 
@@ -107,7 +151,7 @@ void NetworkBehaviour::SendCommand(const RemoteCall& call, std::span<const uint8
         Log::Warning("Command " + call.callName + " called on an object this client does not own.");
         return;
     }
-    NetworkWriter writer;
+    NetworkWriter& writer = MessageScratch();
     WriteCall<CommandMessage>(writer, *this, call, arguments);
     client->Connection()->SendBytes(writer.Data());
 }
@@ -118,9 +162,9 @@ void NetworkBehaviour::SendRpc(const RemoteCall& call, std::span<const uint8_t> 
         Log::Error("RPC " + call.callName + " called without an active server.");
         return;
     }
-    NetworkWriter writer;
+    NetworkWriter& writer = MessageScratch();
     WriteCall<RpcMessage>(writer, *this, call, arguments);
-    for (auto& [id, connection] : self.Observers()) {
+    for (NetworkConnection* connection : self.Observers()) {
         if (connection->isReady) connection->SendBytes(writer.Data());
     }
 }
@@ -133,7 +177,7 @@ void NetworkBehaviour::SendTarget(const RemoteCall& call, NetworkConnection* con
     }
     // Nothing goes to a connection before it is ready.
     if (!connection || !connection->isReady) return;
-    NetworkWriter writer;
+    NetworkWriter& writer = MessageScratch();
     WriteCall<RpcMessage>(writer, *this, call, arguments);
     connection->SendBytes(writer.Data());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -63,9 +62,10 @@ public:
     NetworkIdentity* Resolve(uint32_t netId) const;
 
     // --- Interest management hooks (a proximity checker implements them).
-    // Fill observers and return true to decide who observes; false leaves it
-    // to the layer (every ready connection).
-    virtual bool OnRebuildObservers(std::set<NetworkConnection*>& observers, bool initial);
+    // Fill observers (empty on entry; order and repeats do not matter) and
+    // return true to decide who observes; false leaves it to the layer (every
+    // ready connection). The vector is reused: fill it, keep no reference.
+    virtual bool OnRebuildObservers(std::vector<NetworkConnection*>& observers, bool initial);
     // Asked when a connection becomes ready whether it observes this object.
     virtual bool OnCheckObserver(NetworkConnection& connection, bool firstSpawnForConnection);
     // On a host, the host's own client started or stopped seeing the object.
@@ -79,6 +79,11 @@ public:
     virtual void OnStartLocalPlayer() {}
 
 protected:
+    // A spawned object's networked components are fixed: observers address
+    // them by index, and the identity keeps them in a table.
+    void CheckAttach(const GameObject& object) const override;
+    void CheckRemove() const override;
+
     // Fields of the class levels; see the layout above. The default writes nothing.
     virtual bool OnSerialize(NetworkWriter& writer, bool initialState);
     virtual void OnDeserialize(NetworkReader& reader, bool initialState);
@@ -118,7 +123,7 @@ public:
             (static_cast<C*>(this)->*Method)(args...);
             return;
         }
-        NetworkWriter writer;
+        NetworkWriter& writer = ArgumentScratch();
         RemoteCallRegistry::WriteArguments<Method>(writer, args...);
         SendCommand(call, writer.Data());
     }
@@ -126,7 +131,7 @@ public:
     template <auto Method, class... Args>
     void Rpc(const Args&... args) {
         const RemoteCall& call = RemoteCallRegistry::Of<Method>();
-        NetworkWriter writer;
+        NetworkWriter& writer = ArgumentScratch();
         RemoteCallRegistry::WriteArguments<Method>(writer, args...);
         SendRpc(call, writer.Data());
     }
@@ -140,7 +145,7 @@ public:
     template <auto Method, class... Args>
     void TargetTo(NetworkConnection* connection, const Args&... args) {
         const RemoteCall& call = RemoteCallRegistry::Of<Method>();
-        NetworkWriter writer;
+        NetworkWriter& writer = ArgumentScratch();
         RemoteCallRegistry::WriteArguments<Method>(writer, args...);
         SendTarget(call, connection, writer.Data());
     }
@@ -149,6 +154,9 @@ private:
     friend class NetworkServer;
     friend class NetworkClient;
 
+    // The arguments of the call being sent (reset on each use): they are
+    // copied into the message before anything else is written.
+    static NetworkWriter& ArgumentScratch();
     void SendCommand(const RemoteCall& call, std::span<const uint8_t> arguments);
     void SendRpc(const RemoteCall& call, std::span<const uint8_t> arguments);
     void SendTarget(const RemoteCall& call, NetworkConnection* connection,

@@ -142,6 +142,14 @@ void NetworkClient::ApplyState(NetworkIdentity& identity, std::span<const uint8_
                 Log::Warning(fmt::format("state of component {} of {} left {} bytes unread", i,
                                          identity.GetGameObject().Name(), part.Remaining()));
             }
+        } catch (const SyncListBrokenError& error) {
+            // Later deltas build on this copy: keeping it would diverge silently.
+            if (!initial) {
+                throw SyncListBrokenError(fmt::format("component {} of {}: {}", i,
+                                                      identity.GetGameObject().Name(), error.what()));
+            }
+            Log::Error(fmt::format("state of component {} of {} is broken: {}", i,
+                                   identity.GetGameObject().Name(), error.what()));
         } catch (const NetworkReadError& error) {
             Log::Error(fmt::format("state of component {} of {} is broken: {}", i,
                                    identity.GetGameObject().Name(), error.what()));

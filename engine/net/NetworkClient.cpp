@@ -52,7 +52,15 @@ void NetworkClient::Disconnect() {
     if (!connection) return;
     connection->Disconnect();
     connection->Channel().Poll();
+    if (!connection->IsClosed()) closing.push_back(connection->ChannelPtr());
     Finish();
+}
+
+void NetworkClient::PollClosing() {
+    std::erase_if(closing, [](const auto& channel) {
+        channel->Poll();
+        return channel->IsClosed();
+    });
 }
 
 void NetworkClient::Finish() {
@@ -67,6 +75,7 @@ void NetworkClient::Finish() {
 }
 
 void NetworkClient::Poll() {
+    PollClosing();
     if (!connection) return;
     MessageChannel& channel = connection->Channel();
     channel.Poll();
@@ -96,7 +105,8 @@ void NetworkClient::Poll() {
 }
 
 void NetworkClient::Flush() {
-    if (connection) connection->Channel().Poll();
+    PollClosing();
+    if (connection) connection->Channel().Flush();
 }
 
 void NetworkClient::HandleMessage(std::span<const uint8_t> payload) {

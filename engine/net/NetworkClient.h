@@ -47,7 +47,8 @@ public:
     // The host's own client, over the in-process pair of the server's local
     // connection; it shares the host server's objects instead of copying them.
     void ConnectLocal(std::shared_ptr<MessageChannel> channel, NetworkServer* host = nullptr);
-    // Closes the connection after flushing; the disconnect callback runs at once.
+    // Closes the connection after flushing (Poll and Flush go on pushing its
+    // last bytes out); the disconnect callback runs at once.
     void Disconnect();
 
     // Connecting or connected.
@@ -121,6 +122,7 @@ private:
 
     void Begin(std::shared_ptr<MessageChannel> channel, bool isLocal);
     void Finish();
+    void PollClosing();
     void RegisterOwnHandlers();
     void OnSpawn(SpawnMessage& message);
     void OnObjectDestroy(ObjectDestroyMessage& message);
@@ -133,6 +135,9 @@ private:
     static inline int activeClients = 0;
 
     std::unique_ptr<NetworkConnection> connection;
+    // Channels of ended connections, polled until their last bytes are out
+    // (or their flush limit passes).
+    std::vector<std::shared_ptr<MessageChannel>> closing;
     bool connected = false;
     MessageHandlers handlers;
     NetworkServer* hostServer = nullptr;

@@ -13,6 +13,13 @@ public:
 };
 
 // Something that must never go on the wire (a string over the limit).
+// A synchronised list's changes that broke part-way: some were applied, so the
+// copy no longer matches the server's and cannot be repaired by later deltas.
+class SyncListBrokenError : public NetworkReadError {
+public:
+    using NetworkReadError::NetworkReadError;
+};
+
 class NetworkWriteError : public std::runtime_error {
 public:
     explicit NetworkWriteError(const std::string& what) : std::runtime_error(what) {}

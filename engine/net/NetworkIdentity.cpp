@@ -1,5 +1,8 @@
 #include "engine/net/NetworkIdentity.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/core/GameObject.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkClient.h"
@@ -17,8 +20,7 @@ void NetworkIdentity::Register(ComponentRegistry& registry) {
 }
 
 bool NetworkIdentity::IsObservedBy(const NetworkConnection& connection) const {
-    auto it = observers.find(connection.connectionId);
-    return it != observers.end() && it->second == &connection;
+    return std::find(observers.begin(), observers.end(), &connection) != observers.end();
 }
 
 const std::vector<NetworkBehaviour*>& NetworkIdentity::Behaviours() {
@@ -27,6 +29,12 @@ const std::vector<NetworkBehaviour*>& NetworkIdentity::Behaviours() {
         behavioursCollected = true;
     }
     return behaviours;
+}
+
+void NetworkIdentity::CheckRemove() const {
+    if (IsSpawned()) {
+        throw std::logic_error("cannot remove the NetworkIdentity of the spawned object " + Name());
+    }
 }
 
 void NetworkIdentity::OnDestroy() {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -36,6 +35,9 @@ public:
     bool IsLocalPlayer() const { return isLocalPlayer; }
     // Owned by this process's client.
     bool IsOwned() const { return isOwned; }
+    // Spawned by a server of this process or copied by a client: its networked
+    // components can be neither added nor removed until it is unspawned.
+    bool IsSpawned() const { return server != nullptr || client != nullptr; }
 
     // Hidden from every observer but its owner.
     bool forceHidden = false;
@@ -47,9 +49,9 @@ public:
     // Makes "NetworkIdentity" known to templates and scenes.
     static void Register(ComponentRegistry& registry);
 
-    // Observers by connection id (server); a client keeps no table.
+    // Observers in ascending connection id (server); a client keeps no table.
     bool HasObserverTable() const { return isServer; }
-    const std::map<int, NetworkConnection*>& Observers() const { return observers; }
+    const std::vector<NetworkConnection*>& Observers() const { return observers; }
     size_t ObserverCount() const { return observers.size(); }
     bool IsObservedBy(const NetworkConnection& connection) const;
 
@@ -61,6 +63,7 @@ public:
 
 protected:
     void OnDestroy() override;
+    void CheckRemove() const override;
 
 private:
     friend class NetworkServer;
@@ -74,8 +77,12 @@ private:
     bool isOwned = false;
     bool clientStarted = false;
     bool hostVisible = false;
-    std::map<int, NetworkConnection*> observers;
+    std::vector<NetworkConnection*> observers;
     std::vector<NetworkBehaviour*> behaviours;
+    // The initial state of every component as the server last wrote it for a
+    // spawn, and the server frame it was written in.
+    std::vector<uint8_t> spawnState;
+    uint64_t spawnStateFrame = ~uint64_t{0};
     bool behavioursCollected = false;
     NetworkServer* server = nullptr;
     NetworkClient* client = nullptr;

@@ -177,6 +177,7 @@ void NetworkManager::ReceivePhase() {
 }
 
 void NetworkManager::SendPhase() {
+    server.RebuildDueObservers();
     server.Broadcast();
     server.Flush();
     client.Flush();

@@ -72,7 +72,10 @@ public:
     void OnStopServer() override { calls.push_back("StopServer"); }
     void OnStartClient() override { calls.push_back("StartClient"); }
     void OnStartHost() override { calls.push_back("StartHost"); }
-    void OnServerConnect(NetworkConnection&) override { calls.push_back("ServerConnect"); }
+    void OnServerConnect(NetworkConnection& connection) override {
+        calls.push_back("ServerConnect");
+        connection.isAuthenticated = true;  // as the game's login would
+    }
     void OnServerReady(NetworkConnection&) override { calls.push_back("ServerReady"); }
     void OnServerDisconnect(NetworkConnection& c) override {
         calls.push_back("ServerDisconnect");

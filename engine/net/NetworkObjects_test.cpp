@@ -130,8 +130,8 @@ GameObject& MakeActor(Scene& scene) {
 class PickyVisibility : public NetworkBehaviour {
 public:
     std::set<NetworkConnection*> chosen;
-    bool OnRebuildObservers(std::set<NetworkConnection*>& observers, bool) override {
-        observers = chosen;
+    bool OnRebuildObservers(std::vector<NetworkConnection*>& observers, bool) override {
+        observers.assign(chosen.begin(), chosen.end());
         return true;
     }
     bool OnCheckObserver(NetworkConnection& connection, bool) override { return chosen.count(&connection) != 0; }
@@ -163,6 +163,8 @@ struct World {
     // clock: what the server and the clients read their time from (the system's by default).
     explicit World(Clock* clock = nullptr) {
         if (clock) server.clock = a.clock = b.clock = clock;
+        // The game's login would decide this.
+        server.onConnected = [](NetworkConnection& c) { c.isAuthenticated = true; };
         server.Start(true, 0, "127.0.0.1");
         for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
             client->scene = scene;
@@ -174,6 +176,8 @@ struct World {
         server.Poll();
         a.Poll();
         b.Poll();
+        a.Flush();
+        b.Flush();
     }
     void Frame() {
         Poll();
@@ -346,6 +350,7 @@ TEST(NetworkObjects, InterestHookDecidesWhoObservesAndARebuildMovesTheCopy) {
 TEST(NetworkObjects, DeltasWaitForTheSyncIntervalAndKeepTheirChanges) {
     World w;
     w.server.clock = &w.sceneClock;  // the server's time is stepped by hand from here on
+    w.server.syncJitter = 0.0;       // the first delta is due one interval after the spawn
     ASSERT_TRUE(w.ConnectBoth());
     GameObject& object = MakeActor(w.serverScene);
     TestActor& actor = *object.GetComponent<TestActor>();
@@ -474,6 +479,7 @@ TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     };
     ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.IsConnected(); }));
     w.a.networkTime.pingInterval = 0.0;
+    w.server.limits.minPingInterval = 0.0;
     // A ping a frame: many samples come back over these frames.
     int framesSynchronised = 0;
     ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.networkTime.Synchronised() && ++framesSynchronised >= 500; }));
@@ -552,6 +558,150 @@ TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {
                log.Contains(LogLevel::Error, "TargetRPC TargetNote called on server.") &&
                log.Contains(LogLevel::Error, "Command CmdSetHealth called on client.");
     }));
+}
+
+TEST(NetworkObjects, ADeltaWhoseListChangesBreakPartWayDisconnectsThatClientOnly) {
+    World w;
+    ASSERT_TRUE(w.ConnectBoth());
+    GameObject& object = MakeActor(w.serverScene);
+    w.server.Spawn(object);
+    uint32_t id = object.GetComponent<NetworkIdentity>()->NetId();
+    ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(id) && w.b.FindSpawned(id); }));
+    LogCapture log;
+    // Two list changes announced: the first applies, the second is cut off.
+    NetworkWriter component;
+    component.WritePackedUInt32(2);
+    component.WriteByte(0);  // add
+    component.WritePackedInt32(7);
+    component.WriteByte(0);  // add, without its element
+    NetworkWriter body;
+    body.WritePackedUInt64(1);
+    body.WritePackedUInt32(static_cast<uint32_t>(component.Size()));
+    body.WriteBytes(component.Data());
+    w.A().Send(EntityStateMessage{id, body.ToVector()});
+    ASSERT_TRUE(w.Until([&] { return !w.a.Active(); }));
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Warning, "list changes broke part-way"));
+    object.GetComponent<TestActor>()->SetHealth(4);
+    ASSERT_TRUE(w.Until([&] { return ActorOf(w.b.FindSpawned(id)).health == 4; }));
+}
+
+// A spawned object's networked components are addressed by index on every
+// client and held in its identity's table: they stay as they were spawned.
+TEST(NetworkObjects, NetworkedComponentsOfASpawnedObjectCanBeNeitherAddedNorRemoved) {
+    ManualClock clock;
+    Scene scene(clock);
+    NetworkServer server;
+    server.clock = &clock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& viewer = server.AcceptConnection(serverEnd);
+    server.SetClientReady(viewer);
+    GameObject& object = MakePicky(scene);
+    auto* picky = object.GetComponent<PickyVisibility>();
+    picky->chosen = {&viewer};
+    TestActor& actor = *object.GetComponent<TestActor>();
+    // Asked for before the spawn: falls due while the object is spawned.
+    scene.Destroy(*picky, 0.5);
+    server.Spawn(object);
+    LogCapture log;
+
+    try {
+        scene.Destroy(actor);
+        ADD_FAILURE() << "removal accepted";
+    } catch (const std::logic_error& error) {
+        EXPECT_NE(std::string(error.what()).find("PickyActor"), std::string::npos);
+    }
+    EXPECT_THROW(scene.Destroy(*object.GetComponent<NetworkIdentity>()), std::logic_error);
+    EXPECT_THROW(object.AddComponent<TestActor>(), std::logic_error);
+    EXPECT_EQ(object.ComponentCount(), 3u);  // identity, actor, visibility
+    for (int i = 0; i < 5; ++i) {
+        clock.Advance(0.2);
+        scene.RunFrame();
+    }
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "refused"));
+    ASSERT_EQ(object.GetComponent<PickyVisibility>(), picky);
+
+    // The send loop still reads every component it spawned with.
+    std::vector<uint8_t> message;
+    while (clientEnd->Receive(message)) {}
+    actor.SetHealth(3);
+    server.Broadcast();
+    ASSERT_TRUE(clientEnd->Receive(message));
+
+    // Once unspawned the object is the game's to change again.
+    server.Unspawn(object);
+    scene.Destroy(*picky);
+    object.AddComponent<TestActor>();
+    clock.Advance(0.1);
+    scene.RunFrame();
+    EXPECT_EQ(object.GetComponent<PickyVisibility>(), nullptr);
+    EXPECT_EQ(object.GetComponents<TestActor>().size(), 2u);
+}
+
+TEST(NetworkObjects, ASpawnAgainInTheSameFrameCarriesTheChangesMadeMeanwhile) {
+    ManualClock clock;
+    Scene serverScene(clock, "server");
+    Scene clientScene(clock, "client");
+    NetworkServer server;
+    server.clock = &clock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& viewer = server.AcceptConnection(serverEnd);
+    server.SetClientReady(viewer);
+    NetworkClient client;
+    client.scene = &clientScene;
+    client.RegisterTemplate(TemplateId, TemplatePath, [](Scene& s) -> GameObject& { return MakeActor(s); });
+    client.ConnectLocal(clientEnd);
+
+    GameObject& object = MakeActor(serverScene);
+    TestActor& actor = *object.GetComponent<TestActor>();
+    server.Spawn(object);
+    actor.SetHealth(5);
+    server.Unspawn(object);
+    server.Spawn(object);
+    client.Poll();
+    NetworkIdentity* copy = client.FindSpawned(object.GetComponent<NetworkIdentity>()->NetId());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(ActorOf(copy).health, 5);
+}
+
+class CountedVisibility : public NetworkBehaviour {
+public:
+    int rebuilds = 0;
+    bool OnRebuildObservers(std::vector<NetworkConnection*>&, bool initial) override {
+        if (!initial) ++rebuilds;
+        return false;
+    }
+};
+
+TEST(NetworkObjects, ObserverRebuildsSpreadOverTheirIntervalOncePerObject) {
+    ManualClock clock;
+    Scene scene(clock);
+    NetworkServer server;
+    server.clock = &clock;
+    server.observerRebuildInterval = 1.0;
+    server.Start(false, 0);
+    std::vector<CountedVisibility*> hooks;
+    for (int i = 0; i < 32; ++i) {
+        GameObject& object = scene.CreateObject("Watched");
+        object.SetTemplatePath("Prefabs/Watched");
+        object.AddComponent<NetworkIdentity>();
+        hooks.push_back(&object.AddComponent<CountedVisibility>());
+        server.Spawn(object);
+    }
+    auto total = [&] {
+        int sum = 0;
+        for (auto* hook : hooks) sum += hook->rebuilds;
+        return sum;
+    };
+    server.RebuildDueObservers();
+    for (int frame = 0; frame < 8; ++frame) {
+        clock.Advance(0.125);
+        int before = total();
+        server.RebuildDueObservers();
+        EXPECT_EQ(total() - before, 4);
+    }
+    for (auto* hook : hooks) EXPECT_EQ(hook->rebuilds, 1);
 }
 
 }  // namespace

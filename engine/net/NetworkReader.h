@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -60,7 +61,9 @@ public:
         std::optional<size_t> count = ReadArrayCount(maxCount);
         if (!count) return std::nullopt;
         std::vector<T> values;
-        values.reserve(*count);
+        // The count is only bounded by the bytes left, not by the elements' size:
+        // reserve no more than a small block up front and let the rest grow as read.
+        values.reserve(std::min(*count, std::max<size_t>(1, MaxArrayReserveBytes / sizeof(T))));
         for (size_t i = 0; i < *count; ++i) values.push_back(readElement(*this));
         return values;
     }
@@ -75,6 +78,11 @@ public:
     bool AtEnd() const { return position == data.size(); }
     // Skips count bytes (checked).
     void Skip(size_t count) { ReadBytes(count); }
+
+    // Largest number of elements an array codec read (NetCodec of vectors) takes;
+    // the receiver of a remote call sets its call's bound.
+    size_t arrayLimit = std::numeric_limits<size_t>::max();
+    static constexpr size_t MaxArrayReserveBytes = 4096;
 
     // The side whose spawned objects ids resolve against (set by the receiver).
     const NetworkIdentityLookup* lookup = nullptr;

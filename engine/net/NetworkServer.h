@@ -6,12 +6,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/net/MessageHandlers.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkIdentityLookup.h"
 #include "engine/net/NetworkMessages.h"
+#include "engine/net/ServerLimits.h"
+#include "engine/core/LogThrottle.h"
 
 namespace engine {
 class Clock;
@@ -22,6 +25,7 @@ namespace engine::net {
 
 class NetworkBehaviour;
 class NetworkIdentity;
+struct RemoteCall;
 class TcpListener;
 
 // The server side: the table of client connections (ascending ids), message
@@ -39,6 +43,21 @@ public:
     NetworkServer& operator=(const NetworkServer&) = delete;
 
     size_t maxMessageSize = DefaultMaxMessageSize;
+    ServerLimits limits;
+
+    // Whether a connection may become ready, ask for a player and send
+    // commands: by default once the game's login set isAuthenticated (the
+    // host's own client always may). Others are refused, and each refusal
+    // counts as a violation.
+    std::function<bool(const NetworkConnection&)> isAuthorized = [](const NetworkConnection& c) {
+        return c.isAuthenticated;
+    };
+    // Counts a protocol violation of connection and logs it (rate-limited by
+    // kind); past the limit the connection is closed.
+    void Violation(NetworkConnection& connection, std::string_view kind, const std::string& line,
+                   LogLevel level = LogLevel::Warning);
+    // Rate-limited logging of per-connection events, in server time.
+    void LogLimited(LogLevel level, std::string_view kind, const std::string& line);
 
     // Starts the server; with listen, accepts TCP on port (0 = any free port).
     void Start(bool listen, uint16_t port, const std::string& bindAddress = "0.0.0.0");
@@ -80,11 +99,19 @@ public:
         SendToAll(message, true);
     }
 
-    // Receive phase: accepts, reads and dispatches; connections that closed or
-    // were disconnected get the disconnect callback and leave the table.
+    // Receive phase: accepts (within the limits), reads and dispatches within
+    // each connection's budget, closes connections past their login deadline,
+    // idle timeout or send lag; connections that closed or were disconnected
+    // get the disconnect callback and leave the table.
     void Poll();
-    // Pushes queued writes out without waiting for the next receive phase.
+    // Starts one write per connection of everything queued for it; a
+    // connection with only state deltas queued waits for its turn.
     void Flush();
+    // Seconds between two writes of a connection that has only state deltas
+    // queued (0 = every flush). Turns are staggered across connections by id,
+    // so a crowded server writes to a share of them each frame; calls, spawns
+    // and destroys go out at the next flush and take the waiting state along.
+    double stateSendInterval = 0.1;
 
     const std::map<int, std::unique_ptr<NetworkConnection>>& Connections() const {
         return connections;
@@ -118,6 +145,10 @@ public:
     void Unspawn(GameObject& object);
     NetworkIdentity* FindSpawned(uint32_t netId) const override;
     const std::map<uint32_t, NetworkIdentity*>& Spawned() const { return spawned; }
+    // Objects spawned in one frame would send their deltas in the same frames:
+    // each one's first delta waits up to this share of one more interval,
+    // spread by its network id (0 = exactly one interval after the spawn).
+    double syncJitter = 1.0;
 
     // Binds the player to the connection, makes the connection its owner and
     // spawns it. A connection has one player: a second one is refused (logged).
@@ -131,6 +162,12 @@ public:
     // the owner's ready connection always observes; nobody else while force-hidden.
     // Added connections get the spawn, removed ones the destroy.
     void RebuildObservers(NetworkIdentity& identity, bool initial);
+    // Every spawned object's observers are rebuilt once per this many seconds
+    // (0 = never by the layer), a share of the objects each frame so that a
+    // crowd is not rebuilt in one frame. The manager's send phase runs it.
+    double observerRebuildInterval = 1.0;
+    // Rebuilds the objects whose turn came since the last call.
+    void RebuildDueObservers();
 
     // Send loop (after the late step): every component with changes whose sync
     // interval has passed writes one delta; the same bytes go to every ready
@@ -149,9 +186,15 @@ public:
 private:
     void RegisterOwnHandlers();
     void OnCommand(NetworkConnection& connection, CommandMessage& message);
+    void WrongSide(NetworkConnection& connection, const RemoteCall& call);
     void AddObserver(NetworkIdentity& identity, NetworkConnection& connection);
+    void AcceptNew();
+    void Receive(NetworkConnection& connection);
+    void SweepLimits();
+    // The spawn message of identity for connection, its state written once a frame.
+    std::span<const uint8_t> SpawnBytes(NetworkIdentity& identity, NetworkConnection& connection);
+    size_t ConnectionsFrom(std::string_view host) const;
     void RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection, bool sendDestroy);
-    void SendSpawn(NetworkIdentity& identity, NetworkConnection& connection);
     void Forget(NetworkIdentity& identity);
     void ForgetConnection(NetworkConnection& connection);
 
@@ -173,6 +216,20 @@ private:
     NetworkWriter componentScratch;
     NetworkWriter bodyScratch;
     NetworkWriter messageScratch;
+    NetworkWriter spawnScratch;
+    std::vector<uint8_t> receiveScratch;
+    std::vector<NetworkConnection*> wantedScratch;
+    std::vector<NetworkConnection*> addedScratch;
+    std::vector<NetworkConnection*> removedScratch;
+    bool rebuilding = false;
+    // Where the spread rebuild goes on: the next network id, and the share of
+    // an object carried over from the last call.
+    uint32_t rebuildCursor = 0;
+    double rebuildCarry = 0.0;
+    double lastRebuildTime = -1.0;
+    // Counts Broadcast calls: cached spawn state is valid within one frame.
+    uint64_t frame = 0;
+    LogThrottle throttle;
 };
 
 }  // namespace engine::net

@@ -70,6 +70,9 @@ struct Net {
         server.Poll();
         a.Poll();
         b.Poll();
+        server.Flush();
+        a.Flush();
+        b.Flush();
     }
     bool Until(const std::function<bool()>& condition) {
         return PumpUntil([this] { Poll(); }, condition);
@@ -266,6 +269,22 @@ TEST(NetworkServer, LocalConnectionOfTheHost) {
     EXPECT_EQ(got, std::vector<std::string>{"local"});
     EXPECT_TRUE(NetworkServer::AnyActive());
     EXPECT_TRUE(NetworkClient::AnyActive());
+}
+
+TEST(NetworkClient, DisconnectFlushesWhatWasSentUnderBackPressure) {
+    Net net;
+    ASSERT_TRUE(net.Connected());
+    net.serverGot.clear();
+    // More than the kernel takes at once: most of it is still queued here.
+    const std::string bulk(30000, 'x');
+    for (int i = 0; i < 100; ++i) net.a.Send(ChatTestMsg{bulk, i});
+    net.a.Send(ChatTestMsg{"last", 0});
+    net.a.Flush();
+    net.a.Disconnect();
+    EXPECT_FALSE(net.a.Active());
+    ASSERT_TRUE(net.Until([&] { return !net.serverGot.empty() && net.serverGot.back().second == "last"; }))
+        << net.serverGot.size() << " arrived";
+    EXPECT_EQ(net.serverGot.size(), 101u);
 }
 
 TEST(NetworkClient, ConnectTimeoutEndsTheAttempt) {

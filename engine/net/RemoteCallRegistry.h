@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,12 +24,17 @@ enum class RemoteCallKind {
     TargetRpc,  // server -> one connection (the owner unless one is named)
 };
 
+// The bound of an array argument unless its registration names another.
+inline constexpr size_t DefaultRemoteArrayCount = 256;
+
 // A registered remote call: its wire id and the reader-invoker of its receiver.
 struct RemoteCall {
     int32_t id = 0;
     RemoteCallKind kind = RemoteCallKind::Command;
     std::string className;
     std::string callName;
+    // Most elements any array argument may hold; a longer one breaks the call.
+    size_t maxArrayCount = DefaultRemoteArrayCount;
     // Reads the arguments and runs the receiver on the component. Returns false
     // when the component is not of the registering class.
     std::function<bool(NetworkBehaviour&, NetworkReader&, NetworkConnection*)> invoke;
@@ -81,7 +87,8 @@ public:
 
     template <auto Method>
     static const RemoteCall& Register(RemoteCallKind kind, std::string_view className,
-                                      std::string_view callName) {
+                                      std::string_view callName,
+                                      size_t maxArrayCount = DefaultRemoteArrayCount) {
         using Traits = detail::MethodTraits<decltype(Method)>;
         using C = typename Traits::Class;
         using Params = typename Traits::Params;
@@ -91,10 +98,12 @@ public:
         call.kind = kind;
         call.className = std::string(className);
         call.callName = std::string(callName);
-        call.invoke = [](NetworkBehaviour& behaviour, NetworkReader& reader,
+        call.maxArrayCount = maxArrayCount;
+        call.invoke = [maxArrayCount](NetworkBehaviour& behaviour, NetworkReader& reader,
                          NetworkConnection* connection) -> bool {
             auto* self = dynamic_cast<C*>(&behaviour);
             if (!self) return false;
+            reader.arrayLimit = maxArrayCount;
             if constexpr (withConnection) {
                 using WireParams = typename detail::DropFirst<Params>::type;
                 Invoke<Method, true>(self, reader, connection, static_cast<WireParams*>(nullptr));

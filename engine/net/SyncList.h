@@ -129,7 +129,7 @@ public:
     void OnDeserializeAll(NetworkReader& reader) override {
         size_t count = ReadCount(reader);
         std::vector<T> items;
-        items.reserve(count);
+        items.reserve(std::min(count, std::max<size_t>(1, NetworkReader::MaxArrayReserveBytes / sizeof(T))));
         for (size_t i = 0; i < count; ++i) items.push_back(DeserializeItem(reader));
         // Not bounded by the bytes left: those changes come in later messages.
         auto ahead = static_cast<size_t>(reader.ReadPackedUInt32());

@@ -9,6 +9,13 @@ constexpr size_t ReadChunkSize = 64 * 1024;
 // Counted with each received frame, so a flood of empty frames is held back too.
 constexpr size_t FrameHeaderSize = 4;
 
+// All channels run on the thread that polls them, and a read is copied out of
+// this buffer before the next one: one buffer serves every socket.
+std::vector<uint8_t>& SharedReadBuffer() {
+    thread_local std::vector<uint8_t> buffer(ReadChunkSize);
+    return buffer;
+}
+
 std::string EndpointText(const asio::ip::tcp::socket& socket) {
     asio::error_code error;
     auto endpoint = socket.remote_endpoint(error);
@@ -23,8 +30,7 @@ TcpChannel::TcpChannel(std::shared_ptr<asio::io_context> io, size_t maxMessageSi
       resolver(*this->io),
       connectTimer(*this->io),
       maxMessageSize(maxMessageSize),
-      ownsIo(ownsIo),
-      readChunk(ReadChunkSize) {}
+      ownsIo(ownsIo) {}
 
 TcpChannel::~TcpChannel() {
     asio::error_code ignored;
@@ -111,7 +117,11 @@ void TcpChannel::Send(std::span<const uint8_t> message) {
     auto length = static_cast<uint32_t>(message.size());
     for (int i = 0; i < 4; ++i) outbox.push_back(static_cast<uint8_t>(length >> (8 * i)));
     outbox.insert(outbox.end(), message.begin(), message.end());
-    if (state == State::Open) StartWrite();
+}
+
+void TcpChannel::Flush() {
+    StartWrite();
+    Poll();
 }
 
 bool TcpChannel::Receive(std::vector<uint8_t>& message) {
@@ -133,31 +143,68 @@ void TcpChannel::Close() {
     if (state == State::Closed || closeRequested) return;
     closeRequested = true;
     closeDeadline = Clock::now() + CloseFlushLimit;
-    if (state == State::Connecting || (!writeInFlight && outbox.empty())) FinishClose();
+    if (state == State::Connecting) {
+        FinishClose();
+    } else if (!writeInFlight && outbox.empty()) {
+        Linger();
+    } else {
+        StartWrite();
+    }
+}
+
+void TcpChannel::Linger() {
+    // Closing outright while the peer still sends would reset the connection,
+    // and a reset makes the peer's kernel drop what it had not read yet: say
+    // we are done, then read and discard until the peer closes too.
+    lingering = true;
+    asio::error_code ignored;
+    socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    if (readPaused) {
+        readPaused = false;
+        StartRead();
+    }
 }
 
 void TcpChannel::Abort(const std::string& why) { Fail(why); }
 
 void TcpChannel::StartRead() {
     std::weak_ptr<TcpChannel> weak = shared_from_this();
-    socket.async_read_some(asio::buffer(readChunk),
-                           [weak](const asio::error_code& error, size_t bytes) {
-                               if (auto self = weak.lock()) self->OnRead(error, bytes);
-                           });
+    socket.async_wait(asio::ip::tcp::socket::wait_read, [weak](const asio::error_code& error) {
+        if (auto self = weak.lock()) self->OnReadable(error);
+    });
 }
 
-void TcpChannel::OnRead(const asio::error_code& error, size_t bytes) {
+void TcpChannel::OnReadable(const asio::error_code& waitError) {
     if (state != State::Open) return;
+    if (waitError) {
+        if (waitError != asio::error::operation_aborted) Fail("read failed: " + waitError.message());
+        return;
+    }
+    std::vector<uint8_t>& buffer = SharedReadBuffer();
+    asio::error_code error;
+    size_t bytes = socket.read_some(asio::buffer(buffer), error);
+    if (error == asio::error::would_block || error == asio::error::try_again) {
+        StartRead();
+        return;
+    }
+    if (lingering) {
+        if (error) {
+            FinishClose();
+        } else {
+            StartRead();
+        }
+        return;
+    }
     if (error) {
         if (error == asio::error::eof) {
             state = State::Closed;
             FinishClose();
-        } else if (error != asio::error::operation_aborted) {
+        } else {
             Fail("read failed: " + error.message());
         }
         return;
     }
-    inbox.insert(inbox.end(), readChunk.begin(), readChunk.begin() + static_cast<long>(bytes));
+    inbox.insert(inbox.end(), buffer.begin(), buffer.begin() + static_cast<long>(bytes));
     if (!ParseFrames()) return;
     if (receivedBytes >= ReceiveBacklog()) {
         readPaused = true;
@@ -209,10 +256,14 @@ void TcpChannel::StartWrite() {
             if (error != asio::error::operation_aborted) self->Fail("write failed: " + error.message());
             return;
         }
-        if (!self->outbox.empty()) {
-            self->StartWrite();
-        } else if (self->closeRequested) {
-            self->FinishClose();
+        // More queued meanwhile waits for the next Flush: one write a frame.
+        // A requested close drains at once.
+        if (self->closeRequested) {
+            if (self->outbox.empty()) {
+                self->Linger();
+            } else {
+                self->StartWrite();
+            }
         }
     });
 }

@@ -34,6 +34,7 @@ public:
     State GetState() const override { return state; }
     void Poll() override;
     void Send(std::span<const uint8_t> message) override;
+    void Flush() override;
     bool Receive(std::vector<uint8_t>& message) override;
     void Close() override;
     void Abort(const std::string& reason) override;
@@ -44,9 +45,11 @@ public:
     // taken by Receive. Reading pauses once the framed part reaches ReceiveBacklog.
     size_t BufferedBytes() const { return (inbox.size() - inboxStart) + receivedBytes; }
     // Bytes queued for sending and not yet handed to the kernel.
-    size_t QueuedBytes() const { return outbox.size() + writing.size(); }
+    size_t ReceivedCount() const override { return received.size(); }
+    size_t QueuedBytes() const override { return outbox.size() + writing.size(); }
 
-    // Longest time a requested close waits for the send queue to drain.
+    // Longest time a requested close waits for the send queue to drain and
+    // then for the peer to close its side.
     static constexpr std::chrono::seconds CloseFlushLimit{1};
     // A peer that stops reading must not grow our memory: once this many
     // largest messages wait unsent, the channel fails.
@@ -55,14 +58,17 @@ public:
 private:
     TcpChannel(std::shared_ptr<asio::io_context> io, size_t maxMessageSize, bool ownsIo);
 
+    // Waits until the socket is readable, then reads what is there into the
+    // one read buffer that every channel of the thread shares.
     void StartRead();
-    void OnRead(const asio::error_code& error, size_t bytes);
+    void OnReadable(const asio::error_code& error);
     // Moves whole frames from inbox to received while the backlog allows.
     // False when a frame breaks the limit (the channel has failed).
     bool ParseFrames();
     size_t ReceiveBacklog() const { return maxMessageSize + 4; }
     void StartWrite();
     void OnConnected();
+    void Linger();
     void Fail(const std::string& why);
     void FinishClose();
 
@@ -77,7 +83,6 @@ private:
     std::string address;
     std::string reason;
 
-    std::vector<uint8_t> readChunk;
     std::vector<uint8_t> inbox;  // unparsed bytes
     size_t inboxStart = 0;
     std::deque<std::vector<uint8_t>> received;
@@ -90,6 +95,8 @@ private:
     std::vector<uint8_t> writing;  // frames being written
     bool writeInFlight = false;
     bool closeRequested = false;
+    // Everything is written and our side shut: reading only to see the peer close.
+    bool lingering = false;
     Clock::time_point closeDeadline;
 };
 

@@ -34,7 +34,8 @@ struct Loopback {
 
     void Poll() {
         listener.Poll();
-        client->Poll();
+        client->Flush();
+        if (server) server->Flush();
         if (!server) server = listener.Accept();
     }
     bool Until(const std::function<bool()>& condition) {

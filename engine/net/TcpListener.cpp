@@ -46,12 +46,18 @@ void TcpListener::StartAccept() {
         }
         acceptFailing = false;
         accepted.push_back(TcpChannel::Accepted(io, std::move(socket), maxMessageSize));
-        StartAccept();
+        if (++acceptedThisPoll < acceptBudget) StartAccept();
     });
 }
 
-void TcpListener::Poll() {
-    if (!acceptPending && acceptor.is_open()) StartAccept();
+void TcpListener::Poll(size_t budget) {
+    acceptBudget = budget;
+    acceptedThisPoll = 0;
+    if (!acceptPending && acceptor.is_open() && acceptBudget > 0) StartAccept();
+    RunIo();
+}
+
+void TcpListener::RunIo() {
     io->poll();
     io->restart();
 }

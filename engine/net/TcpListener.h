@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -19,8 +20,11 @@ public:
     ~TcpListener();
 
     uint16_t Port() const { return port; }
-    // Runs pending accepts, reads and writes without blocking.
-    void Poll();
+    // Runs pending accepts, reads and writes without blocking, accepting at
+    // most acceptBudget new connections (the rest wait in the kernel's backlog).
+    void Poll(size_t acceptBudget = std::numeric_limits<size_t>::max());
+    // Runs pending reads and writes (and accepts still within the budget).
+    void RunIo();
     // Takes the next accepted channel; nullptr when none is waiting.
     std::shared_ptr<TcpChannel> Accept();
 
@@ -35,6 +39,8 @@ private:
     // A failed accept (out of descriptors, say) fails again at once: it is
     // retried at the next poll, not in a loop inside this one.
     bool acceptPending = false;
+    size_t acceptBudget = std::numeric_limits<size_t>::max();
+    size_t acceptedThisPoll = 0;
     bool acceptFailing = false;
 };
 

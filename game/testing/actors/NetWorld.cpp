@@ -34,6 +34,8 @@ NetWorld::NetWorld(Form form)
     loader.Load(serverScene, "NetWorld");
 
     server.clock = &clock;
+    // Stands in for the login, which decides who is authenticated.
+    server.onConnected = [](engine::net::NetworkConnection& connection) { connection.isAuthenticated = true; };
     server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
         std::vector<engine::GameObject*> starts = serverScene.FindObjectsWithTag("StartPosition");
         if (starts.empty()) throw std::logic_error("NetWorld: no start position");
