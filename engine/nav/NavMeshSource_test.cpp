@@ -42,6 +42,7 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
         "walkableAreas": [
             { "points": [[0, 0], [5, 5], [10, 10]] },
             { "area": 16, "points": [[0, 0], [10, 0], [10, 10]] },
+            { "area": 4294967298, "points": [[0, 0], [10, 0], [10, 10]] },
             { "points": [[0, 0], [10, 0], [10, 10], [0, 10]] }
         ],
         "obstacles": [ { "points": [[1, 1], [2, 2]] } ]
@@ -50,11 +51,13 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
     const NavMeshSource source = NavMeshSource::FromJson(section);
     EXPECT_EQ(source.Areas().size(), 1u);
     EXPECT_TRUE(source.ObstacleTriangles().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (no area)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (fewer than three distinct corners that enclose an area)"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: walkable area index 16 outside 0..15, polygon left out"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: obstacle polygon left out (fewer than three distinct points)"));
+                             "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: obstacle polygon left out (fewer than three distinct corners that enclose an area)"));
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {
@@ -71,6 +74,12 @@ TEST(NavMeshSource, MalformedSectionThrows) {
         {R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
         {R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
         {R"({ "settings": { "cellSize": "big" } })", "type must be number, but is string"},
+        // Past int range: read as int they would wrap into 64 and 1024.
+        {R"({ "settings": { "tileSize": 4294967360 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "settings": { "maxObstacles": 4294968320 } })", "\"maxObstacles\" must be a whole number within int range"},
+        {R"({ "settings": { "tileSize": -4294967232 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "settings": { "tileSize": 64.5 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "walkableAreas": [ { "area": "grass", "points": [[0, 0], [1, 0], [1, 1]] } ] })", "navigation: \"area\" must be a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -29,18 +29,30 @@ int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags,
 void CollisionWorld::Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) throw std::logic_error("CollisionWorld::Update on a removed collider");
-  e.flags = flags;
+  SetFlags(slot, flags);
   Place(e, slot, std::move(geometry));
 }
 
 void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) throw std::logic_error("CollisionWorld::SetFlags on a removed collider");
+  if (e.flags.trigger != flags.trigger && e.proxy != b2_nullNode) {
+    // Into the other tree.
+    TreeOf(e).DestroyProxy(e.proxy);
+    e.flags = flags;
+    e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+    return;
+  }
   e.flags = flags;
+}
+
+void CollisionWorld::SetLayer(int32_t slot, int layer) {
+  entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
   e.geometry = std::move(geometry);
+  b2DynamicTree& tree = TreeOf(e);
   if (e.geometry.Empty()) {
     if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
     e.proxy = b2_nullNode;
@@ -58,7 +70,7 @@ void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
 void CollisionWorld::Remove(int32_t slot) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) return;
-  if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+  if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
   e = Entry();
   freeSlots.push_back(slot);
   --liveCount;

@@ -3,6 +3,7 @@
 #include "engine/core/FrameSystems.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,9 @@ class PhysicsWorld {
     bool planarOnly;
     const GameObject* excluded = nullptr;
     bool Accepts(const CollisionWorld::Entry& entry) const;
+    CollisionWorld::Kinds Kinds() const {
+      return includeTriggers ? CollisionWorld::Kinds::Both : CollisionWorld::Kinds::Solid;
+    }
   };
 
   void Register(Collider& collider);
@@ -116,7 +121,9 @@ class PhysicsWorld {
   // Syncs colliders enabled since the last step.
   void SyncFresh();
   const ColliderGeometry& GeometryOf(const Collider& collider) const;
-  ColliderFlags FlagsOf(const Collider& collider) const;
+  ColliderFlags FlagsOf(Collider& collider) const;
+  void WarnMovedWithoutBody(const Collider& collider);
+  const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
   void AddBody(Body2D& body);
   void RemoveBody(Body2D& body);
 
@@ -136,6 +143,8 @@ class PhysicsWorld {
   CollisionWorld collisions;
   TriggerTracker tracker;
   std::vector<Body2D*> bodies;
+  uint64_t bodyGeneration = 0;
+  std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
   std::vector<Collider*> fresh;
   std::vector<TriggerEvent> stepEvents;
   struct Report {

@@ -128,5 +128,45 @@ TEST(Renderer, ViewportMovesTheOrigin) {
     EXPECT_EQ(*box, (PixelBox{100, 50, 10, 10}));
 }
 
+// Every pixel of a mirrored copy at x4 comes from the mirrored texel: the
+// software renderer must neither stretch nor shear any part of it.
+TEST(Renderer, MirroredQuadsAreExactFlips) {
+    Window window(engine::testing::OffscreenWindow());
+    Renderer& r = window.GetRenderer();
+    constexpr int n = 16, k = 4;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    auto texel = [](int x, int y) { return Rgba8{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200, 255}; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Rgba8 c = texel(x, y);
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+        }
+    auto texture = r.CreateTexture(s, TextureFilter::Nearest);
+    SDL_FreeSurface(s);
+
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {{"mirror x", true, false}, {"mirror y", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        r.Clear(Color::Black());
+        float x0 = 8, y0 = 8, x1 = x0 + n * k, y1 = y0 + n * k;
+        if (c.flipX) std::swap(x0, x1);
+        if (c.flipY) std::swap(y0, y1);
+        PointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        r.DrawQuad(texture.get(), {0, 0, n, n}, corners, Color::White());
+        FrameCapture frame(r);
+        int wrong = 0;
+        for (int y = 0; y < n * k; ++y)
+            for (int x = 0; x < n * k; ++x) {
+                int tx = c.flipX ? n - 1 - x / k : x / k, ty = c.flipY ? n - 1 - y / k : y / k;
+                if (frame.Pixel(8 + x, 8 + y) != texel(tx, ty)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace engine::render

@@ -206,7 +206,17 @@ ScriptableItem::DropBands& ScriptableItem::dropItems() {
 
 std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
     const std::vector<const ScriptableItem*>& assets) {
-    return DefinitionDictionary::ByNameHash(assets, "ScriptableItem", "Ring");
+    std::optional<Dictionary> dictionary = DefinitionDictionary::ByNameHash(assets, "ScriptableItem", "Ring");
+    if (!dictionary) return dictionary;
+    for (const ScriptableItem* item : assets) {
+        // The warehouse stores the name in 32 characters; the server refuses a longer one.
+        const auto characters = std::count_if(item->name.begin(), item->name.end(),
+                                              [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        if (characters > kMaxStoredNameLength)
+            throw std::invalid_argument("Item " + item->name + ": the name is longer than the " +
+                                        std::to_string(kMaxStoredNameLength) + " characters the database stores");
+    }
+    return dictionary;
 }
 
 void ScriptableItem::FileDropItems(const std::vector<const ScriptableItem*>& assets, DropBands& bands) {

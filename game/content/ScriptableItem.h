@@ -31,6 +31,8 @@ public:
     using DropBands = std::map<int32_t, DropItemInfo>;
 
     static constexpr const char* folder = "Designs/Datas/Items/";
+    // The longest name the database's item columns hold.
+    static constexpr int kMaxStoredNameLength = 32;
 
     virtual ~ScriptableItem() = default;
 

@@ -68,3 +68,17 @@ TEST_F(ItemDropTemplate, EquipmentNamesItsWornSpriteListInOrder) {
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->scriptableSprites, nullptr);
 }
+
+TEST(ItemDictionary, ANameLongerThanTheStoredColumnIsAnErrorNamingTheItem) {
+    ScriptableItem fits;
+    fits.name = "가나다라마바사아자차카타파하가나다라마바사아자차카타파하가나다라";  // 32 characters, 96 bytes
+    EXPECT_TRUE(ScriptableItem::BuildDictionary({&fits}).has_value());
+    ScriptableItem tooLong;
+    tooLong.name = std::string(33, 'x');
+    try {
+        ScriptableItem::BuildDictionary({&fits, &tooLong});
+        FAIL() << "a 33-character name was accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find(tooLong.name), std::string::npos) << e.what();
+    }
+}

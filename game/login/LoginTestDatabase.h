@@ -1,0 +1,67 @@
+#pragma once
+
+// Test-only: a Database instance on this test process's fresh database, with
+// every table created. Included by the test files of this folder only.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "engine/core/Clock.h"
+#include "engine/testing/TestDatabase.h"
+#include "game/login/Database.h"
+
+// Bounded pumping for conditions that other threads make true; never a sleep.
+template <class Condition>
+bool Eventually(Condition condition) {
+    for (int i = 0; i < 5000000; ++i) {
+        if (condition()) return true;
+        std::this_thread::yield();
+    }
+    return condition();
+}
+
+class LoginTestDatabase : public ::testing::Test {
+protected:
+    static DatabaseSettings SettingsFor(const engine::testing::DbParams& p) {
+        DatabaseSettings s;
+        s.host = p.host;
+        s.port = p.port;
+        s.user = p.user;
+        s.password = p.password;
+        s.database = p.database;
+        s.connectTimeoutSeconds = 2;
+        return s;
+    }
+
+    void SetUp() override {
+        const auto* params = engine::testing::TestDatabase::Get();
+        if (!params) return;
+        settings = SettingsFor(*params);
+        Adjust(settings);
+        instance = std::make_shared<DatabaseInstance>(settings, clock);
+        Database::Use(instance);
+        Database::Initialize();
+        for (const char* table : {"accounts", "characters", "character_orders", "UserOnline", "log_Item", "indextables",
+                                  "vok_warehouse_items", "account_lastonline", "character_pvpzones"})
+            Database::_ExecuteNonQueryMySql(std::string("DELETE FROM `") + table + "`");
+    }
+
+    void TearDown() override {
+        if (instance) instance->Shutdown(5);
+        Database::Use(nullptr);
+        instance.reset();
+    }
+
+    // Lets a fixture change the settings before the instance is made.
+    virtual void Adjust(DatabaseSettings&) {}
+
+    int64_t Count(const std::string& table) {
+        return Database::ExecuteScalarMySql("SELECT COUNT(*) FROM `" + table + "`")->AsInt64("COUNT(*)");
+    }
+
+    engine::ManualClock clock;
+    DatabaseSettings settings;
+    std::shared_ptr<DatabaseInstance> instance;
+};
