@@ -468,14 +468,21 @@ TEST(NetworkObjects, BoundedFuzzOfTheClientDispatch) {
 }
 
 TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
-    // Both ends read one manual clock that moves 1 ms a frame, so how many
-    // frames a message takes (scheduling) shifts the samples but not the bound.
+    // Both ends read one manual clock that moves 1 ms before the server's
+    // turn and 1 ms before the client's: a ping and its pong each take 1 ms
+    // when the kernel delivers at once, and a late delivery (scheduling)
+    // only makes one leg longer, which the bound below allows for.
+    const double step = 0.001;
     ManualClock clock;
     clock.Advance(1000.0);  // the client's time starts far from the server's
     World w(&clock);
     auto frame = [&] {
-        clock.Advance(0.001);
-        w.Frame();
+        clock.Advance(step);
+        w.server.Poll();
+        w.server.Flush();
+        clock.Advance(step);
+        w.a.Poll();
+        w.a.Flush();
     };
     ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.IsConnected(); }));
     w.a.networkTime.pingInterval = 0.0;
@@ -484,10 +491,11 @@ TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     int framesSynchronised = 0;
     ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.networkTime.Synchronised() && ++framesSynchronised >= 500; }));
     // Each sample's offset is wrong by half the difference between its two
-    // legs, at most half its round trip; the smoothing keeps that bound.
+    // legs; each leg takes at least one step, so that is at most half the
+    // round trip less one step, and the smoothing keeps the bound.
     double difference = w.a.Time() - w.server.Time();
-    EXPECT_GT(w.a.Rtt(), 0.0);
-    EXPECT_LE(std::abs(difference), w.a.Rtt() / 2 + 1e-9) << "rtt " << w.a.Rtt();
+    EXPECT_GE(w.a.Rtt(), 2 * step - 1e-9);
+    EXPECT_LE(std::abs(difference), w.a.Rtt() / 2 - step + 1e-9) << "rtt " << w.a.Rtt();
     EXPECT_LT(std::abs(difference), 1.0);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/testing/Require.h"
 #include "engine/testing/ScriptedRandom.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ItemDropChance.h"
@@ -23,8 +24,9 @@ class LootRollsTest : public ::testing::Test {
 protected:
     void SetUp() override { ContentLoader::SetRoot(ContentTest::Content("LootQuestsRecipes")); }
 
-    static const ScriptableItem* Loot(const std::string& path) {
-        return ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Loot/" + path);
+    static const ScriptableItem& Loot(const std::string& path) {
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Loot/" + path),
+                                        "loot " + path);
     }
     static std::vector<std::string> Names(const std::vector<ItemSlot>& slots) {
         std::vector<std::string> names;
@@ -269,10 +271,10 @@ TEST_F(LootRollsTest, PedlarRollWithoutCandidatesDrawsNothing) {
 }
 
 TEST_F(LootRollsTest, RarityGold) {
-    EXPECT_EQ(LootRolls::GetRarityGold(*Loot("B20/E_NormalAxe")), 30);
-    EXPECT_EQ(LootRolls::GetRarityGold(*Loot("B20/D_MagicPotion")), 60);
-    EXPECT_EQ(LootRolls::GetRarityGold(*Loot("B20/C_RareHelmet")), 90);
-    EXPECT_EQ(LootRolls::GetRarityGold(*Loot("B20/A_UniqueSword")), 120);
+    EXPECT_EQ(LootRolls::GetRarityGold(Loot("B20/E_NormalAxe")), 30);
+    EXPECT_EQ(LootRolls::GetRarityGold(Loot("B20/D_MagicPotion")), 60);
+    EXPECT_EQ(LootRolls::GetRarityGold(Loot("B20/C_RareHelmet")), 90);
+    EXPECT_EQ(LootRolls::GetRarityGold(Loot("B20/A_UniqueSword")), 120);
     ScriptableItem odd;
     odd.rarity = static_cast<Rarity>(7);
     EXPECT_EQ(LootRolls::GetRarityGold(odd), 30);
@@ -305,7 +307,7 @@ TEST_F(LootRollsTest, SeededRollsStayInTheirRanges) {
 TEST_F(LootRollsTest, FixedDropEntriesLoadWithTheirDefaults) {
     ItemDropChance entry = ItemDropChance::FromJson(
         nlohmann::json::parse(R"({"item": "Designs/Datas/Items/Loot/B15/MagicRing", "probability": 0.25})"));
-    EXPECT_EQ(entry.item, Loot("B15/MagicRing"));
+    EXPECT_EQ(entry.item, &Loot("B15/MagicRing"));
     EXPECT_FLOAT_EQ(entry.probability, 0.25f);
     ItemDropChance empty = ItemDropChance::FromJson(nlohmann::json::object());
     EXPECT_EQ(empty.item, nullptr);

@@ -6,11 +6,12 @@
 // The database layer's own settings, read from HANEUL_DB_* with the code
 // defaults. The password is a secret: nothing here formats it into a text.
 struct DatabaseSettings {
-    std::string host = "127.0.0.1";
-    unsigned port = 33306;
-    std::string database = "dbName";
-    std::string user = "dbUser";
-    std::string password = "changeMe42";
+    // The defaults of scripts/db.defaults, the one place they are kept.
+    std::string host = HANEUL_DB_HOST_DEFAULT;
+    unsigned port = static_cast<unsigned>(std::stoul(HANEUL_DB_PORT_DEFAULT));
+    std::string database = HANEUL_DB_NAME_DEFAULT;
+    std::string user = HANEUL_DB_USER_DEFAULT;
+    std::string password = HANEUL_DB_PASSWORD_DEFAULT;
     std::string characterSet = "utf8mb4";
     unsigned connectTimeoutSeconds = 5;
     unsigned readTimeoutSeconds = 30;
