@@ -86,15 +86,17 @@ std::vector<LayoutChild> LayoutGroup::Measure(const std::vector<RectTransform*>&
 
 AxisSizes LayoutGroup::LayoutSizes(int axis) { return Sizes(LayoutChildren(), axis); }
 
-void LayoutGroup::SetChildrenAlongAxis(int axis) {
+int LayoutGroup::SetChildrenAlongAxis(int axis) {
     std::vector<RectTransform*> children = LayoutChildren();
     std::vector<Placement> placed = Place(children, axis);
+    int changed = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         RectTransform& rt = *children[i];
         const Placement& p = placed[i];
         float pos = axis == 0 ? p.x : p.y;
         float size = axis == 0 ? p.width : p.height;
-        Vector2 amin = rt.AnchorMin(), amax = rt.AnchorMax(), delta = rt.SizeDelta(), ap = rt.AnchoredPosition();
+        const Vector2 ap0 = rt.AnchoredPosition();
+        Vector2 amin = rt.AnchorMin(), amax = rt.AnchorMax(), delta = rt.SizeDelta(), ap = ap0;
         Vector2 pivot = rt.Pivot();
         // Anchored at the group's upper-left corner on this axis.
         if (axis == 0) {
@@ -106,10 +108,11 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
             delta.y = size;
             ap.y = -pos - size * (1 - pivot.y);
         }
-        rt.SetAnchors(amin, amax);
-        rt.SetSizeDelta(delta);
-        rt.SetAnchoredPosition(ap);
+        if (amin == rt.AnchorMin() && amax == rt.AnchorMax() && delta == rt.SizeDelta() && ap == ap0) continue;
+        rt.SetLayout(amin, amax, delta, ap);
+        ++changed;
     }
+    return changed;
 }
 
 AxisSizes LinearLayoutGroup::Sizes(const std::vector<RectTransform*>& children, int axis) {

@@ -20,8 +20,9 @@ class RectTransform;
 class LayoutGroup : public Component, public LayoutSource {
 public:
     AxisSizes LayoutSizes(int axis) override;
-    // Places the children along one axis (0 horizontal, 1 vertical).
-    void SetChildrenAlongAxis(int axis);
+    // Places the children along one axis (0 horizontal, 1 vertical); the
+    // count of children whose rectangle had to change.
+    int SetChildrenAlongAxis(int axis);
     // Whether an enabled group on the object's parent places it.
     static bool PlacesChild(const GameObject& object);
 

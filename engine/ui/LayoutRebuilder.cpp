@@ -47,7 +47,7 @@ AxisSizes LayoutRebuilder::Measure(GameObject& object, int axis) {
     return out;
 }
 
-void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask) {
+void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, LayoutStats& stats) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     // Under a mask, a row of a layout group wholly outside it is laid out
@@ -62,10 +62,15 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
     ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (rt && fitter && fitter->Enabled() && fitter->Fit(axis) != ContentSizeFitter::FitMode::Unconstrained) {
         AxisSizes s = Measure(object, axis);
-        rt->SetSizeWithCurrentAnchors(axis, fitter->Fit(axis) == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
+        float want = fitter->Fit(axis) == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred;
+        float have = axis == 0 ? rt->Size().x : rt->Size().y;
+        if (have != want) {
+            rt->SetSizeWithCurrentAnchors(axis, want);
+            ++stats.sizesFitted;
+        }
     }
     for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (group->Enabled()) group->SetChildrenAlongAxis(axis);
+        if (group->Enabled()) stats.childrenPlaced += group->SetChildrenAlongAxis(axis);
     }
     std::optional<Rect> childMask = mask;
     if (RectMask* m = object.GetComponent<RectMask>(); m && m->Enabled() && rt) {
@@ -77,12 +82,12 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
         }
         childMask = r;
     }
-    for (GameObject* child : object.Children()) Apply(*child, axis, childMask);
+    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, stats);
 }
 
-void LayoutRebuilder::Rebuild(RectTransform& root) {
-    Apply(root.GetGameObject(), 0, std::nullopt);
-    Apply(root.GetGameObject(), 1, std::nullopt);
+void LayoutRebuilder::Rebuild(RectTransform& root, LayoutStats& stats) {
+    Apply(root.GetGameObject(), 0, std::nullopt, stats);
+    Apply(root.GetGameObject(), 1, std::nullopt, stats);
 }
 
 }  // namespace engine::ui

@@ -78,6 +78,15 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
     Apply();
 }
 
+void RectTransform::SetLayout(Vector2 min, Vector2 max, Vector2 delta, Vector2 position) {
+    Sync(false);
+    anchorMin = min;
+    anchorMax = max;
+    sizeDelta = delta;
+    anchoredPosition = position;
+    Apply();
+}
+
 void RectTransform::SetAnchorMin(Vector2 v) {
     Sync(false);
     anchorMin = v;

@@ -40,6 +40,8 @@ public:
     void SetPivot(Vector2 v);
     void SetSizeDelta(Vector2 v);
     void SetAnchoredPosition(Vector2 v);
+    // All the layout values at once (what a layout group places).
+    void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 anchoredPosition);
     // Size on one axis (0 x, 1 y) under the present anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
     void SetSize(Vector2 size);

@@ -74,7 +74,14 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
 
 }  // namespace
 
-UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene), input(input), events(scene) {
+UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene), input(input), events(registry) {
+    // Those enabled before the interface was installed.
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (c->Enabled()) Register(*c);
+    }
+    for (ScrollRect* s : scene.FindObjectsOfType<ScrollRect>()) {
+        if (s->Enabled()) Register(*s);
+    }
     inputSystem = scene.Systems().Add(FramePhase::Input, "ui events", [this](Scene&) { ProcessEvents(); });
     layoutSystem = scene.Systems().Add(FramePhase::PostLate, "ui layout", [this](Scene&) { UpdateLayout(); });
     drawSystem = scene.Systems().Add(FramePhase::Render, "ui draw", [this](Scene&) { Draw(); }, kDrawOrder);
@@ -122,31 +129,29 @@ GameObject& UiSystem::CreateCanvas(std::string name) {
     return root;
 }
 
-void UiSystem::RebuildLayout(RectTransform& root) { LayoutRebuilder::Rebuild(root); }
+void UiSystem::Register(Canvas& canvas) {
+    registry.Add(canvas);
+    canvas.SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+}
+
+void UiSystem::RebuildLayout(RectTransform& root) { LayoutRebuilder::Rebuild(root, layoutStats); }
 
 void UiSystem::ProcessEvents() {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) c->SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    for (Canvas* c : registry.Canvases()) c->SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
     events.Process(input);
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-        if (c->Enabled()) LayoutRebuilder::Rebuild(c->Root());
-    }
-    for (ScrollRect* s : scene.FindObjectsOfType<ScrollRect>()) {
-        if (s->Enabled()) s->ClampContent();
-    }
+    // Copies: a layout step may enable or disable widgets.
+    for (Canvas* c : std::vector<Canvas*>(registry.Canvases())) LayoutRebuilder::Rebuild(c->Root(), layoutStats);
+    for (ScrollRect* s : std::vector<ScrollRect*>(registry.ScrollViews())) s->ClampContent();
 }
 
 void UiSystem::Draw() {
     if (!renderer || !text) return;
     text->BeginFrame(scene.GetTime().FrameCount());
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     std::optional<render::RectF> clip = renderer->Clip();
-    for (Canvas* c : canvases) {
-        if (!c->Enabled()) continue;
+    for (Canvas* c : registry.InDrawingOrder()) {
         DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
         DrawTree(c->GetGameObject(), ctx, clip, false);
     }
