@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -24,17 +25,17 @@ namespace {
 // scaled. A box or best fit makes the layout depend on the font size, so the
 // font size joins the family then; only the scale may change.
 std::string FamilyKey(std::string_view text, const TextStyle& s, float w, float h) {
-    std::string key(text);
-    key += '\x1f';
+    std::string key;
+    key.reserve(text.size() + 64);
+    key.append(text);
     bool sizeShapesLayout = s.bestFit || w != 0.0f || h != 0.0f;
-    key += std::to_string(sizeShapesLayout ? s.fontSize : 0) + ',' + std::to_string(static_cast<int>(s.style)) + ',' +
-           std::to_string(Color::ToByte(s.color.r)) + ',' + std::to_string(Color::ToByte(s.color.g)) + ',' +
-           std::to_string(Color::ToByte(s.color.b)) + ',' + std::to_string(static_cast<int>(s.alignment)) + ',' +
-           std::to_string(s.richText) + std::to_string(s.wrap) + std::to_string(s.bestFit) + ',' +
-           std::to_string(s.bestFitMin) + ',' + std::to_string(s.bestFitMax) + ',' +
-           std::to_string(std::lround(s.lineSpacing * 1000)) + ',' + std::to_string(std::lround(w * 8)) + ',' +
-           std::to_string(std::lround(h * 8)) + ',' + std::to_string(s.underlineBegin) + ',' +
-           std::to_string(s.underlineEnd);
+    // One formatting pass: this runs for every label drawn, every frame.
+    fmt::format_to(std::back_inserter(key), "\x1f{},{},{},{},{},{},{}{}{},{},{},{},{},{},{},{}",
+                   sizeShapesLayout ? s.fontSize : 0, static_cast<int>(s.style), Color::ToByte(s.color.r),
+                   Color::ToByte(s.color.g), Color::ToByte(s.color.b), static_cast<int>(s.alignment),
+                   static_cast<int>(s.richText), static_cast<int>(s.wrap), static_cast<int>(s.bestFit), s.bestFitMin,
+                   s.bestFitMax, std::lround(s.lineSpacing * 1000), std::lround(w * 8), std::lround(h * 8),
+                   s.underlineBegin, s.underlineEnd);
     return key;
 }
 
@@ -89,7 +90,10 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     // Rasterise at whole pixel sizes; the quad absorbs the rest of the scale.
     float rasterScale = static_cast<float>(pixelSize) / static_cast<float>(std::max(1, style.fontSize));
     std::string family = FamilyKey(text, style, boxWidth, boxHeight);
-    std::string key = family + '\x1e' + std::to_string(style.fontSize) + ',' + std::to_string(pixelSize);
+    std::string key;
+    key.reserve(family.size() + 16);
+    key = family;
+    fmt::format_to(std::back_inserter(key), "\x1e{},{}", style.fontSize, pixelSize);
 
     Family& fam = families[family];
     if (fam.frame != frame) {

@@ -70,8 +70,15 @@ public:
     void Sync(bool chain = false);
 
 private:
-    Vector2 AnchorReference() const;
-    void Apply();
+    // The same, given the parent's rectangle (none without a parent rectangle).
+    Rect RectIn(const std::optional<Rect>& parent) const;
+    std::optional<Rect> ParentLocalRect() const;
+    Vector2 AnchorReference(const std::optional<Rect>& parent) const;
+    void SyncIn(const std::optional<Rect>& parent);
+    // Syncs the ancestors and this, root first, each from its parent's
+    // rectangle just worked out; returns this one's rectangle.
+    Rect SyncChain();
+    void Apply(const std::optional<Rect>& parent);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
