@@ -50,13 +50,17 @@ void LayoutGroup::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
 }
 
-bool LayoutGroup::PlacesChild(const GameObject& object) {
-    const GameObject* parent = object.Parent();
-    if (!parent) return false;
-    LayoutGroup* group = parent->GetComponent<LayoutGroup>();
-    if (!group || !group->Enabled()) return false;
-    LayoutElement* le = object.GetComponent<LayoutElement>();
-    return !(le && le->Enabled() && le->ignoreLayout);
+bool LayoutGroup::PlacesChildren(const GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* group = dynamic_cast<LayoutGroup*>(&object.ComponentAt(i));
+        if (group && group->Enabled()) return true;
+    }
+    return false;
+}
+
+bool LayoutGroup::IgnoresLayout(const GameObject& child) {
+    LayoutElement* le = child.GetComponent<LayoutElement>();
+    return le && le->Enabled() && le->ignoreLayout;
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -64,9 +68,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (GameObject* child : GetGameObject().Children()) {
         if (!child->ActiveInHierarchy()) continue;
         RectTransform* rt = child->GetComponent<RectTransform>();
-        if (!rt) continue;
-        LayoutElement* le = child->GetComponent<LayoutElement>();
-        if (le && le->Enabled() && le->ignoreLayout) continue;
+        if (!rt || IgnoresLayout(*child)) continue;
         out.push_back(rt);
     }
     return out;

@@ -47,13 +47,14 @@ AxisSizes LayoutRebuilder::Measure(GameObject& object, int axis) {
     return out;
 }
 
-void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, LayoutStats& stats) {
+void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, bool placed,
+                            LayoutStats& stats) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     // Under a mask, a row of a layout group wholly outside it is laid out
     // when it shows. Only this pass's axis is fresh (its group has just
     // placed it along it), so only that axis decides.
-    if (mask && rt && LayoutGroup::PlacesChild(object)) {
+    if (mask && rt && placed && !LayoutGroup::IgnoresLayout(object)) {
         Rect r = rt->ScreenRect();
         bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
                                  : r.y >= mask->YMax() || r.YMax() <= mask->y;
@@ -69,8 +70,12 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
             ++stats.sizesFitted;
         }
     }
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (group->Enabled()) stats.childrenPlaced += group->SetChildrenAlongAxis(axis);
+    bool places = false;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* group = dynamic_cast<LayoutGroup*>(&object.ComponentAt(i));
+        if (!group || !group->Enabled()) continue;
+        places = true;
+        stats.childrenPlaced += group->SetChildrenAlongAxis(axis);
     }
     std::optional<Rect> childMask = mask;
     if (RectMask* m = object.GetComponent<RectMask>(); m && m->Enabled() && rt) {
@@ -82,12 +87,12 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
         }
         childMask = r;
     }
-    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, stats);
+    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, places, stats);
 }
 
 void LayoutRebuilder::Rebuild(RectTransform& root, LayoutStats& stats) {
-    Apply(root.GetGameObject(), 0, std::nullopt, stats);
-    Apply(root.GetGameObject(), 1, std::nullopt, stats);
+    Apply(root.GetGameObject(), 0, std::nullopt, false, stats);
+    Apply(root.GetGameObject(), 1, std::nullopt, false, stats);
 }
 
 }  // namespace engine::ui

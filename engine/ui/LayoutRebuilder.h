@@ -36,7 +36,8 @@ public:
     static AxisSizes Measure(GameObject& object, int axis);
 
 private:
-    static void Apply(GameObject& object, int axis, const std::optional<Rect>& mask, LayoutStats& stats);
+    // placed: the parent has a group placing its children.
+    static void Apply(GameObject& object, int axis, const std::optional<Rect>& mask, bool placed, LayoutStats& stats);
 };
 
 }  // namespace engine::ui

@@ -45,11 +45,12 @@ bool Outside(const render::RectF& r, const render::RectF& clip) {
     return r.x >= clip.x + clip.w || r.x + r.w <= clip.x || r.y >= clip.y + clip.h || r.y + r.h <= clip.y;
 }
 
-void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked) {
+// placed: under a mask, and the parent has a group placing its children.
+void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked, bool placed) {
     if (!object.ActiveInHierarchy()) return;
     // Under a mask, a row of a layout group wholly outside it (a list's far
     // rows) is skipped with everything under it.
-    if (masked && LayoutGroup::PlacesChild(object)) {
+    if (placed && !LayoutGroup::IgnoresLayout(object)) {
         if (RectTransform* rt = object.GetComponent<RectTransform>(); rt && Outside(ctx.ToPixels(rt->ScreenRect()), *clip))
             return;
     }
@@ -67,7 +68,8 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
         }
     }
     if (childClip != clip) ctx.renderer.SetClip(childClip);
-    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked);
+    bool places = childMasked && !object.Children().empty() && LayoutGroup::PlacesChildren(object);
+    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked, places);
     if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
@@ -153,7 +155,7 @@ void UiSystem::Draw() {
     std::optional<render::RectF> clip = renderer->Clip();
     for (Canvas* c : registry.InDrawingOrder()) {
         DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
-        DrawTree(c->GetGameObject(), ctx, clip, false);
+        DrawTree(c->GetGameObject(), ctx, clip, false, false);
     }
 }
 
