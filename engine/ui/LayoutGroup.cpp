@@ -77,9 +77,10 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 std::vector<LayoutChild> LayoutGroup::Measure(const std::vector<RectTransform*>& children, int axis) const {
     std::vector<LayoutChild> out;
     out.reserve(children.size());
+    std::optional<Rect> own = GetGameObject().GetComponent<RectTransform>()->LocalRect();
     for (RectTransform* rt : children) {
         LayoutChild c;
-        c.size = rt->Size();
+        c.size = rt->RectIn(own).Size();
         c.axis[axis] = LayoutRebuilder::Measure(rt->GetGameObject(), axis);
         out.push_back(c);
     }

@@ -47,15 +47,15 @@ AxisSizes LayoutRebuilder::Measure(GameObject& object, int axis) {
     return out;
 }
 
-void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, bool placed,
+void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, const ParentSpace* placedIn,
                             LayoutStats& stats) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     // Under a mask, a row of a layout group wholly outside it is laid out
     // when it shows. Only this pass's axis is fresh (its group has just
     // placed it along it), so only that axis decides.
-    if (mask && rt && placed && !LayoutGroup::IgnoresLayout(object)) {
-        Rect r = rt->ScreenRect();
+    if (mask && rt && placedIn && !LayoutGroup::IgnoresLayout(object)) {
+        Rect r = rt->ScreenRectUnder(placedIn->rect, placedIn->toScreen);
         bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
                                  : r.y >= mask->YMax() || r.YMax() <= mask->y;
         if (outside) return;
@@ -87,12 +87,17 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
         }
         childMask = r;
     }
-    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, places, stats);
+    std::optional<ParentSpace> space;
+    if (places && childMask && rt) {
+        rt->Sync(true);
+        space = ParentSpace{rt->LocalRect(), object.GetTransform().LocalToWorldMatrix()};
+    }
+    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, space ? &*space : nullptr, stats);
 }
 
 void LayoutRebuilder::Rebuild(RectTransform& root, LayoutStats& stats) {
-    Apply(root.GetGameObject(), 0, std::nullopt, false, stats);
-    Apply(root.GetGameObject(), 1, std::nullopt, false, stats);
+    Apply(root.GetGameObject(), 0, std::nullopt, nullptr, stats);
+    Apply(root.GetGameObject(), 1, std::nullopt, nullptr, stats);
 }
 
 }  // namespace engine::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Matrix4x4.h"
 #include "engine/ui/LayoutCalculator.h"
 #include "engine/ui/Rect.h"
 
@@ -36,8 +37,14 @@ public:
     static AxisSizes Measure(GameObject& object, int axis);
 
 private:
-    // placed: the parent has a group placing its children.
-    static void Apply(GameObject& object, int axis, const std::optional<Rect>& mask, bool placed, LayoutStats& stats);
+    // A parent whose group places its children under a mask: its rectangle
+    // and screen matrix, worked out once for all of them.
+    struct ParentSpace {
+        Rect rect;
+        Matrix4x4 toScreen;
+    };
+    static void Apply(GameObject& object, int axis, const std::optional<Rect>& mask, const ParentSpace* placedIn,
+                      LayoutStats& stats);
 };
 
 }  // namespace engine::ui

@@ -163,22 +163,35 @@ void RectTransform::Stretch(Vector2 offsetMin, Vector2 offsetMax) {
     Apply(parent);
 }
 
-std::array<Vector3, 4> RectTransform::WorldCorners() {
-    Rect r = SyncChain();
-    // One walk up the hierarchy for all four corners.
-    Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+namespace {
+
+std::array<Vector3, 4> Corners(const Matrix4x4& m, const Rect& r) {
     return {m.MultiplyPoint({r.x, r.y, 0}), m.MultiplyPoint({r.x, r.YMax(), 0}),
             m.MultiplyPoint({r.XMax(), r.YMax(), 0}), m.MultiplyPoint({r.XMax(), r.y, 0})};
 }
 
-Rect RectTransform::ScreenRect() {
-    auto c = WorldCorners();
+Rect Bounds(const std::array<Vector3, 4>& c) {
     Vector2 min{c[0].x, c[0].y}, max = min;
     for (const Vector3& p : c) {
         min = {std::min(min.x, p.x), std::min(min.y, p.y)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y)};
     }
     return Rect::MinMax(min, max);
+}
+
+}  // namespace
+
+std::array<Vector3, 4> RectTransform::WorldCorners() {
+    Rect r = SyncChain();
+    // One walk up the hierarchy for all four corners.
+    return Corners(GetTransform().LocalToWorldMatrix(), r);
+}
+
+Rect RectTransform::ScreenRect() { return Bounds(WorldCorners()); }
+
+Rect RectTransform::ScreenRectUnder(const Rect& parentRect, const Matrix4x4& parentToScreen) {
+    SyncIn(parentRect);
+    return Bounds(Corners(parentToScreen * GetTransform().LocalMatrix(), RectIn(parentRect)));
 }
 
 bool RectTransform::ScreenPointToLocal(Vector2 screen, Vector2& local) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/ui/Rect.h"
@@ -50,12 +51,18 @@ public:
 
     // The rectangle in its own space, relative to the pivot.
     Rect LocalRect() const;
+    // The same, given the parent's rectangle already worked out (none
+    // without a parent rectangle): for a parent asking about many children.
+    Rect RectIn(const std::optional<Rect>& parent) const;
     Vector2 Size() const { return LocalRect().Size(); }
 
     // Screen space (the world of widgets): corners lower-left, upper-left,
     // upper-right, lower-right.
     std::array<Vector3, 4> WorldCorners();
     Rect ScreenRect();
+    // The same for one of many children of a parent whose rectangle and
+    // local-to-screen matrix are already worked out (the parent synced).
+    Rect ScreenRectUnder(const Rect& parentRect, const Matrix4x4& parentToScreen);
     bool ContainsScreenPoint(Vector2 screen);
     // The screen point in this rectangle's space (relative to the pivot);
     // false when it cannot be mapped (a zero scale on the way).
@@ -70,8 +77,6 @@ public:
     void Sync(bool chain = false);
 
 private:
-    // The same, given the parent's rectangle (none without a parent rectangle).
-    Rect RectIn(const std::optional<Rect>& parent) const;
     std::optional<Rect> ParentLocalRect() const;
     Vector2 AnchorReference(const std::optional<Rect>& parent) const;
     void SyncIn(const std::optional<Rect>& parent);

@@ -45,14 +45,21 @@ bool Outside(const render::RectF& r, const render::RectF& clip) {
     return r.x >= clip.x + clip.w || r.x + r.w <= clip.x || r.y >= clip.y + clip.h || r.y + r.h <= clip.y;
 }
 
-// placed: under a mask, and the parent has a group placing its children.
-void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked, bool placed) {
+// A parent whose group places its children under a mask: its rectangle and
+// screen matrix, worked out once for all of them.
+struct ParentSpace {
+    Rect rect;
+    Matrix4x4 toScreen;
+};
+
+void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked,
+              const ParentSpace* placedIn) {
     if (!object.ActiveInHierarchy()) return;
     // Under a mask, a row of a layout group wholly outside it (a list's far
     // rows) is skipped with everything under it.
-    if (placed && !LayoutGroup::IgnoresLayout(object)) {
-        if (RectTransform* rt = object.GetComponent<RectTransform>(); rt && Outside(ctx.ToPixels(rt->ScreenRect()), *clip))
-            return;
+    if (placedIn && !LayoutGroup::IgnoresLayout(object)) {
+        RectTransform* rt = object.GetComponent<RectTransform>();
+        if (rt && Outside(ctx.ToPixels(rt->ScreenRectUnder(placedIn->rect, placedIn->toScreen)), *clip)) return;
     }
     float saved = ctx.alpha;
     ctx.alpha = OwnAlpha(object, saved);
@@ -68,8 +75,14 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
         }
     }
     if (childClip != clip) ctx.renderer.SetClip(childClip);
-    bool places = childMasked && !object.Children().empty() && LayoutGroup::PlacesChildren(object);
-    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked, places);
+    std::optional<ParentSpace> space;
+    if (childMasked && !object.Children().empty() && LayoutGroup::PlacesChildren(object)) {
+        if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+            rt->Sync(true);
+            space = ParentSpace{rt->LocalRect(), object.GetTransform().LocalToWorldMatrix()};
+        }
+    }
+    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked, space ? &*space : nullptr);
     if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
@@ -155,7 +168,7 @@ void UiSystem::Draw() {
     std::optional<render::RectF> clip = renderer->Clip();
     for (Canvas* c : registry.InDrawingOrder()) {
         DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
-        DrawTree(c->GetGameObject(), ctx, clip, false, false);
+        DrawTree(c->GetGameObject(), ctx, clip, false, nullptr);
     }
 }
 
