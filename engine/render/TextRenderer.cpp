@@ -113,13 +113,12 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     if (std::find(fam.thisFrame.begin(), fam.thisFrame.end(), pixelSize) == fam.thisFrame.end())
         fam.thisFrame.push_back(pixelSize);
 
-    if (it == entries.end() && changing && !fam.sizes.empty()) {
-        // Mid-animation: the largest size held stands in, scaled.
-        it = entries.find(fam.sizes.rbegin()->second);
-    }
-    if (it != entries.end()) {
-        order.splice(order.begin(), order, it->second.lru);
-        return it->second;
+    Entry* found = it != entries.end() ? &it->second : nullptr;
+    // Mid-animation: the largest size held stands in, scaled.
+    if (!found && changing && !fam.sizes.empty()) found = fam.sizes.rbegin()->second;
+    if (found) {
+        order.splice(order.begin(), order, found->lru);
+        return *found;
     }
     return Rasterise(std::move(key), std::move(family), text, style, boxWidth, boxHeight, rasterScale, pixelSize);
 }
@@ -190,13 +189,13 @@ TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family
 
     size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
     auto fam = families.try_emplace(std::move(family)).first;
-    fam->second.sizes[pixelSize] = key;
     ++fam->second.entries;
     order.push_front(key);
     Entry entry{std::move(tiles), {ox, oy, static_cast<float>(w), static_cast<float>(h)}, rasterScale,
                 style.fontSize, pixelSize, size, fam->first, &fam->second, order.begin()};
     bytes += size;
     Entry& placed = entries.emplace(std::move(key), std::move(entry)).first->second;
+    fam->second.sizes[pixelSize] = &placed;
     Evict();
     return placed;
 }
@@ -209,7 +208,7 @@ void TextRenderer::Evict() {
         Family& fam = *it->second.family;
         // Another size of a text may have taken this pixel size over.
         auto size = fam.sizes.find(it->second.pixelSize);
-        if (size != fam.sizes.end() && size->second == order.back()) fam.sizes.erase(size);
+        if (size != fam.sizes.end() && size->second == &it->second) fam.sizes.erase(size);
         if (--fam.entries == 0) families.erase(it->second.familyKey);
         entries.erase(it);
         order.pop_back();

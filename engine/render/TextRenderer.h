@@ -69,10 +69,11 @@ private:
         std::shared_ptr<Texture> texture;
         RectF part;  // raster pixels within the label's bounds
     };
+    struct Entry;
     // The cached sizes of one text whose texture can stand in for another
     // size, and the sizes asked for in the last two frames.
     struct Family {
-        std::map<int, std::string> sizes;  // pixel size -> entry key
+        std::map<int, Entry*> sizes;  // pixel size -> entry (entries keep their place in the map)
         int entries = 0;                   // cached entries of the family; it goes with the last
         int64_t frame = -1;
         std::vector<int> thisFrame, lastFrame;
