@@ -146,6 +146,9 @@ struct ClientFrame {
     int64_t frame = 0;
 };
 
+// Rectangles the layout passes wrote so far.
+uint64_t Placed(const ui::UiSystem& ui) { return ui.LayoutCounts().childrenPlaced + ui.LayoutCounts().sizesFitted; }
+
 void BM_ClientFrame(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     ClientFrame client;
@@ -168,10 +171,12 @@ void BM_UnchangedClientFrame(benchmark::State& state) {
     client.damage.clear();
     for (int i = 0; i < 5; ++i) client.Frame();
     const render::RenderStats& stats = client.graphics.GetRenderer().Stats();
-    uint64_t uploads = stats.textureUploads;
+    uint64_t uploads = stats.textureUploads, placed = Placed(*client.ui);
     for (auto _ : state) client.Frame();
     state.counters["uploads/frame"] =
         benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) / static_cast<double>(state.iterations()));
+    state.counters["placed/frame"] =
+        benchmark::Counter(static_cast<double>(Placed(*client.ui) - placed) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_UnchangedClientFrame)->Unit(benchmark::kMillisecond);
 

@@ -75,6 +75,8 @@ Renderer::Renderer(SDL_Renderer* handle) : handle(handle) {
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
 
+Renderer::~Renderer() = default;
+
 void Renderer::LimitTextureSize(int size) { maxTextureSize = std::clamp(size, 1, deviceMaxTextureSize); }
 
 int Renderer::OutputWidth() const {
@@ -166,13 +168,16 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     if (vertices.empty()) return;
     SDL_Color c = ToSdl(tint);
     if (c.a == 0) return;
-    std::vector<SDL_Vertex> sdl(vertices.size());
+    std::vector<SDL_Vertex>& sdl = vertexScratch;
+    sdl.resize(vertices.size());
     for (size_t i = 0; i < vertices.size(); ++i) {
         sdl[i].position = {vertices[i].position.x, vertices[i].position.y};
         sdl[i].color = c;
         sdl[i].tex_coord = {vertices[i].u, vertices[i].v};
     }
-    std::vector<int> fixed;
+    std::vector<int>& fixed = indexScratch;
+    fixed.clear();
+    std::span<const int> drawn = indices;
     if (software && texture && !indices.empty() && indices.size() % 6 == 0) {
         // Quads (a b c, a c d) whose copy would come out wrong: a mirror is
         // an exact flipped copy; anything else becomes four triangles around
@@ -199,14 +204,13 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
             for (int k = 0; k < 4; ++k) fixed.insert(fixed.end(), {corners[k], corners[(k + 1) % 4], ci});
         }
         if (fixed.empty()) return;
-    } else {
-        fixed.assign(indices.begin(), indices.end());
+        drawn = fixed;
     }
     // Untextured fills go without a texture: the software renderer turns a
     // textured rectangle into a scaled copy, and a clip that cuts a stretched
     // one-texel copy short leaves nothing of it.
     SDL_RenderGeometry(handle, texture ? texture->Handle() : nullptr, sdl.data(), static_cast<int>(sdl.size()),
-                       fixed.empty() ? nullptr : fixed.data(), static_cast<int>(fixed.size()));
+                       drawn.empty() ? nullptr : drawn.data(), static_cast<int>(drawn.size()));
     ++stats.geometryCalls;
 }
 

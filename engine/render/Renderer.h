@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/render/Color.h"
 #include "engine/render/Geometry.h"
@@ -40,6 +41,7 @@ struct Vertex {
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* handle);
+    ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
@@ -101,6 +103,9 @@ private:
     std::optional<RectF> clip;
     std::shared_ptr<Texture> white;
     RenderStats stats;
+    // Reused by every draw: thousands a frame.
+    std::vector<SDL_Vertex> vertexScratch;
+    std::vector<int> indexScratch;
 };
 
 }  // namespace engine::render

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
 
 #include <fmt/format.h>
 
@@ -23,18 +24,24 @@ namespace {
 // Everything but the size: texts of one family stand in for each other,
 // scaled. A box or best fit makes the layout depend on the font size, so the
 // font size joins the family then; only the scale may change.
+template <size_t N>
+void AppendValues(std::string& key, const std::array<int64_t, N>& values) {
+    key.append(reinterpret_cast<const char*>(values.data()), sizeof(values));
+}
+
+// Built for every label drawn, every frame: the values go in as bytes.
 std::string FamilyKey(std::string_view text, const TextStyle& s, float w, float h) {
-    std::string key(text);
+    std::string key;
+    key.reserve(text.size() + 1 + 16 * sizeof(int64_t) + 1 + 2 * sizeof(int64_t));
+    key.append(text);
     key += '\x1f';
     bool sizeShapesLayout = s.bestFit || w != 0.0f || h != 0.0f;
-    key += std::to_string(sizeShapesLayout ? s.fontSize : 0) + ',' + std::to_string(static_cast<int>(s.style)) + ',' +
-           std::to_string(Color::ToByte(s.color.r)) + ',' + std::to_string(Color::ToByte(s.color.g)) + ',' +
-           std::to_string(Color::ToByte(s.color.b)) + ',' + std::to_string(static_cast<int>(s.alignment)) + ',' +
-           std::to_string(s.richText) + std::to_string(s.wrap) + std::to_string(s.bestFit) + ',' +
-           std::to_string(s.bestFitMin) + ',' + std::to_string(s.bestFitMax) + ',' +
-           std::to_string(std::lround(s.lineSpacing * 1000)) + ',' + std::to_string(std::lround(w * 8)) + ',' +
-           std::to_string(std::lround(h * 8)) + ',' + std::to_string(s.underlineBegin) + ',' +
-           std::to_string(s.underlineEnd);
+    AppendValues(key, std::array<int64_t, 16>{
+                          sizeShapesLayout ? s.fontSize : 0, static_cast<int64_t>(s.style), Color::ToByte(s.color.r),
+                          Color::ToByte(s.color.g), Color::ToByte(s.color.b), static_cast<int64_t>(s.alignment),
+                          s.richText, s.wrap, s.bestFit, s.bestFitMin, s.bestFitMax, std::lround(s.lineSpacing * 1000),
+                          std::lround(w * 8), std::lround(h * 8), static_cast<int64_t>(s.underlineBegin),
+                          static_cast<int64_t>(s.underlineEnd)});
     return key;
 }
 
@@ -89,9 +96,12 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     // Rasterise at whole pixel sizes; the quad absorbs the rest of the scale.
     float rasterScale = static_cast<float>(pixelSize) / static_cast<float>(std::max(1, style.fontSize));
     std::string family = FamilyKey(text, style, boxWidth, boxHeight);
-    std::string key = family + '\x1e' + std::to_string(style.fontSize) + ',' + std::to_string(pixelSize);
+    std::string key = family;
+    key += '\x1e';
+    AppendValues(key, std::array<int64_t, 2>{style.fontSize, pixelSize});
 
-    Family& fam = families[family];
+    auto it = entries.find(key);
+    Family& fam = it != entries.end() ? *it->second.family : families[family];
     if (fam.frame != frame) {
         if (fam.frame == frame - 1) fam.lastFrame.swap(fam.thisFrame);
         else fam.lastFrame.clear();
@@ -103,14 +113,12 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     if (std::find(fam.thisFrame.begin(), fam.thisFrame.end(), pixelSize) == fam.thisFrame.end())
         fam.thisFrame.push_back(pixelSize);
 
-    auto it = entries.find(key);
-    if (it == entries.end() && changing && !fam.sizes.empty()) {
-        // Mid-animation: the largest size held stands in, scaled.
-        it = entries.find(fam.sizes.rbegin()->second);
-    }
-    if (it != entries.end()) {
-        order.splice(order.begin(), order, it->second.lru);
-        return it->second;
+    Entry* found = it != entries.end() ? &it->second : nullptr;
+    // Mid-animation: the largest size held stands in, scaled.
+    if (!found && changing && !fam.sizes.empty()) found = fam.sizes.rbegin()->second;
+    if (found) {
+        order.splice(order.begin(), order, found->lru);
+        return *found;
     }
     return Rasterise(std::move(key), std::move(family), text, style, boxWidth, boxHeight, rasterScale, pixelSize);
 }
@@ -180,12 +188,14 @@ TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family
     }
 
     size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    auto fam = families.try_emplace(std::move(family)).first;
+    ++fam->second.entries;
     order.push_front(key);
     Entry entry{std::move(tiles), {ox, oy, static_cast<float>(w), static_cast<float>(h)}, rasterScale,
-                style.fontSize, pixelSize, size, family, order.begin()};
+                style.fontSize, pixelSize, size, fam->first, &fam->second, order.begin()};
     bytes += size;
-    families[family].sizes[pixelSize] = key;
     Entry& placed = entries.emplace(std::move(key), std::move(entry)).first->second;
+    fam->second.sizes[pixelSize] = &placed;
     Evict();
     return placed;
 }
@@ -195,11 +205,11 @@ void TextRenderer::Evict() {
     while (entries.size() > 1 && (entries.size() > capacity || bytes > budget)) {
         auto it = entries.find(order.back());
         bytes -= it->second.bytes;
-        auto fam = families.find(it->second.family);
-        if (fam != families.end()) {
-            fam->second.sizes.erase(it->second.pixelSize);
-            if (fam->second.sizes.empty()) families.erase(fam);
-        }
+        Family& fam = *it->second.family;
+        // Another size of a text may have taken this pixel size over.
+        auto size = fam.sizes.find(it->second.pixelSize);
+        if (size != fam.sizes.end() && size->second == &it->second) fam.sizes.erase(size);
+        if (--fam.entries == 0) families.erase(it->second.familyKey);
         entries.erase(it);
         order.pop_back();
     }

@@ -69,6 +69,15 @@ private:
         std::shared_ptr<Texture> texture;
         RectF part;  // raster pixels within the label's bounds
     };
+    struct Entry;
+    // The cached sizes of one text whose texture can stand in for another
+    // size, and the sizes asked for in the last two frames.
+    struct Family {
+        std::map<int, Entry*> sizes;  // pixel size -> entry (entries keep their place in the map)
+        int entries = 0;                   // cached entries of the family; it goes with the last
+        int64_t frame = -1;
+        std::vector<int> thisFrame, lastFrame;
+    };
     struct Entry {
         std::vector<Tile> tiles;
         RectF bounds;  // in raster pixels, relative to the box's corner
@@ -76,15 +85,9 @@ private:
         int fontSize;
         int pixelSize;
         size_t bytes;
-        std::string family;
+        std::string familyKey;
+        Family* family;  // lives while the entry does
         std::list<std::string>::iterator lru;
-    };
-    // The cached sizes of one text whose texture can stand in for another
-    // size, and the sizes asked for in the last two frames.
-    struct Family {
-        std::map<int, std::string> sizes;  // pixel size -> entry key
-        int64_t frame = -1;
-        std::vector<int> thisFrame, lastFrame;
     };
 
     Entry& Acquire(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight, float scale);

@@ -207,6 +207,33 @@ TEST_F(TextRendererTest, AnAnimatedSizeReusesOneTextureUntilItSettles) {
     EXPECT_EQ(renderer.Stats().textureCreations, start + 4);
 }
 
+// Two sizes of one text drawn at the same pixel size (a label at 30 and one
+// at 60 shown at half scale) are two cached labels of one family; evicting
+// either leaves the other and its family working.
+TEST_F(TextRendererTest, EvictingOneOfTwoSizesSharingAPixelSizeKeepsTheOther) {
+    TextRenderer small(renderer, fonts, 2);
+    TextStyle style;
+    int64_t f = 1;
+    auto draw = [&](const char* s, int size, float scale) {
+        small.BeginFrame(f++);
+        style.fontSize = size;
+        return small.Draw(s, style, 0, 0, Affine2::Scale(scale, scale));
+    };
+    RectF full = draw("777", 30, 1.0f);
+    draw("777", 60, 0.5f);
+    EXPECT_EQ(small.CachedLabels(), 2u);
+    for (const char* other : {"x", "y"}) {
+        draw(other, 20, 1.0f);  // evicts the older of what is held
+        uint64_t before = renderer.Stats().textureCreations;
+        RectF again = draw("777", 30, 1.0f);
+        EXPECT_NEAR(again.w, full.w, 1.0f) << other;
+        again = draw("777", 60, 0.5f);
+        EXPECT_NEAR(again.w, full.w, 1.0f) << other;
+        EXPECT_LE(renderer.Stats().textureCreations, before + 2) << other;
+        EXPECT_LE(small.CachedLabels(), 2u);
+    }
+}
+
 // The accelerated offscreen renderer: filtering and texture limits of a GPU.
 class TextRendererAccelerated : public ::testing::Test {
 protected:

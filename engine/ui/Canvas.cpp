@@ -3,6 +3,7 @@
 #include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 
@@ -13,6 +14,14 @@ void Canvas::DeclareFields(FieldTable& f) { f.Field("sortingOrder", &Canvas::sor
 void Canvas::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
     SetScreenSize(static_cast<int>(kReferenceWidth), static_cast<int>(kReferenceHeight));
+}
+
+void Canvas::OnEnable() {
+    if (UiSystem* ui = UiSystem::Of(GetGameObject().GetScene())) ui->Register(*this);
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Of(GetGameObject().GetScene())) ui->Unregister(*this);
 }
 
 RectTransform& Canvas::Root() const { return *GetGameObject().GetComponent<RectTransform>(); }

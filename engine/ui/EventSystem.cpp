@@ -1,8 +1,9 @@
 #include "engine/ui/EventSystem.h"
 
-#include "engine/core/Scene.h"
+#include "engine/core/GameObject.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventDispatch.h"
 #include "engine/ui/EventHandlers.h"
@@ -44,12 +45,9 @@ std::vector<GameObject*> Chain(GameObject* o) {
 }  // namespace
 
 GameObject* EventSystem::Raycast(Vector2 screen) const {
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     // Higher orders first; of equal ones the later made, which draws on top.
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        if (!(*it)->Enabled()) continue;
+    std::vector<Canvas*> order = canvases.InDrawingOrder();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
         if (GameObject* hit = HitTree((*it)->GetGameObject(), screen)) return hit;
     }
     return nullptr;
@@ -64,7 +62,7 @@ GameObject* EventSystem::Hit(Vector2 screen, bool& overUI) const {
 
 float EventSystem::ThresholdPixels() const {
     float scale = 1.0f;
-    if (Canvas* c = scene.FindObjectOfType<Canvas>()) scale = c->ScaleFactor();
+    if (!canvases.Canvases().empty()) scale = canvases.Canvases().front()->ScaleFactor();
     return dragThreshold * scale;
 }
 

@@ -10,8 +10,7 @@
 
 namespace engine {
 class GameObject;
-class Scene;
-}  // namespace engine
+}
 
 namespace engine::input {
 class InputState;
@@ -20,6 +19,7 @@ class InputState;
 namespace engine::ui {
 
 class Canvas;
+class CanvasRegistry;
 
 // Turns the frame's mouse and touches into pointer events on widgets, keeps
 // the selection (keyboard focus) and answers whether a pointer is over the
@@ -34,7 +34,7 @@ class Canvas;
 // drag to the dragged object.
 class EventSystem {
 public:
-    explicit EventSystem(Scene& scene) : scene(scene) {}
+    explicit EventSystem(const CanvasRegistry& canvases) : canvases(canvases) {}
 
     void Process(const input::InputState& input);
 
@@ -84,7 +84,7 @@ private:
     void Release(PointerState& s, GameObject* hit, Vector2 delta);
     float ThresholdPixels() const;
 
-    Scene& scene;
+    const CanvasRegistry& canvases;
     std::map<std::pair<int, int>, PointerState> pointers;
     std::map<int, HoverState> hovers;
     Handle<GameObject> selected;

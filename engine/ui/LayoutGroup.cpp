@@ -50,13 +50,17 @@ void LayoutGroup::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
 }
 
-bool LayoutGroup::PlacesChild(const GameObject& object) {
-    const GameObject* parent = object.Parent();
-    if (!parent) return false;
-    LayoutGroup* group = parent->GetComponent<LayoutGroup>();
-    if (!group || !group->Enabled()) return false;
-    LayoutElement* le = object.GetComponent<LayoutElement>();
-    return !(le && le->Enabled() && le->ignoreLayout);
+bool LayoutGroup::PlacesChildren(const GameObject& object) {
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* group = dynamic_cast<LayoutGroup*>(&object.ComponentAt(i));
+        if (group && group->Enabled()) return true;
+    }
+    return false;
+}
+
+bool LayoutGroup::IgnoresLayout(const GameObject& child) {
+    LayoutElement* le = child.GetComponent<LayoutElement>();
+    return le && le->Enabled() && le->ignoreLayout;
 }
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
@@ -64,9 +68,7 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     for (GameObject* child : GetGameObject().Children()) {
         if (!child->ActiveInHierarchy()) continue;
         RectTransform* rt = child->GetComponent<RectTransform>();
-        if (!rt) continue;
-        LayoutElement* le = child->GetComponent<LayoutElement>();
-        if (le && le->Enabled() && le->ignoreLayout) continue;
+        if (!rt || IgnoresLayout(*child)) continue;
         out.push_back(rt);
     }
     return out;
@@ -75,9 +77,10 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
 std::vector<LayoutChild> LayoutGroup::Measure(const std::vector<RectTransform*>& children, int axis) const {
     std::vector<LayoutChild> out;
     out.reserve(children.size());
+    std::optional<Rect> own = GetGameObject().GetComponent<RectTransform>()->LocalRect();
     for (RectTransform* rt : children) {
         LayoutChild c;
-        c.size = rt->Size();
+        c.size = rt->RectIn(own).Size();
         c.axis[axis] = LayoutRebuilder::Measure(rt->GetGameObject(), axis);
         out.push_back(c);
     }
@@ -86,15 +89,17 @@ std::vector<LayoutChild> LayoutGroup::Measure(const std::vector<RectTransform*>&
 
 AxisSizes LayoutGroup::LayoutSizes(int axis) { return Sizes(LayoutChildren(), axis); }
 
-void LayoutGroup::SetChildrenAlongAxis(int axis) {
+int LayoutGroup::SetChildrenAlongAxis(int axis) {
     std::vector<RectTransform*> children = LayoutChildren();
     std::vector<Placement> placed = Place(children, axis);
+    int changed = 0;
     for (size_t i = 0; i < children.size(); ++i) {
         RectTransform& rt = *children[i];
         const Placement& p = placed[i];
         float pos = axis == 0 ? p.x : p.y;
         float size = axis == 0 ? p.width : p.height;
-        Vector2 amin = rt.AnchorMin(), amax = rt.AnchorMax(), delta = rt.SizeDelta(), ap = rt.AnchoredPosition();
+        const Vector2 ap0 = rt.AnchoredPosition();
+        Vector2 amin = rt.AnchorMin(), amax = rt.AnchorMax(), delta = rt.SizeDelta(), ap = ap0;
         Vector2 pivot = rt.Pivot();
         // Anchored at the group's upper-left corner on this axis.
         if (axis == 0) {
@@ -106,10 +111,11 @@ void LayoutGroup::SetChildrenAlongAxis(int axis) {
             delta.y = size;
             ap.y = -pos - size * (1 - pivot.y);
         }
-        rt.SetAnchors(amin, amax);
-        rt.SetSizeDelta(delta);
-        rt.SetAnchoredPosition(ap);
+        if (amin == rt.AnchorMin() && amax == rt.AnchorMax() && delta == rt.SizeDelta() && ap == ap0) continue;
+        rt.SetLayout(amin, amax, delta, ap);
+        ++changed;
     }
+    return changed;
 }
 
 AxisSizes LinearLayoutGroup::Sizes(const std::vector<RectTransform*>& children, int axis) {

@@ -20,10 +20,13 @@ class RectTransform;
 class LayoutGroup : public Component, public LayoutSource {
 public:
     AxisSizes LayoutSizes(int axis) override;
-    // Places the children along one axis (0 horizontal, 1 vertical).
-    void SetChildrenAlongAxis(int axis);
-    // Whether an enabled group on the object's parent places it.
-    static bool PlacesChild(const GameObject& object);
+    // Places the children along one axis (0 horizontal, 1 vertical); the
+    // count of children whose rectangle had to change.
+    int SetChildrenAlongAxis(int axis);
+    // Whether an enabled group on the object places its children (but those
+    // ignoring layout).
+    static bool PlacesChildren(const GameObject& object);
+    static bool IgnoresLayout(const GameObject& child);
 
 protected:
     void OnCreate() override;

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
@@ -88,6 +93,98 @@ TEST(LayoutGroup, ALabelFitsItsTextWidth) {
     l.SetText("하늘하늘");
     t.driver.Step();
     EXPECT_NEAR(l.Rect().Size().x, 2 * w, 2);
+}
+
+// A list lays out again exactly when something it depends on changed, and an
+// unchanged frame moves nothing.
+class LayoutChangeTest : public ::testing::Test {
+protected:
+    LayoutChangeTest() {
+        GameObject& list = UiBuilder::Element(t.root, "List", {0, 0}, {300, 0});
+        rect = list.GetComponent<RectTransform>();
+        rows = &list.AddComponent<VerticalLayoutGroup>();
+        rows->settings.spacing = 4;
+        rows->settings.controlHeight = true;
+        rows->settings.forceExpandHeight = false;
+        list.AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        for (int i = 0; i < 5; ++i) AddRow("Row" + std::to_string(i), 20 + 5 * i);
+        t.driver.Steps(2);
+    }
+
+    GameObject& List() const { return rect->GetGameObject(); }
+    GameObject& Row(int i) const { return List().Child(i); }
+    LayoutElement& Element(int i) const { return *Row(i).GetComponent<LayoutElement>(); }
+
+    GameObject& AddRow(const std::string& name, float height) {
+        GameObject& row = UiBuilder::CreateImage(List(), name, {}, {10, 10}).GetGameObject();
+        row.AddComponent<LayoutElement>().preferredHeight = height;
+        return row;
+    }
+
+    uint64_t Placed() const { return t.ui.LayoutCounts().childrenPlaced + t.ui.LayoutCounts().sizesFitted; }
+
+    // Rows in the layout stacked from the top in child order, each its own
+    // height and as wide as the list inside its padding; the list as tall as
+    // all of them.
+    void ExpectStacked() const {
+        const Padding& pad = rows->settings.padding;
+        float top = rect->ScreenRect().YMax() - pad.top, total = pad.Vertical();
+        int shown = 0;
+        for (GameObject* row : List().Children()) {
+            const LayoutElement& e = *row->GetComponent<LayoutElement>();
+            if (!row->ActiveInHierarchy() || e.ignoreLayout) continue;
+            Rect r = row->GetComponent<RectTransform>()->ScreenRect();
+            float height = e.preferredHeight;
+            EXPECT_FLOAT_EQ(r.YMax(), top) << row->Name();
+            EXPECT_FLOAT_EQ(r.height, height) << row->Name();
+            EXPECT_FLOAT_EQ(r.width, rect->Size().x - pad.Horizontal()) << row->Name();
+            top -= height + rows->settings.spacing;
+            total += height + (shown++ ? rows->settings.spacing : 0);
+        }
+        EXPECT_FLOAT_EQ(rect->Size().y, total);
+    }
+
+    UiTestScene t;
+    RectTransform* rect = nullptr;
+    VerticalLayoutGroup* rows = nullptr;
+};
+
+TEST_F(LayoutChangeTest, EachChangeLaysOutAgainAndAnUnchangedFrameMovesNothing) {
+    ExpectStacked();
+    uint64_t before = Placed();
+    t.driver.Steps(3);
+    EXPECT_EQ(Placed(), before);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a row's height", [&] { Element(1).preferredHeight = 44; }},
+        {"a row hidden", [&] { Row(2).SetActive(false); }},
+        {"a row shown again", [&] { Row(2).SetActive(true); }},
+        {"a row moved first", [&] { Row(3).SetAsFirstSibling(); }},
+        {"a row added", [&] { AddRow("Added", 33); }},
+        {"a row removed", [&] { t.scene.DetachAndDestroy(Row(0)); }},
+        {"a row destroyed", [&] { t.scene.Destroy(Row(1)); }},
+        {"a row ignoring layout", [&] { Element(0).ignoreLayout = true; }},
+        {"the spacing", [&] { rows->settings.spacing = 9; }},
+        {"the padding", [&] { rows->settings.padding = {3, 5, 7, 2}; }},
+        {"the list's width", [&] { rect->SetSizeWithCurrentAnchors(0, 260); }},
+        {"a row moved by hand", [&] { Row(1).GetComponent<RectTransform>()->SetAnchoredPosition({40, -300}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t start = Placed();
+        c.change();
+        // Two frames: a destroyed row leaves at the end of the first.
+        t.driver.Steps(2);
+        EXPECT_GT(Placed(), start);
+        ExpectStacked();
+        uint64_t settled = Placed();
+        t.driver.Step();
+        EXPECT_EQ(Placed(), settled);
+    }
 }
 
 }  // namespace

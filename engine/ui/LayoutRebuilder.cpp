@@ -47,14 +47,15 @@ AxisSizes LayoutRebuilder::Measure(GameObject& object, int axis) {
     return out;
 }
 
-void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask) {
+void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask, const ParentSpace* placedIn,
+                            LayoutStats& stats) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
     // Under a mask, a row of a layout group wholly outside it is laid out
     // when it shows. Only this pass's axis is fresh (its group has just
     // placed it along it), so only that axis decides.
-    if (mask && rt && LayoutGroup::PlacesChild(object)) {
-        Rect r = rt->ScreenRect();
+    if (mask && rt && placedIn && !LayoutGroup::IgnoresLayout(object)) {
+        Rect r = rt->ScreenRectUnder(placedIn->rect, placedIn->toScreen);
         bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
                                  : r.y >= mask->YMax() || r.YMax() <= mask->y;
         if (outside) return;
@@ -62,10 +63,19 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
     ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (rt && fitter && fitter->Enabled() && fitter->Fit(axis) != ContentSizeFitter::FitMode::Unconstrained) {
         AxisSizes s = Measure(object, axis);
-        rt->SetSizeWithCurrentAnchors(axis, fitter->Fit(axis) == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred);
+        float want = fitter->Fit(axis) == ContentSizeFitter::FitMode::MinSize ? s.min : s.preferred;
+        float have = axis == 0 ? rt->Size().x : rt->Size().y;
+        if (have != want) {
+            rt->SetSizeWithCurrentAnchors(axis, want);
+            ++stats.sizesFitted;
+        }
     }
-    for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
-        if (group->Enabled()) group->SetChildrenAlongAxis(axis);
+    bool places = false;
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+        auto* group = dynamic_cast<LayoutGroup*>(&object.ComponentAt(i));
+        if (!group || !group->Enabled()) continue;
+        places = true;
+        stats.childrenPlaced += group->SetChildrenAlongAxis(axis);
     }
     std::optional<Rect> childMask = mask;
     if (RectMask* m = object.GetComponent<RectMask>(); m && m->Enabled() && rt) {
@@ -77,12 +87,17 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
         }
         childMask = r;
     }
-    for (GameObject* child : object.Children()) Apply(*child, axis, childMask);
+    std::optional<ParentSpace> space;
+    if (places && childMask && rt) {
+        rt->Sync(true);
+        space = ParentSpace{rt->LocalRect(), object.GetTransform().LocalToWorldMatrix()};
+    }
+    for (GameObject* child : object.Children()) Apply(*child, axis, childMask, space ? &*space : nullptr, stats);
 }
 
-void LayoutRebuilder::Rebuild(RectTransform& root) {
-    Apply(root.GetGameObject(), 0, std::nullopt);
-    Apply(root.GetGameObject(), 1, std::nullopt);
+void LayoutRebuilder::Rebuild(RectTransform& root, LayoutStats& stats) {
+    Apply(root.GetGameObject(), 0, std::nullopt, nullptr, stats);
+    Apply(root.GetGameObject(), 1, std::nullopt, nullptr, stats);
 }
 
 }  // namespace engine::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/ui/Rect.h"
@@ -40,6 +41,8 @@ public:
     void SetPivot(Vector2 v);
     void SetSizeDelta(Vector2 v);
     void SetAnchoredPosition(Vector2 v);
+    // All the layout values at once (what a layout group places).
+    void SetLayout(Vector2 anchorMin, Vector2 anchorMax, Vector2 sizeDelta, Vector2 anchoredPosition);
     // Size on one axis (0 x, 1 y) under the present anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
     void SetSize(Vector2 size);
@@ -48,12 +51,18 @@ public:
 
     // The rectangle in its own space, relative to the pivot.
     Rect LocalRect() const;
+    // The same, given the parent's rectangle already worked out (none
+    // without a parent rectangle): for a parent asking about many children.
+    Rect RectIn(const std::optional<Rect>& parent) const;
     Vector2 Size() const { return LocalRect().Size(); }
 
     // Screen space (the world of widgets): corners lower-left, upper-left,
     // upper-right, lower-right.
     std::array<Vector3, 4> WorldCorners();
     Rect ScreenRect();
+    // The same for one of many children of a parent whose rectangle and
+    // local-to-screen matrix are already worked out (the parent synced).
+    Rect ScreenRectUnder(const Rect& parentRect, const Matrix4x4& parentToScreen);
     bool ContainsScreenPoint(Vector2 screen);
     // The screen point in this rectangle's space (relative to the pivot);
     // false when it cannot be mapped (a zero scale on the way).
@@ -68,8 +77,13 @@ public:
     void Sync(bool chain = false);
 
 private:
-    Vector2 AnchorReference() const;
-    void Apply();
+    std::optional<Rect> ParentLocalRect() const;
+    Vector2 AnchorReference(const std::optional<Rect>& parent) const;
+    void SyncIn(const std::optional<Rect>& parent);
+    // Syncs the ancestors and this, root first, each from its parent's
+    // rectangle just worked out; returns this one's rectangle.
+    Rect SyncChain();
+    void Apply(const std::optional<Rect>& parent);
 
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};

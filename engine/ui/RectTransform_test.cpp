@@ -94,5 +94,28 @@ TEST(RectTransform, MovingTheTransformDirectlyMovesTheAnchoredPosition) {
     EXPECT_NEAR(ir.ScreenRect().Center().y, 200, 1e-3);
 }
 
+// A parent asking about many children works out its own space once; each
+// child's screen rectangle comes out as if asked alone, moved transforms and
+// scales included.
+TEST(RectTransform, ChildrenUnderAWorkedOutParentMatchTheirOwnScreenRects) {
+    UiTestScene t(1920, 1080);
+    GameObject& panel = UiBuilder::Element(t.root, "Panel", {100, 50}, {400, 300});
+    panel.GetTransform().SetLocalScale({0.5f, 2, 1});
+    GameObject& a = UiBuilder::Element(panel, "A", {-30, 20}, {50, 40});
+    GameObject& b = UiBuilder::Element(panel, "B");
+    b.GetComponent<RectTransform>()->Stretch({5, 5}, {-5, -40});
+    GameObject& c = UiBuilder::Element(panel, "C", {0, 0}, {10, 10});
+    c.GetTransform().SetLocalPosition({70, -60, 0});  // moved by hand
+    RectTransform& pr = *panel.GetComponent<RectTransform>();
+    for (GameObject* child : {&a, &b, &c}) {
+        pr.Sync(true);
+        Rect under = child->GetComponent<RectTransform>()->ScreenRectUnder(pr.LocalRect(),
+                                                                           panel.GetTransform().LocalToWorldMatrix());
+        Rect own = child->GetComponent<RectTransform>()->ScreenRect();
+        SCOPED_TRACE(child->Name());
+        ExpectRect(under, own.x, own.y, own.width, own.height);
+    }
+}
+
 }  // namespace
 }  // namespace engine::ui

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +26,11 @@ void ScrollRect::DeclareFields(FieldTable& f) {
 
 void ScrollRect::OnEnable() {
     if (RectTransform* v = viewport.Get()) SetViewport(v);
+    if (UiSystem* ui = UiSystem::Of(GetGameObject().GetScene())) ui->Register(*this);
+}
+
+void ScrollRect::OnDisable() {
+    if (UiSystem* ui = UiSystem::Of(GetGameObject().GetScene())) ui->Unregister(*this);
 }
 
 RectTransform* ScrollRect::Viewport() const {

@@ -45,13 +45,21 @@ bool Outside(const render::RectF& r, const render::RectF& clip) {
     return r.x >= clip.x + clip.w || r.x + r.w <= clip.x || r.y >= clip.y + clip.h || r.y + r.h <= clip.y;
 }
 
-void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked) {
+// A parent whose group places its children under a mask: its rectangle and
+// screen matrix, worked out once for all of them.
+struct ParentSpace {
+    Rect rect;
+    Matrix4x4 toScreen;
+};
+
+void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked,
+              const ParentSpace* placedIn) {
     if (!object.ActiveInHierarchy()) return;
     // Under a mask, a row of a layout group wholly outside it (a list's far
     // rows) is skipped with everything under it.
-    if (masked && LayoutGroup::PlacesChild(object)) {
-        if (RectTransform* rt = object.GetComponent<RectTransform>(); rt && Outside(ctx.ToPixels(rt->ScreenRect()), *clip))
-            return;
+    if (placedIn && !LayoutGroup::IgnoresLayout(object)) {
+        RectTransform* rt = object.GetComponent<RectTransform>();
+        if (rt && Outside(ctx.ToPixels(rt->ScreenRectUnder(placedIn->rect, placedIn->toScreen)), *clip)) return;
     }
     float saved = ctx.alpha;
     ctx.alpha = OwnAlpha(object, saved);
@@ -67,14 +75,28 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
         }
     }
     if (childClip != clip) ctx.renderer.SetClip(childClip);
-    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked);
+    std::optional<ParentSpace> space;
+    if (childMasked && !object.Children().empty() && LayoutGroup::PlacesChildren(object)) {
+        if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+            rt->Sync(true);
+            space = ParentSpace{rt->LocalRect(), object.GetTransform().LocalToWorldMatrix()};
+        }
+    }
+    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked, space ? &*space : nullptr);
     if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
 
 }  // namespace
 
-UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene), input(input), events(scene) {
+UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene), input(input), events(registry) {
+    // Those enabled before the interface was installed.
+    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
+        if (c->Enabled()) Register(*c);
+    }
+    for (ScrollRect* s : scene.FindObjectsOfType<ScrollRect>()) {
+        if (s->Enabled()) Register(*s);
+    }
     inputSystem = scene.Systems().Add(FramePhase::Input, "ui events", [this](Scene&) { ProcessEvents(); });
     layoutSystem = scene.Systems().Add(FramePhase::PostLate, "ui layout", [this](Scene&) { UpdateLayout(); });
     drawSystem = scene.Systems().Add(FramePhase::Render, "ui draw", [this](Scene&) { Draw(); }, kDrawOrder);
@@ -122,33 +144,31 @@ GameObject& UiSystem::CreateCanvas(std::string name) {
     return root;
 }
 
-void UiSystem::RebuildLayout(RectTransform& root) { LayoutRebuilder::Rebuild(root); }
+void UiSystem::Register(Canvas& canvas) {
+    registry.Add(canvas);
+    canvas.SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+}
+
+void UiSystem::RebuildLayout(RectTransform& root) { LayoutRebuilder::Rebuild(root, layoutStats); }
 
 void UiSystem::ProcessEvents() {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) c->SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
+    for (Canvas* c : registry.Canvases()) c->SetScreenSize(input.ScreenWidth(), input.ScreenHeight());
     events.Process(input);
 }
 
 void UiSystem::UpdateLayout() {
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>()) {
-        if (c->Enabled()) LayoutRebuilder::Rebuild(c->Root());
-    }
-    for (ScrollRect* s : scene.FindObjectsOfType<ScrollRect>()) {
-        if (s->Enabled()) s->ClampContent();
-    }
+    // Copies: a layout step may enable or disable widgets.
+    for (Canvas* c : std::vector<Canvas*>(registry.Canvases())) LayoutRebuilder::Rebuild(c->Root(), layoutStats);
+    for (ScrollRect* s : std::vector<ScrollRect*>(registry.ScrollViews())) s->ClampContent();
 }
 
 void UiSystem::Draw() {
     if (!renderer || !text) return;
     text->BeginFrame(scene.GetTime().FrameCount());
-    std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
     std::optional<render::RectF> clip = renderer->Clip();
-    for (Canvas* c : canvases) {
-        if (!c->Enabled()) continue;
+    for (Canvas* c : registry.InDrawingOrder()) {
         DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
-        DrawTree(c->GetGameObject(), ctx, clip, false);
+        DrawTree(c->GetGameObject(), ctx, clip, false, nullptr);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "engine/core/FrameSystems.h"
+#include "engine/ui/CanvasRegistry.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutRebuilder.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +29,7 @@ namespace engine::ui {
 
 class Canvas;
 class RectTransform;
+class ScrollRect;
 
 // The interface of one scene, kept as the scene's service. Each frame it
 // feeds the input to the event system (input phase), lays every canvas out
@@ -52,6 +55,14 @@ public:
     Scene& GetScene() const { return scene; }
     const input::InputState& Input() const { return input; }
     EventSystem& Events() { return events; }
+    const CanvasRegistry& Registry() const { return registry; }
+    // Told by canvases and scroll views as they are enabled and disabled.
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas) { registry.Remove(canvas); }
+    void Register(ScrollRect& view) { registry.Add(view); }
+    void Unregister(ScrollRect& view) { registry.Remove(view); }
+    // What the layout passes have changed so far.
+    const LayoutStats& LayoutCounts() const { return layoutStats; }
 
     // Measuring fonts: the attached text renderer's, else a library of our own.
     render::FontLibrary& Fonts();
@@ -76,7 +87,9 @@ public:
 private:
     Scene& scene;
     const input::InputState& input;
+    CanvasRegistry registry;
     EventSystem events;
+    LayoutStats layoutStats;
     std::unique_ptr<render::FontLibrary> ownFonts;
     render::Renderer* renderer = nullptr;
     render::TextRenderer* text = nullptr;
