@@ -1,9 +1,11 @@
 // Against the private MariaDB (scripts/db start): a fresh connection per
-// statement against a pooled one reset before reuse, and the coin-order poll
-// in its common case (no order).
+// statement against a pooled one reset before reuse, the coin-order poll in
+// its common case (no order), the lobby list, and the writer's throughput.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "game/login/Database.h"
@@ -58,25 +60,93 @@ void BM_GrabCharacterOrdersNoOrder(benchmark::State& state) {
 }
 BENCHMARK(BM_GrabCharacterOrdersNoOrder)->Unit(benchmark::kMicrosecond);
 
-// Main-thread cost of queueing a unit, and the writer's throughput draining 1,000 of them.
-void BM_QueueAndDrain(benchmark::State& state) {
+void AddCharacters(int64_t userNo, int count) {
+    Database::_ExecuteNonQueryMySql("DELETE FROM `characters` WHERE `UserNo` = @u", {{"u", userNo}});
+    for (int i = 0; i < count; ++i)
+        Database::_ExecuteNonQueryMySql(
+            "INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
+            "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
+            "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
+            "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @u, 'Warrior', 0, 0, 1, 0, 0, 1, "
+            "1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
+            {{"name", "bench" + std::to_string(userNo) + "_" + std::to_string(i)}, {"u", userNo}});
+}
+
+// The lobby list of an account with 4 characters, read on the calling thread.
+void BM_LobbyList(benchmark::State& state) {
     if (!PrepareDatabase()) return state.SkipWithError("database server unavailable");
     auto instance = Use(true);
-    Database::_ExecuteNonQueryMySql("CREATE TABLE IF NOT EXISTS `bench_state` (`k` INT PRIMARY KEY, `v` INT NOT NULL)");
-    int round = 0;
-    for (auto _ : state) {
-        QueuedQueries queue(instance->pool());
-        ++round;
-        for (int k = 0; k < 1000; ++k)
-            queue.QueueNonQuery("INSERT INTO `bench_state` (`k`, `v`) VALUES (@k, @v) ON DUPLICATE KEY UPDATE `v` = @v",
-                                {{"k", k}, {"v", round}});
-        queue.Execute(true);
-        queue.Drain(60);
-    }
-    state.SetItemsProcessed(state.iterations() * 1000);
+    AddCharacters(9001, 4);
+    for (auto _ : state) benchmark::DoNotOptimize(Database::CharactersForAccount(9001));
     Database::Use(nullptr);
 }
-BENCHMARK(BM_QueueAndDrain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LobbyList)->Unit(benchmark::kMicrosecond);
+
+// The same read on the reader pool: the timed part is the main thread's share
+// (handing the read over and running its callback), the wait is not timed.
+void BM_LobbyListMainThreadShare(benchmark::State& state) {
+    if (!PrepareDatabase()) return state.SkipWithError("database server unavailable");
+    auto instance = Use(true);
+    AddCharacters(9001, 4);
+    Database::StartWriter();
+    DbReaderPool& readers = *instance->readers();
+    size_t names = 0;
+    for (auto _ : state) {
+        readers.Read<std::vector<std::string>>(
+            9001, [] { return Database::CharactersForAccount(9001); },
+            [&](std::optional<std::vector<std::string>> list, std::exception_ptr) { names += list ? list->size() : 0; });
+        state.PauseTiming();
+        while (readers.ready() == 0) std::this_thread::yield();
+        state.ResumeTiming();
+        readers.RunCompletions();
+    }
+    if (names != 4 * static_cast<size_t>(state.iterations())) state.SkipWithError("a lobby list came back wrong");
+    Database::Use(nullptr);
+}
+BENCHMARK(BM_LobbyListMainThreadShare)->Unit(benchmark::kMicrosecond);
+
+// 1,000 transactional units shaped like a character save (the row, then its
+// 40 part rows deleted and inserted): the main thread's time to queue them,
+// and the writer's time to finish them.
+void BM_SaveShapedUnits(benchmark::State& state) {
+    if (!PrepareDatabase()) return state.SkipWithError("database server unavailable");
+    auto instance = Use(true);
+    constexpr int kUnits = 1000, kParts = 40;
+    double writerSeconds = 0;
+    for (auto _ : state) {
+        QueuedQueries queue(instance->pool());
+        queue.Execute(true);
+        const auto start = std::chrono::steady_clock::now();
+        for (int u = 0; u < kUnits; ++u) {
+            QueryUnit unit;
+            unit.userNo = u + 1;
+            unit.statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@u, @g, 1) "
+                                       "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`)",
+                                       {{"u", u + 1}, {"g", u}}});
+            unit.statements.push_back({"DELETE FROM `vok_warehouse_items` WHERE `UserNo` = @u", {{"u", u + 1}}});
+            std::string sql = "INSERT INTO `vok_warehouse_items` VALUES ";
+            DbParameters parts{{"u", u + 1}};
+            for (int p = 0; p < kParts; ++p) {
+                const std::string n = std::to_string(p);
+                sql += (p ? ", " : "") + std::string("(@u, @s") + n + ", 'Sword', 1, 0, FALSE, 0, 0, '', 0)";
+                parts.push_back({"s" + n, p});
+            }
+            unit.statements.push_back({sql, std::move(parts)});
+            queue.Queue(std::move(unit));
+        }
+        const auto queued = std::chrono::steady_clock::now();
+        queue.Drain(600);
+        const auto done = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(queued - start).count());
+        writerSeconds += std::chrono::duration<double>(done - start).count();
+    }
+    const double perRun = writerSeconds / static_cast<double>(state.iterations());
+    state.counters["writer_s"] = perRun;
+    state.counters["units_per_s"] = kUnits / perRun;
+    state.counters["rows_per_s"] = kUnits * (kParts + 1) / perRun;
+    Database::Use(nullptr);
+}
+BENCHMARK(BM_SaveShapedUnits)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -64,3 +64,8 @@ size_t DbReaderPool::pending() const {
     std::lock_guard lock(mutex_);
     return inFlight_;
 }
+
+size_t DbReaderPool::ready() const {
+    std::lock_guard lock(mutex_);
+    return completions_.size();
+}
