@@ -57,7 +57,6 @@ private:
     mutable std::condition_variable done_;
     std::deque<QueryUnit> queue_;
     std::unordered_map<int64_t, int> pendingByAccount_;
-    bool busy_ = false;
     bool stop_ = false;
     bool abandon_ = false;
     bool outage_ = false;
