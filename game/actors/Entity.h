@@ -1,69 +1,367 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/core/Handle.h"
+#include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
 #include "engine/net/NetworkBehaviour.h"
+#include "engine/net/NetworkReference.h"
+#include "game/actors/DamageType.h"
+#include "game/content/HookRegistry.h"
+#include "game/content/LevelBasedFloat.h"
+#include "game/content/LevelBasedInt.h"
 #include "game/content/SyncLists.h"
 
-struct Buff;
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
+namespace engine::audio {
+class AudioSource;
+}
+namespace engine::physics {
+class Collider2D;
+}
+namespace engine::render {
+class TextLabel;
+}
 
-// The networked base of every actor: what the skill and item definitions read
-// and change of the actors they act on.
+class BaseAnimationController;
+class DamageEffectController;
+class NavMeshAgent2D;
+class NetworkManagerMMO;
+class ScriptableItem;
+class ScriptableSkill;
+class SkillCastArea;
+class SpeechBubbleController;
+class VOK_Tmpl_Realm;
+struct VOK_ItemRequirement;
+
+// The networked base of every live actor: its synchronised state (dirty bits
+// 0 to 14 and four lists), life cycle, per-frame tick with the frame of the
+// server state machine, derived stats, inventory helpers and remote calls.
+// One instance lives on the server; every observing client holds a mirror.
 class Entity : public engine::net::NetworkBehaviour {
 public:
-    Entity() {
-        RegisterSyncObject(skills);
-        RegisterSyncObject(buffs);
-        RegisterSyncObject(inventory);
-        RegisterSyncObject(equipment);
-    }
+    enum class AggroBehaviour : int32_t { Neutral = 0, Aggressive = 1, Pacifistic = 2, SuperAggressive = 3 };
 
-    // Synchronised lists, registered in this order.
-    SyncListSkill skills;
-    SyncListBuff buffs;
-    SyncListItemSlot inventory;
-    SyncListItemSlot equipment;
+    // Dirty bits of the entity's synchronised fields, in wire order.
+    static constexpr uint64_t LastAggressorNameBit = 1ull << 0;
+    static constexpr uint64_t CannotCastBit = 1ull << 1;
+    static constexpr uint64_t HashRealmBit = 1ull << 2;
+    static constexpr uint64_t HashAllyBit = 1ull << 3;
+    static constexpr uint64_t InvisibleBit = 1ull << 4;
+    static constexpr uint64_t FrozenBit = 1ull << 5;
+    static constexpr uint64_t StateBit = 1ull << 6;
+    static constexpr uint64_t TargetBit = 1ull << 7;
+    static constexpr uint64_t LevelBit = 1ull << 8;
+    static constexpr uint64_t HealthBit = 1ull << 9;
+    static constexpr uint64_t ManaBit = 1ull << 10;
+    static constexpr uint64_t CurrentSkillBit = 1ull << 11;
+    static constexpr uint64_t CancelSkillBit = 1ull << 12;
+    static constexpr uint64_t GoldBit = 1ull << 13;
+    static constexpr uint64_t IsPlayDeadAniamtionBit = 1ull << 14;
+    static constexpr uint64_t EntityBits = (1ull << 15) - 1;
 
-    std::string _state = "IDLE";
-    int32_t _level = 1;
-    int32_t _health = 1;
-    int32_t _mana = 1;
-    int64_t _gold = 0;
-    bool inSafeZone = false;
+    static constexpr int64_t GoldMax = 2147483647;
+
+    Entity();
+    ~Entity() override;
+
+    static void DeclareFields(engine::FieldTable& fields);
+    static void RegisterHooks(HookRegistrar<Entity>& hooks);
+
+    // ---- Fields (declaration order)
+    engine::Handle<Entity> lastAggressor;
+    float _VOK_modifierSpeed = 0.0f;
+    float _cacheTimer = 0.0f;
+    std::optional<std::string> _lastAggressorName;
+    bool _cannotCast = false;
+    float cacheTimerInterval = 1.0f;
+    NetworkManagerMMO* _networkManagerMMO = nullptr;
+    float VOK_Jukebox_CombatDelayEnd = 0.0f;
+    bool VOK_Jukebox_Priority = false;
+    engine::Handle<engine::GameObject> VOK_parentSpawnArea;
+    const VOK_Tmpl_Realm* Realm = nullptr;
+    const VOK_Tmpl_Realm* Ally = nullptr;
+    int32_t hashRealm = 0;
+    int32_t hashAlly = 0;
+    int32_t _originalRealm = 0;
+    int32_t _originalAlly = 0;
+    AggroBehaviour _aggroBehaviour = AggroBehaviour::Neutral;
     int32_t _invisible = 0;
     int32_t _frozen = 0;
+    // Components found on the object at creation; each may be missing.
+    NavMeshAgent2D* agent = nullptr;
+    BaseAnimationController* animationController = nullptr;
+    engine::Transform* animationControllerTransform = nullptr;
+    engine::physics::Collider2D* collider = nullptr;
+    engine::audio::AudioSource* audioSource = nullptr;
+    SpeechBubbleController* speechBubbleController = nullptr;
+    std::string _state = "IDLE";
+    engine::Vector2 NonTargetSkillPosition{0.0f, 0.0f};
+    engine::net::NetworkReference _target;
+    int32_t _level = 1;
+    LevelBasedInt _healthMax{100, 0};
+    bool invincible = false;
+    int32_t _health = 1;
+    bool healthRecovery = true;
+    LevelBasedFloat _healthRecoveryRate{1.0f, 0.0f};
+    LevelBasedInt _manaMax{100, 0};
+    int32_t _mana = 1;
+    bool manaRecovery = true;
+    LevelBasedFloat _manaRecoveryRate{1.0f, 0.0f};
+    LevelBasedInt _pysicalDamage{1, 0};
+    LevelBasedInt _magicalDamage{1, 0};
+    LevelBasedInt _pysicalDefense{1, 0};
+    LevelBasedInt _magicalDefense{1, 0};
+    LevelBasedFloat _blockChance{0.0f, 0.0f};
+    LevelBasedFloat _criticalChance{0.0f, 0.0f};
+    LevelBasedFloat _speed{3.0f, 0.0f};
+    DamageEffectController* damageEffectController = nullptr;
+    std::vector<const ScriptableSkill*> skillTemplates;
+    SyncListSkill skills;
+    SyncListBuff buffs;
+    bool playAttackAniamtion = false;
+    int32_t _currentSkill = -1;
+    bool _cancelSkill = false;
+    engine::Handle<engine::GameObject> _effectMount;
+    SyncListItemSlot inventory;
+    SyncListItemSlot equipment;
+    int64_t _gold = 0;
+    engine::Handle<engine::render::TextLabel> nameOverlay;
+    engine::Handle<engine::render::TextLabel> stunnedOverlay;
+    double stunTimeEnd = 0.0;
+    bool inSafeZone = false;
+    engine::Vector2 lookDirection{-1.0f, 0.0f};
+    engine::Handle<SkillCastArea> _skillCastArea;
+    bool _isPlayDeadAniamtion = false;
+    float worthLateUpdate = 0.0f;
 
+    // ---- Synchronised properties: a write marks its bit only on a change.
     const std::string& state() const { return _state; }
+    // Virtual so the content tests' stand-ins can hold a target without spawning.
+    virtual Entity* target() const;
+    virtual void SetTarget(Entity* value);
     int32_t level() const { return _level; }
-    int32_t health() const { return std::min(_health, healthMax()); }
-    int32_t mana() const { return std::min(_mana, manaMax()); }
+    virtual void SetLevel(int32_t value);
+    // The stored value, read no higher than the current maximum.
+    int32_t health() const;
+    // Clamped to 0 ... healthMax when it differs from the stored value.
+    virtual void SetHealth(int32_t value);
+    int32_t mana() const;
+    virtual void SetMana(int32_t value);
     int64_t gold() const { return _gold; }
+    // Clamped to 0 ... 2147483647 although the field is 64-bit.
+    void SetGold(int64_t value);
+    int32_t currentSkill() const { return _currentSkill; }
+    void SetCurrentSkill(int32_t value);
+    bool cancelSkill() const { return _cancelSkill; }
+    void SetCancelSkill(bool value);
+    bool isPlayDeadAniamtion() const { return _isPlayDeadAniamtion; }
+    void SetIsPlayDeadAniamtion(bool value);
+    const std::optional<std::string>& lastAggressorName() const { return _lastAggressorName; }
+    void SetLastAggressorName(std::optional<std::string> value);
+    bool cannotCast() const { return _cannotCast; }
+    void SetCannotCast(bool value);
+    void SetHashRealm(int32_t value);
+    void SetHashAlly(int32_t value);
+    int32_t invisible() const { return _invisible; }
+    void SetInvisible(int32_t value);
+    int32_t frozen() const { return _frozen; }
+    void SetFrozen(int32_t value);
 
-    // Clamped to 0 ... maximum; marks the field dirty only on a change.
-    virtual void SetHealth(int32_t value) = 0;
-    virtual void SetMana(int32_t value) = 0;
-    // Not clamped; marks the field dirty only on a change.
-    virtual void SetLevel(int32_t value) = 0;
+    // ---- Operations
+    // Writes the state when the name differs (ordinal comparison).
+    void stateChange(const std::string& stackState);
+    // Server only: hides from, or shows again to, every observer.
+    void Hide();
+    void Show();
+    bool IsHidden() const;
+    bool IsFrozen() const { return _frozen == 1; }
+    bool IsMoving() const;
+    float HealthPercent() const;
+    float ManaPercent() const;
+    // True without a client connection; otherwise whether that client sees the object.
+    bool IsVisualObject(uint32_t netID) const;
+    void OnDespawn();
 
-    // The current target, or none.
-    virtual Entity* target() const = 0;
-    virtual void SetTarget(Entity* value) = 0;
+    // Effect templates from the resources, on instances that are not the server's.
+    engine::Transform* CreateEffect(const std::string& effectName, engine::Vector3 pivot, bool isDeadCheck,
+                                    bool changeParent);
+    void RemoveCastSkillArea();
+    void InitilizeSpeechBubble(engine::Vector3 pivot);
 
-    // Derived stats.
-    virtual int32_t healthMax() const = 0;
-    virtual int32_t manaMax() const = 0;
-    virtual int32_t addSkillLevel() const = 0;
+    // ---- Derived stats, read through their slots so overrides are used.
+    virtual int32_t healthMax() const;
+    virtual int32_t healthRecoveryRate() const;
+    virtual int32_t manaMax() const;
+    virtual int32_t manaRecoveryRate() const;
+    virtual int32_t physicalAtk() const;
+    virtual int32_t magicalAtk() const;
+    virtual int32_t addFixedDamage() const;
+    virtual int32_t addSkillLevel() const;
+    virtual float addSkillTime() const;
+    virtual float elementalAtk() const;
+    virtual float castSpeed() const;
+    virtual float addCastRange() const;
+    virtual float addPhysicalDamage() const;
+    virtual float addMagicalDamage() const;
+    virtual float manaDrainBonus() const;
+    virtual float healthDrainBonus() const;
+    virtual int32_t coolDownBonus() const;
+    virtual float coolDownReset() const;
+    virtual float doubleCasting() const;
+    virtual int32_t physicalDefense() const;
+    virtual int32_t magicalDefense() const;
+    virtual float blockChance() const;
+    virtual float criticalChance() const;
+    virtual float speed() const;
+    virtual engine::Transform* effectMount() const;
 
-    // Index into buffs of the buff with that skill name, -1 when none.
+    // ---- Inventory and equipment helpers
+    int32_t GetInventoryIndexByName(const std::string& itemName) const;
+    int32_t GetEquipmentIndexByName(const std::string& itemName) const;
+    int32_t InventorySlotsFree() const;
+    int32_t InventoryCount(const Item& item) const;
+    // False when fewer units were there; the removals made stay.
+    bool InventoryRemove(const Item& item, int32_t amount);
+    bool InventoryCanAdd(const Item& item, int32_t amount) const;
+    bool InventoryAdd(const Item& item, int32_t amount, int32_t enchantStat = 0, bool enchantEnd = false,
+                      int32_t optionBonus = 0, float optionValue = 0.0f, const std::string& skillName = "",
+                      int32_t skillValue = 0);
+    int32_t GetEquippedWeaponIndex() const;
+    std::string GetEquippedWeaponCategory() const;
+    bool VOK_checkHasItem(const ScriptableItem* item) const;
+    bool VOK_checkHasEquipment(const ScriptableItem* item) const;
+    bool VOK_checkHasEquipment(const std::vector<const ScriptableItem*>* items, bool requiresAll) const;
+    bool VOK_checkHasItems(const std::vector<VOK_ItemRequirement>* items, bool requiresAll) const;
+
+    // ---- Combat, recovery and casting: built with their own rules.
+    virtual void Recover() = 0;
+    virtual void CleanupBuffs() = 0;
+    virtual void OnDeath() = 0;
+    virtual void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk,
+                              int32_t magicalAtk, int32_t addDamage, int32_t hitDiv, float stunChance,
+                              float stunTime) = 0;
+    virtual void AddHpMpAt(Entity& entity, const std::string& skillName, int32_t addHp, int32_t addMp,
+                           int32_t hitDiv) = 0;
+    virtual bool CanAttack(Entity* entity) = 0;
+    virtual void OnAggro(Entity* entity) = 0;
+    virtual int32_t GetSkillIndexByName(const std::string& skillName) const = 0;
     virtual int32_t GetBuffIndexByName(const std::string& buffName) const = 0;
-    // The equipped weapon's category, "" without a weapon.
-    virtual std::string GetEquippedWeaponCategory() const = 0;
-    // Adds the buff, or refreshes the one of the same name.
+    virtual bool CastCheckSelf(const Skill& skill, bool checkSkillReady) = 0;
+    virtual bool CastCheckTarget(const Skill& skill) = 0;
+    virtual bool CastCheckDistance(const Skill& skill, engine::Vector2& destination) = 0;
+    virtual void StartCastSkill(const Skill& skill) = 0;
+    virtual void FinishCastSkill(const Skill& skill) = 0;
+    // Adds the buff, or replaces the one of the same name.
     virtual void AddOrRefreshBuff(const Buff& buff) = 0;
 
-    // Server: the targeted call to this entity's owner that shows the named
-    // buff skill's effect on spawnTarget.
-    virtual void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTarget) = 0;
+    // ---- Remote calls. Each sender is one call of the networking layer; the
+    // receivers (On...) run on clients. Senders the content model calls are
+    // virtual so test doubles can record them.
+    void RpcSpawnBuffEffect(const std::string& skillName, engine::Vector2 spawnPos);
+    void RpcSpawnEffect(const std::string& skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
+                        engine::Vector2 Pos);
+    void RpcSpawnNonTargetEffect(const std::string& skillName, bool followSkill, engine::Vector2 Pos);
+    void RpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, const std::string& skillName,
+                                  int32_t skillLevel, engine::Vector2 nonTargetPos);
+    void RpcSkillWarp(engine::net::NetworkIdentity* nid, engine::Vector2 targetVector);
+    void RpcSkillCastStarted(int32_t currentSkill);
+    void RpcSkillCastFinished(const Skill& skill);
+    void Target_VOK_JukeboxRevert(engine::net::NetworkConnection* connection);
+    void Target_VOK_Jukebox(engine::net::NetworkConnection* connection);
+    void TargetSpawnEffect(const std::string& skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
+                           engine::Vector2 Pos);
+    void TargetRangeSpawnEffect(const std::string& skillName, bool followSkill, engine::Vector2 TargetPos,
+                                engine::Vector2 Pos);
+    virtual void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTargetID);
+    void TargetOnDamageReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
+                                int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
+                                DamageType magicalDamageType, int32_t addFixedDamage, int32_t HitDiv);
+    void TargetOnAddHpMpReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
+                                 int32_t addHP, int32_t addMP, int32_t HitDiv);
+
+    // Client receivers. Until the presentation, combat and music code lands
+    // they take their arguments and do nothing more.
+    virtual void OnRpcSpawnBuffEffect(std::string skillName, engine::Vector2 spawnPos);
+    virtual void OnRpcSpawnEffect(std::string skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
+                                  engine::Vector2 Pos);
+    virtual void OnRpcSpawnNonTargetEffect(std::string skillName, bool followSkill, engine::Vector2 Pos);
+    virtual void OnRpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, std::string skillName,
+                                            int32_t skillLevel, engine::Vector2 nonTargetPos);
+    virtual void OnRpcSkillWarp(engine::net::NetworkIdentity* nid, engine::Vector2 targetVector);
+    virtual void OnRpcSkillCastStarted(int32_t currentSkill);
+    virtual void OnRpcSkillCastFinished(Skill skill);
+    virtual void OnTarget_VOK_JukeboxRevert(engine::net::NetworkConnection* connection);
+    virtual void OnTarget_VOK_Jukebox(engine::net::NetworkConnection* connection);
+    virtual void OnTargetSpawnEffect(std::string skillName, bool followSkill,
+                                     engine::net::NetworkIdentity* spawnTargetID, engine::Vector2 Pos);
+    virtual void OnTargetRangeSpawnEffect(std::string skillName, bool followSkill, engine::Vector2 TargetPos,
+                                          engine::Vector2 Pos);
+    virtual void OnTargetSpawnClientBuff(std::string buffName, engine::net::NetworkIdentity* spawnTargetID);
+    virtual void OnTargetOnDamageReceived(engine::net::NetworkIdentity* tartgetNetId, std::string skillName,
+                                          int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
+                                          DamageType magicalDamageType, int32_t addFixedDamage, int32_t HitDiv);
+    virtual void OnTargetOnAddHpMpReceived(engine::net::NetworkIdentity* tartgetNetId, std::string skillName,
+                                           int32_t addHP, int32_t addMP, int32_t HitDiv);
+
+    // Registers the fourteen calls once per process; a clash of wire ids throws.
+    static void RegisterCalls();
+    // The call names in registration order.
+    static const std::vector<std::string>& CallNames();
+
+    // ---- Tick
+    virtual bool IsWorthUpdating();
+
+protected:
+    // ---- Life cycle
+    void OnCreate() override;
+    void OnEnable() override;
+    void Tick() override;
+    void OnStartServer() override;
+    void OnStartClient() override;
+
+    // ---- Add-on and administration creation hooks
+    void Awake_VOK();
+    void Awake_VOK_PvPZone();
+    void Awake_VOK_WaveSpawnerEntity();
+    void Awake_Management();
+
+    // The next state from the state function named by the current state.
+    virtual std::string UpdateServer() = 0;
+    virtual void UpdateClient() = 0;
+    virtual void UpdateOverlays();
+
+    // Picks the row of the current state; an unknown one is logged and gives "IDLE".
+    template <class Self>
+    std::string DispatchState(Self& self,
+                              std::initializer_list<std::pair<std::string_view, std::string (Self::*)()>> table) {
+        for (const auto& [name, function] : table)
+            if (_state == name) return (self.*function)();
+        return InvalidState();
+    }
+    std::string InvalidState() const;
+
+    bool OnSerialize(engine::net::NetworkWriter& writer, bool initialState) override;
+    void OnDeserialize(engine::net::NetworkReader& reader, bool initialState) override;
+
+private:
+    // Sums over the learned passives of level above 0 and over the buffs.
+    template <class Value, class PassiveField, class BuffProperty>
+    Value PassiveAndBuffs(PassiveField passiveField, BuffProperty buffProperty) const;
+    template <class Value, class PassiveField>
+    Value PassiveSum(PassiveField passiveField) const;
+    template <class Value, class BuffProperty>
+    Value BuffSum(BuffProperty buffProperty) const;
+    int32_t RecoveryRate(float baseRate, float passivePercent, float buffPercent, int32_t maximum) const;
+    bool IsNpc() const;
 };

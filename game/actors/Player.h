@@ -2,69 +2,348 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
+#include "engine/render/Color.h"
 #include "game/actors/Entity.h"
+#include "game/actors/PlayerRecords.h"
+#include "game/content/Advance.h"
+#include "game/content/LevelBasedLong.h"
+#include "game/features/Guild.h"
+#include "game/features/Party.h"
 
+class AuctionHouseItem;
+class AutoSelectTarget;
+class BuffSkill;
+class Npc;
 class Pet;
-class ScriptableItem;
+class PlayerChat;
+class UIManagement;
+class VOK_Tmpl_DailyRewards;
+class VOK_Tmpl_ReturnRewards;
 
-// What the content model uses of the player actor.
+namespace engine {
+class GameObject;
+}
+namespace engine::render {
+struct Sprite;
+}
+
+// The 32-bit integers of a player's trade offer.
+class SyncListInt32 : public engine::net::SyncList<int32_t> {
+protected:
+    void SerializeItem(engine::net::NetworkWriter& writer, const int32_t& item) const override {
+        writer.WritePackedInt32(item);
+    }
+    int32_t DeserializeItem(engine::net::NetworkReader& reader) const override { return reader.ReadPackedInt32(); }
+};
+
+// The player actor: the entity with the player's 37 synchronised fields
+// (dirty bits 15 to 51), four more lists, its construction defaults and the
+// registry of its remote calls. Its behaviour comes with the Parts that own
+// it; what is still only declared stays pure virtual.
 class Player : public Entity {
 public:
-    // One equipment slot of the player's class: the category prefix an item
-    // must have to go there, and what a new character wears in it.
-    struct EquipmentInfo {
-        std::string requiredCategory;
-        const ScriptableItem* defaultItem = nullptr;
-        int32_t defaultAmount = 1;
-    };
-    // One skill-bar button (client only): a skill or item name, "" for none.
-    struct SkillbarEntry {
-        std::string reference;
-        int32_t hotKey = 0;
-    };
+    static constexpr uint64_t PlayerWarehouseGoldBit = 1ull << 15;
+    static constexpr uint64_t PlayerWarehouseLevelBit = 1ull << 16;
+    static constexpr uint64_t InAreaOpenPvpBit = 1ull << 17;
+    static constexpr uint64_t InAreaRealmPvpBit = 1ull << 18;
+    static constexpr uint64_t InAreaPartyPvpBit = 1ull << 19;
+    static constexpr uint64_t InAreaGuildPvpBit = 1ull << 20;
+    static constexpr uint64_t NumPlayersBit = 1ull << 21;
+    static constexpr uint64_t AccessBit = 1ull << 22;
+    static constexpr uint64_t MutedBit = 1ull << 23;
+    static constexpr uint64_t PVPUserBit = 1ull << 24;
+    static constexpr uint64_t ClassNameBit = 1ull << 25;
+    static constexpr uint64_t PvpPointBit = 1ull << 26;
+    static constexpr uint64_t AbilityTankerBit = 1ull << 27;
+    static constexpr uint64_t AbilityDPSBit = 1ull << 28;
+    static constexpr uint64_t AbilityHealerBit = 1ull << 29;
+    static constexpr uint64_t SkillTankerBit = 1ull << 30;
+    static constexpr uint64_t SkillDPSBit = 1ull << 31;
+    static constexpr uint64_t SkillHealerBit = 1ull << 32;
+    static constexpr uint64_t ReincarnationBit = 1ull << 33;
+    static constexpr uint64_t AdvanceJobBit = 1ull << 34;
+    static constexpr uint64_t StrengthBit = 1ull << 35;
+    static constexpr uint64_t DexterityBit = 1ull << 36;
+    static constexpr uint64_t IntelligenceBit = 1ull << 37;
+    static constexpr uint64_t ExperienceBit = 1ull << 38;
+    static constexpr uint64_t SkillExperienceBit = 1ull << 39;
+    static constexpr uint64_t TrashBit = 1ull << 40;
+    static constexpr uint64_t TradeRequestFromBit = 1ull << 41;
+    static constexpr uint64_t TradeStatusBit = 1ull << 42;
+    static constexpr uint64_t TradeOfferGoldBit = 1ull << 43;
+    static constexpr uint64_t CoinsBit = 1ull << 44;
+    static constexpr uint64_t GuildInviteFromBit = 1ull << 45;
+    static constexpr uint64_t GuildBit = 1ull << 46;
+    static constexpr uint64_t PartyBit = 1ull << 47;
+    static constexpr uint64_t PartyInviteFromBit = 1ull << 48;
+    static constexpr uint64_t ActivePetBit = 1ull << 49;
+    static constexpr uint64_t NextRiskyActionTimeBit = 1ull << 50;
+    static constexpr uint64_t NextTargetBit = 1ull << 51;
+    static constexpr uint64_t PlayerBits = ((1ull << 52) - 1) & ~EntityBits;
 
-    // The player this client controls; none on a dedicated server.
+    // A constant of the experience rewards, not a setting.
+    static constexpr float EXPBonusPercent = 0.0f;
+    static constexpr int32_t AttributesSpendablePerLevel = 3;
+
+    // The player this process's client controls, for code without a scene
+    // (tooltips, windows); set and cleared with the scene's ActorWorld value.
     inline static Player* localPlayer = nullptr;
 
-    std::vector<EquipmentInfo> equipmentInfo;
-    std::array<SkillbarEntry, 10> skillbar;
+    Player();
+    ~Player() override;
 
-    // Through the levelling setter: gains may raise the level.
-    virtual int64_t experience() const = 0;
+    static void DeclareFields(engine::FieldTable& fields);
+    static void RegisterHooks(HookRegistrar<Player>& hooks);
+
+    // ---- Construction defaults (the template may override them)
+    int32_t auctionHouse_SellIndice = -1;
+    std::vector<DurationFee> auctionHouse_DurationFee{{1, 0.1f}, {3, 0.2f}, {5, 0.3f}};
+    float auctionHouse_FinalValueFee = 0.1f;
+    int32_t auctionHouse_ItemsPerPage = 20;
+    std::vector<const AuctionHouseItem*> auctionHouse_BrowseResults;
+    int32_t dailyRewardCounter = -1;
+    double dailyRewardReset = 0.0;
+    const VOK_Tmpl_DailyRewards* DailyRewards = nullptr;
+    const VOK_Tmpl_ReturnRewards* ReturnRewards = nullptr;
+    std::string upgradeLabel = "Warehouse upgraded!";
+    engine::render::Color defaultColor = engine::render::Color::White();
+    // Authored on a 0 to 255 scale with alpha 1, as they stand.
+    engine::render::Color healHp{0.0f, 255.0f, 0.0f, 1.0f};
+    engine::render::Color damageMana{199.0f, 0.0f, 255.0f, 1.0f};
+    engine::render::Color healMana{0.0f, 128.0f, 255.0f, 1.0f};
+    engine::render::Color takeGold = engine::render::Color::FromBytes(225, 168, 0, 255);
+    engine::render::Color giveGold = engine::render::Color::FromBytes(216, 255, 0, 255);
+    float pickupRange = 4.0f;
+    engine::input::Key pickupKey = SDLK_f;
+    int32_t itemMask = 0;
+    int32_t dropRestCount = 0;
+    double saveTime;
+    double macroTime;
+    int64_t CharNo = -1;
+    int64_t UserNo = -1;
+    int32_t KeepAliveCount = 7;
+    bool EffectOnOff = true;
+    std::string guildOverlayPrefix;
+    std::string guildOverlaySuffix;
+    engine::render::Color nameOverlayDefaultColor = engine::render::Color::White();
+    engine::render::Color nameOverlayOffenderColor = engine::render::Color::Magenta();
+    engine::render::Color nameOverlayMurdererColor{1.0f, 0.0f, 0.0f, 1.0f};
+    engine::render::Color nameOverlayPartyColor{0.341f, 0.965f, 0.702f, 1.0f};
+    int32_t lastSkill = -1;
+    LevelBasedLong experienceMax{10, 10};
+    int32_t maxLevel = 1;
+    int32_t inventorySize = 30;
+    std::vector<engine::input::Key> inventorySplitKeys{SDLK_LSHIFT, SDLK_RSHIFT};
+    std::vector<EquipmentInfo> equipmentInfo{{"Weapon", nullptr, {}}, {"Head", nullptr, {}},
+                                             {"Chest", nullptr, {}},  {"Legs", nullptr, {}},
+                                             {"Shoes", nullptr, {}},  {"Accessory", nullptr, {}}};
+    std::array<SkillbarEntry, 10> skillbar{{{"", SDLK_1},
+                                            {"", SDLK_2},
+                                            {"", SDLK_3},
+                                            {"", SDLK_4},
+                                            {"", SDLK_5},
+                                            {"", SDLK_6},
+                                            {"", SDLK_7},
+                                            {"", SDLK_8},
+                                            {"", SDLK_9},
+                                            {"", SDLK_0}}};
+    int32_t activeQuestLimit = 10;
+    float interactionRange = 1.0f;
+    engine::input::Key targetNearestKey = SDLK_TAB;
+    bool localPlayerClickThrough = true;
+    engine::input::Key cancelActionKey = SDLK_ESCAPE;
+    float couponWaitSeconds = 3.0f;
+    float guildInviteWaitSeconds = 3.0f;
+    float partyInviteWaitSeconds = 3.0f;
+    float partyMemberPositionLineMaxTime = 2.0f;
+    float partyMemberPositionLineDeltaTime = 0.0f;
+    float attackToMoveRangeRatio = 0.8f;
+    float deathExperienceLossPercent = 0.05f;
+    int32_t useSkillWhenCloser = -1;
+    int32_t pendingSkill = -1;
+    std::set<std::string> cmdEvents;
+    const engine::render::Sprite* classIcon = nullptr;
+    const engine::render::Sprite* portraitIcon = nullptr;
+    Npc* targetNpcEntity = nullptr;
+    std::vector<ItemMallCategory> itemMallCategories;
+    engine::Vector2 JoyStickMoveDirection{0.0f, 0.0f};
+    engine::Handle<Entity> LootTarget;
+    AutoSelectTarget* autoSelectTarget = nullptr;
+    PlayerChat* chat = nullptr;
+    const BuffSkill* murdererBuff = nullptr;
+    const BuffSkill* offenderBuff = nullptr;
+    bool autoRetaliation = false;
+    VOK_PopupClass travelroutePopup;
+    VOK_PopupClass levelUpNotice;
+    // The game-master window whose online list the player count refreshes.
+    UIManagement* manager = nullptr;
+    std::vector<engine::Handle<engine::GameObject>> partyMemberPositionLines;
+
+    // ---- Synchronised lists, registered after the entity's
+    SyncListVOK_TravelrouteClass VOK_travelroutes;
+    SyncListItemSlot VOK_playerWarehouse;
+    SyncListQuest quests;
+    SyncListInt32 tradeOfferItems;
+
+    // ---- Synchronised fields, bits 15 to 51
+    int64_t _playerWarehouseGold = 0;
+    int32_t _playerWarehouseLevel = 0;
+    bool inAreaOpenPvp = false;
+    bool inAreaRealmPvp = false;
+    bool inAreaPartyPvp = false;
+    bool inAreaGuildPvp = false;
+    int32_t _numPlayers = 0;
+    int32_t _access = 0;
+    int32_t _muted = 0;
+    bool PVPUser = false;
+    std::string className;
+    int32_t PvpPoint = 0;
+    int32_t AbilityTanker = 0;
+    int32_t AbilityDPS = 0;
+    int32_t AbilityHealer = 0;
+    int32_t SkillTanker = 0;
+    int32_t SkillDPS = 0;
+    int32_t SkillHealer = 0;
+    int32_t Reincarnation = 0;
+    int32_t AdvanceJob = 0;
+    int32_t strength = 0;
+    int32_t dexterity = 0;
+    int32_t intelligence = 0;
+    int64_t _experience = 0;
+    // Bit 39, `skillExperience`: stored with an underscore because its
+    // property carries the plain name.
+    int64_t _skillExperience = 0;
+    ItemSlot trash;
+    std::string _tradeRequestFrom;
+    TradeStatus tradeStatus = TradeStatus::Free;
+    int64_t tradeOfferGold = 0;
+    int64_t coins = 0;
+    std::string guildInviteFrom;
+    Guild guild;
+    Party party;
+    std::string partyInviteFrom;
+    engine::net::NetworkReference _activePet;
+    double _nextRiskyActionTime = 0.0;
+    engine::net::NetworkReference _nextTarget;
+
+    // ---- Setters: store and mark only on a change (records field by field,
+    // references by object).
+    void SetPlayerWarehouseGold(int64_t value);
+    void SetPlayerWarehouseLevel(int32_t value);
+    void SetInAreaOpenPvp(bool value);
+    void SetInAreaRealmPvp(bool value);
+    void SetInAreaPartyPvp(bool value);
+    void SetInAreaGuildPvp(bool value);
+    // Through the change hook first on a host.
+    void SetNumPlayers(int32_t value);
+    void SetAccess(int32_t value);
+    void SetMuted(int32_t value);
+    void SetPVPUser(bool value);
+    void SetClassName(const std::string& value);
+    void SetPvpPoint(int32_t value);
+    void SetAbilityTanker(int32_t value);
+    void SetAbilityDPS(int32_t value);
+    void SetAbilityHealer(int32_t value);
+    void SetSkillTanker(int32_t value);
+    void SetSkillDPS(int32_t value);
+    void SetSkillHealer(int32_t value);
+    void SetReincarnation(int32_t value);
+    void SetAdvanceJob(int32_t value);
+    void SetStrength(int32_t value);
+    void SetDexterity(int32_t value);
+    void SetIntelligence(int32_t value);
+    int64_t experience() const { return _experience; }
+    // The levelling setter: gains may raise the level.
     virtual void SetExperience(int64_t value) = 0;
-    virtual int64_t skillExperience() const = 0;
-    virtual void SetSkillExperience(int64_t value) = 0;
-    virtual void SetStrength(int32_t value) = 0;
-    virtual void SetDexterity(int32_t value) = 0;
-    virtual void SetIntelligence(int32_t value) = 0;
+    int64_t skillExperience() const { return _skillExperience; }
+    void SetSkillExperience(int64_t value);
+    void SetTrash(const ItemSlot& value);
+    const std::string& tradeRequestFrom() const { return _tradeRequestFrom; }
+    void SetTradeRequestFrom(const std::string& value);
+    void SetTradeStatus(TradeStatus value);
+    void SetTradeOfferGold(int64_t value);
+    void SetCoins(int64_t value);
+    void SetGuildInviteFrom(const std::string& value);
+    void SetGuild(const Guild& value);
+    void SetParty(const Party& value);
+    void SetPartyInviteFrom(const std::string& value);
+    // Virtual so the content tests' stand-ins can hold a pet without spawning.
+    virtual Pet* activePet() const;
+    virtual void SetActivePet(Pet* value);
+    double nextRiskyActionTime() const { return _nextRiskyActionTime; }
+    void SetNextRiskyActionTime(double value);
+    Entity* nextTarget() const;
+    void SetNextTarget(Entity* value);
 
-    // Network time before which risky actions (summoning, inviting) are refused.
-    virtual double nextRiskyActionTime() const = 0;
-    virtual void SetNextRiskyActionTime(double value) = 0;
+    // The change hook of the player count; refreshes the administration
+    // window's online list, which comes with that window.
+    virtual void OnPropertyChanged(int32_t numPlayers);
 
-    // The pet that is out, or none (a synchronised reference).
-    virtual Pet* activePet() const = 0;
-    virtual void SetActivePet(Pet* value) = 0;
+    // ---- Still only declared
     // Where the pet should stand: one body width behind the player.
     virtual engine::Vector2 petDestination() const = 0;
-
-    // Server to the owner's client: a short state text.
-    virtual void TargetShowTextState(const std::string& message) = 0;
-
-    // ---- Used by the quest definitions ----
-    // The player's quests, synchronised to its client.
-    SyncListQuest quests;
-    // Inventory helpers of every entity: the summed amount of the occupied
-    // slots holding the item, and the removal of that many units in slot
-    // order (false when fewer were there; the removals made stay).
-    virtual int32_t InventoryCount(const Item& item) const = 0;
-    virtual bool InventoryRemove(const Item& item, int32_t amount) = 0;
-
-    // ---- Used by the teleports ----
     // Server: puts the player's navigation agent straight at the position.
     virtual void VOK_Warp(engine::Vector2 position) = 0;
+
+    // ---- Remote calls of this subsystem. Senders are one call of the layer;
+    // a command on the host's own player runs its action at once.
+    void CmdEffectOnOff(bool onOff);
+    // Server to the owner's client: a short state text. Virtual so test
+    // doubles can record it.
+    virtual void TargetShowTextState(const std::string& message);
+
+    // Receivers of the calls whose actions are built here.
+    void OnCmdEffectOnOff(bool onOff);
+    void OnTargetShowTextState(std::string message);
+
+    // Receivers of the other calls of this subsystem: they take their
+    // arguments; their actions come with the Parts that own them.
+    virtual void OnCmdUseSkill(int32_t skillIndex, engine::Vector2 direction);
+    virtual void OnCmdUpgradeSkill(int32_t skillIndex);
+    virtual void OnCmdAdvanceSkill(int32_t skillIndex, AdvanceType advanceType, SkillAdvanceType skillType);
+    virtual void OnCmdAdvanceSkillReset(int32_t skillIndex);
+    virtual void OnCmdIncreaseStrengths(int32_t addValue);
+    virtual void OnCmdIncreaseDexteritys(int32_t addValue);
+    virtual void OnCmdIncreaseIntelligences(int32_t addValue);
+    virtual void OnCmdIncreaseStrength();
+    virtual void OnCmdIncreaseDexterity();
+    virtual void OnCmdIncreaseIntelligence();
+    virtual void OnCmdIncreaseTanker();
+    virtual void OnCmdIncreaseDPS();
+    virtual void OnCmdIncreaseHealer();
+    virtual void OnCmdAdvance(int32_t advance);
+    virtual void OnCmdReinCarn();
+    virtual void OnCmdMacroAttackSend(engine::net::NetworkIdentity* ni);
+    virtual void OnCmdKeepAliveReset();
+    virtual void OnCmdRespawn();
+    virtual void OnCmdCancelAction();
+    virtual void OnCmdSetTarget(engine::net::NetworkIdentity* ni);
+    virtual void OnCmdClearTarget();
+    virtual void OnTargetFollowRequest(engine::Vector2 goalPosition);
+    virtual void OnTargetEffectLevelUp(engine::net::NetworkConnection* connection);
+    virtual void OnTargetMacroAttack();
+
+    // Registers this subsystem's calls once per process; a clash of wire ids throws.
+    static void RegisterCalls();
+    // The names of this subsystem's calls, in registration order.
+    static const std::vector<std::string>& CallNames();
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+    void OnStartLocalPlayer() override;
+
+    bool OnSerialize(engine::net::NetworkWriter& writer, bool initialState) override;
+    void OnDeserialize(engine::net::NetworkReader& reader, bool initialState) override;
+
+private:
+    bool inPropertyChanged = false;
+    bool registeredOnline = false;
+    std::string onlineName;
 };

@@ -126,7 +126,9 @@ TEST_F(QuestTest, KillQuestCountsUpToItsAmount) {
     int32_t index = Accept("WolfHunt");
     auto& wolf = TestPlayer::Create(world.scene, "Wolf");
     auto& bear = TestPlayer::Create(world.scene, "Bear");
-    auto& copy = TestPlayer::Create(world.scene, "Wolf(Clone)");
+    // Creation strips the copy suffix; a victim still carrying it does not count.
+    auto& copy = TestPlayer::Create(world.scene, "Wolf");
+    copy.GetGameObject().SetName("Wolf(Clone)");
     At(index).OnKilled(player, index, bear);
     At(index).OnKilled(player, index, copy);
     EXPECT_EQ(At(index).progress, 0);

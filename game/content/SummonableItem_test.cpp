@@ -87,7 +87,7 @@ TEST_F(SummoningTest, TheCreatureMustBeAliveAndNotAboveThePlayer) {
          }) {
         player._level = c.playerLevel;
         player._state = c.state;
-        player.riskyActionTime = c.riskyTime;
+        player._nextRiskyActionTime = c.riskyTime;
         ItemSlot slot = player.inventory[0];
         slot.item.summonedHealth = c.summonedHealth;
         slot.item.summonedLevel = c.summonedLevel;
@@ -129,10 +129,10 @@ TEST_F(SummoningTest, ThePetComesOutBehindThePlayerWithTheSlotsState) {
     EXPECT_EQ(after.item.summoned, pet->NetId());
     EXPECT_EQ(after.item.summonedHealth, 400);
     EXPECT_EQ(after.amount, 1);
-    EXPECT_DOUBLE_EQ(player.riskyActionTime, 21.0);
+    EXPECT_DOUBLE_EQ(player.nextRiskyActionTime(), 21.0);
     // No second pet while one is out, nor another summon within the second.
     EXPECT_FALSE(whistle().CanUse(player, 1));
-    player.pet = nullptr;
+    player.SetActivePet(nullptr);
     EXPECT_FALSE(whistle().CanUse(player, 1));
     time.now = 21.0;
     EXPECT_TRUE(whistle().CanUse(player, 1));
@@ -166,7 +166,7 @@ TEST_F(SummoningTest, AMonsterScrollSummonsAroundThePlayerOutsideSafeZones) {
     for (engine::GameObject* goblin : goblins) {
         auto* monster = goblin->GetComponent<TestEntity>();
         ASSERT_NE(monster, nullptr);
-        EXPECT_EQ(monster->maxHealth, 80);
+        EXPECT_EQ(monster->healthMax(), 80);
         EXPECT_TRUE(monster->IsServer());
         EXPECT_EQ(monster->ConnectionToClient(), nullptr);
     }

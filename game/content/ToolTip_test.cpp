@@ -3,6 +3,7 @@
 #include "engine/testing/SteppedScene.h"
 #include "game/actors/Player.h"
 #include "game/content/BuffSkill.h"
+#include "game/content/ContentLoader.h"
 #include "game/content/DamageSkill.h"
 #include "game/content/EquipmentItem.h"
 #include "game/content/HealSkill.h"
@@ -11,6 +12,7 @@
 #include "game/content/ScriptableItem.h"
 #include "game/content/Skill.h"
 #include "game/content/UsableItem.h"
+#include "game/testing/content/ContentTest.h"
 #include "game/testing/content/TestPlayer.h"
 #include "game/testing/content/TestSkills.h"
 
@@ -132,7 +134,10 @@ TEST(SkillToolTip, BuffTimeAndSpiritLine) {
     EXPECT_EQ(buff.EffectToolTip(1, 0, 0), "<color=#B2CCFF>정령을 소환합니다.</color>\n");
 }
 
-TEST(SkillCheckSelf, CostsOfTheAdvancePoints) {
+// Reaches the item dictionary for the equipped weapon.
+class SkillCheckSelf : public ContentTest {};
+
+TEST_F(SkillCheckSelf, CostsOfTheAdvancePoints) {
     TestDamageSkill skill;
     engine::testing::SteppedScene world;
     TestPlayer& caster = TestPlayer::Create(world.scene);
@@ -151,9 +156,12 @@ TEST(SkillCheckSelf, CostsOfTheAdvancePoints) {
     skill.manaCosts = {101, 0};
     EXPECT_FALSE(skill.CheckSelf(caster, 1, 0, 0));
     skill.manaCosts = {0, 0};
-    skill.requiredWeaponCategory = "WeaponBow";
+    skill.requiredWeaponCategory = "WeaponSw";
     EXPECT_FALSE(skill.CheckSelf(caster, 1, 0, 0));
-    caster.weaponCategory = "WeaponBowLong";
+    // The category "WeaponSword" begins with the required one.
+    const auto* sword = ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Weapons/Sword");
+    ASSERT_NE(sword, nullptr);
+    caster.equipment.Add(ItemSlot(Item(*sword), std::nullopt, 0, 0, 0.0f, 1, 0, false, false));
     EXPECT_TRUE(skill.CheckSelf(caster, 1, 0, 0));
 }
 

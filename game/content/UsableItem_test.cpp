@@ -32,10 +32,7 @@ protected:
 
     void SetUp() override {
         ContentTest::SetUp();
-        for (const char* category : {"Weapon", "Head", "Chest", "Legs", "Shoes", "Accessory"}) {
-            player.equipmentInfo.push_back({category, nullptr, 1});
-            player.equipment.Add(ItemSlot());
-        }
+        for (size_t i = 0; i < player.equipmentInfo.size(); ++i) player.equipment.Add(ItemSlot());
         for (int i = 0; i < 4; ++i) player.inventory.Add(ItemSlot());
         player._level = 20;
     }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -13,8 +12,10 @@
 #include "game/actors/Entity.h"
 #include "game/content/Buff.h"
 
-// Plain fields behind the entity operations, for content tests; Base is
-// Entity or one of its declared subclasses.
+// A thin actor over Entity (or one of its subclasses) for tests: it supplies
+// what the actors still only declare, records those calls, and keeps every
+// real entity behaviour. Its state machine knows the five shared states,
+// each of which stays where it is.
 template <class Base>
 class TestEntityOf : public Base {
 public:
@@ -23,14 +24,18 @@ public:
         engine::net::NetworkIdentity* spawnTarget;
     };
 
-    int32_t maxHealth = 100;
-    int32_t maxMana = 100;
+    // Skill-level bonus of the caster (the player's own rule is not built yet).
     int32_t skillLevelBonus = 0;
-    std::string weaponCategory;
+    // A target held without the network, for objects that are not spawned.
     Entity* currentTarget = nullptr;
     // The targets current while AddOrRefreshBuff ran, one per call.
     std::vector<Entity*> buffTargets;
     std::vector<SpawnClientBuffCall> spawnClientBuffCalls;
+    int updateServerCalls = 0;
+    int updateClientCalls = 0;
+    int cleanupBuffsCalls = 0;
+    int recoverCalls = 0;
+    int deaths = 0;
 
     // On a new object of the scene, with a network identity.
     template <class T = TestEntityOf>
@@ -40,22 +45,45 @@ public:
         return object.AddComponent<T>();
     }
 
-    void SetHealth(int32_t value) override { this->_health = std::clamp(value, 0, maxHealth); }
-    void SetMana(int32_t value) override { this->_mana = std::clamp(value, 0, maxMana); }
-    void SetLevel(int32_t value) override { this->_level = value; }
-    Entity* target() const override { return currentTarget; }
-    void SetTarget(Entity* value) override { currentTarget = value; }
-    int32_t healthMax() const override { return maxHealth; }
-    int32_t manaMax() const override { return maxMana; }
+    // The authored base maximum, as the test templates write it.
+    template <class T>
+    static void DeclareMaxHealth(engine::FieldTable& fields) {
+        fields.Custom<T>(
+            "maxHealth", [](T& self, const nlohmann::json& j) { self._healthMax.baseValue = j.get<int32_t>(); },
+            [](const T& self) { return nlohmann::json(self._healthMax.baseValue); });
+    }
+
+    Entity* target() const override { return currentTarget ? currentTarget : Base::target(); }
+    void SetTarget(Entity* value) override {
+        currentTarget = value;
+        Base::SetTarget(value);
+    }
     int32_t addSkillLevel() const override { return skillLevelBonus; }
+
+    void Recover() override { ++recoverCalls; }
+    void CleanupBuffs() override { ++cleanupBuffsCalls; }
+    void OnDeath() override { ++deaths; }
+    void DealDamageAt(Entity&, const std::string&, int32_t, int32_t, int32_t, int32_t, float, float) override {}
+    void AddHpMpAt(Entity&, const std::string&, int32_t, int32_t, int32_t) override {}
+    bool CanAttack(Entity*) override { return false; }
+    void OnAggro(Entity*) override {}
+    int32_t GetSkillIndexByName(const std::string& skillName) const override {
+        for (size_t i = 0; i < this->skills.Count(); ++i)
+            if (this->skills[i].name() == skillName) return static_cast<int32_t>(i);
+        return -1;
+    }
     int32_t GetBuffIndexByName(const std::string& buffName) const override {
         for (size_t i = 0; i < this->buffs.Count(); ++i)
             if (this->buffs[i].name() == buffName) return static_cast<int32_t>(i);
         return -1;
     }
-    std::string GetEquippedWeaponCategory() const override { return weaponCategory; }
+    bool CastCheckSelf(const Skill&, bool) override { return false; }
+    bool CastCheckTarget(const Skill&) override { return false; }
+    bool CastCheckDistance(const Skill&, engine::Vector2&) override { return false; }
+    void StartCastSkill(const Skill&) override {}
+    void FinishCastSkill(const Skill&) override {}
     void AddOrRefreshBuff(const Buff& buff) override {
-        buffTargets.push_back(currentTarget);
+        buffTargets.push_back(target());
         int32_t index = GetBuffIndexByName(buff.name());
         if (index == -1)
             this->buffs.Add(buff);
@@ -65,6 +93,20 @@ public:
     void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTarget) override {
         spawnClientBuffCalls.push_back({buffName, spawnTarget});
     }
+
+protected:
+    std::string UpdateServer() override {
+        ++updateServerCalls;
+        return this->DispatchState(*this, {{"IDLE", &TestEntityOf::Stay},
+                                           {"MOVING", &TestEntityOf::Stay},
+                                           {"CASTING", &TestEntityOf::Stay},
+                                           {"STUNNED", &TestEntityOf::Stay},
+                                           {"DEAD", &TestEntityOf::Stay}});
+    }
+    void UpdateClient() override { ++updateClientCalls; }
+
+private:
+    std::string Stay() { return this->state(); }
 };
 
 // An entity that is no player (a monster, an NPC); templates name it "TestMonster".
@@ -74,6 +116,7 @@ public:
         return CreateIn<TestEntity>(scene, std::move(name));
     }
     static void DeclareFields(engine::FieldTable& fields) {
-        fields.Field("maxHealth", &TestEntity::maxHealth);
+        Entity::DeclareFields(fields);
+        DeclareMaxHealth<TestEntity>(fields);
     }
 };

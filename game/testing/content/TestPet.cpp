@@ -1,7 +1,8 @@
 #include "game/testing/content/TestPet.h"
 
 void TestPet::DeclareFields(engine::FieldTable& fields) {
-    fields.Field("maxHealth", &TestPet::maxHealth);
+    Entity::DeclareFields(fields);
+    DeclareMaxHealth<TestPet>(fields);
     fields.Field("level", &TestPet::_level);
 }
 
@@ -12,7 +13,7 @@ void TestPet::SetExperience(int64_t value) {
 
 void TestPet::SetLevel(int32_t value) {
     setterCalls.push_back("level");
-    _level = value;
+    TestEntityOf<Pet>::SetLevel(value);
 }
 
 void TestPet::SetHealth(int32_t value) {

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "game/actors/Pet.h"
 #include "game/testing/content/TestEntity.h"
 
-// A pet with plain fields; templates name it "TestPet" with its authored
-// "maxHealth" and "level".
+// A thin pet; templates name it "TestPet" with its authored "maxHealth" and "level".
 class TestPet : public TestEntityOf<Pet> {
 public:
     Player* currentOwner = nullptr;

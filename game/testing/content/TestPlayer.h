@@ -1,49 +1,48 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/actors/Player.h"
 #include "game/testing/content/TestEntity.h"
 
-// A player with plain fields behind the actor operations, for content tests:
+// A thin player for tests:
 //
 //   engine::testing::SteppedScene s;
 //   TestPlayer& player = TestPlayer::Create(s.scene);
 //   player._level = 5;
 class TestPlayer : public TestEntityOf<Player> {
 public:
+    // A pet held without the network, for objects that are not spawned.
     Pet* pet = nullptr;
     engine::Vector2 petPlace;
-    int64_t _experience = 0;
-    int64_t _skillExperience = 0;
-    int32_t strength = 0;
-    int32_t dexterity = 0;
-    int32_t intelligence = 0;
-    double riskyActionTime = 0;
     // What TargetShowTextState was sent, in order.
     std::vector<std::string> shownTexts;
     // Where VOK_Warp was sent, in order.
     std::vector<engine::Vector2> warps;
+    // The counts the player-count hook saw, in order.
+    std::vector<int32_t> propertyChanges;
+    // Set from inside the hook when not -1.
+    int32_t setFromHook = -1;
 
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
+    static void DeclareFields(engine::FieldTable& fields) { Player::DeclareFields(fields); }
 
-    int64_t experience() const override { return _experience; }
-    void SetExperience(int64_t value) override { _experience = value; }
-    int64_t skillExperience() const override { return _skillExperience; }
-    void SetSkillExperience(int64_t value) override { _skillExperience = value; }
-    void SetStrength(int32_t value) override { strength = value; }
-    void SetDexterity(int32_t value) override { dexterity = value; }
-    void SetIntelligence(int32_t value) override { intelligence = value; }
-    double nextRiskyActionTime() const override { return riskyActionTime; }
-    void SetNextRiskyActionTime(double value) override { riskyActionTime = value; }
-    Pet* activePet() const override { return pet; }
-    void SetActivePet(Pet* value) override { pet = value; }
+    void SetExperience(int64_t value) override { SetSyncVar(_experience, value, ExperienceBit); }
+    Pet* activePet() const override { return pet ? pet : Player::activePet(); }
+    void SetActivePet(Pet* value) override {
+        pet = value;
+        Player::SetActivePet(value);
+    }
     engine::Vector2 petDestination() const override { return petPlace; }
-    void TargetShowTextState(const std::string& message) override { shownTexts.push_back(message); }
-    int32_t InventoryCount(const Item& item) const override;
-    bool InventoryRemove(const Item& item, int32_t amount) override;
+    void TargetShowTextState(const std::string& message) override {
+        shownTexts.push_back(message);
+        Player::TargetShowTextState(message);
+    }
     void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
+    void OnPropertyChanged(int32_t numPlayers) override {
+        propertyChanges.push_back(numPlayers);
+        if (setFromHook != -1) SetNumPlayers(setFromHook);
+    }
 };

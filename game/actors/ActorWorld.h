@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "game/actors/PlayerRecords.h"
+
+namespace engine {
+class Scene;
+}
+class Player;
+
+// The side-wide tables of the actors, one per scene: a test process can hold
+// a server and clients in scenes of their own.
+class ActorWorld {
+public:
+    // The scene's tables, made empty on first use.
+    static ActorWorld& Of(engine::Scene& scene);
+
+    // Every player spawned on this side, by object (character) name.
+    std::map<std::string, Player*> onlinePlayers;
+    // The player this side's client controls, or none.
+    Player* localPlayer = nullptr;
+    std::map<int32_t, std::string> ResetUserBoard;
+    std::map<PVPType, PVPRoomInfo> PVPRooms;
+};

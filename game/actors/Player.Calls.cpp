@@ -1,0 +1,93 @@
+#include "engine/net/RemoteCallRegistry.h"
+#include "engine/render/Color.h"
+#include "game/actors/Player.h"
+#include "game/client/services/UISystemMessage.h"
+
+using engine::net::NetworkConnection;
+using engine::net::NetworkIdentity;
+using engine::net::RemoteCallKind;
+using engine::net::RemoteCallRegistry;
+using engine::Vector2;
+
+const std::vector<std::string>& Player::CallNames() {
+    static const std::vector<std::string> names{
+        "CmdUseSkill",          "CmdUpgradeSkill",         "CmdAdvanceSkill",     "CmdAdvanceSkillReset",
+        "CmdIncreaseStrengths", "CmdIncreaseDexteritys",   "CmdIncreaseIntelligences", "CmdIncreaseStrength",
+        "CmdIncreaseDexterity", "CmdIncreaseIntelligence", "CmdIncreaseTanker",   "CmdIncreaseDPS",
+        "CmdIncreaseHealer",    "CmdAdvance",              "CmdReinCarn",         "CmdMacroAttackSend",
+        "CmdKeepAliveReset",    "CmdEffectOnOff",          "CmdRespawn",          "CmdCancelAction",
+        "CmdSetTarget",         "CmdClearTarget",          "TargetShowTextState", "TargetFollowRequest",
+        "TargetEffectLevelUp",  "TargetMacroAttack"};
+    return names;
+}
+
+void Player::RegisterCalls() {
+    static const bool registered = [] {
+        constexpr RemoteCallKind cmd = RemoteCallKind::Command;
+        constexpr RemoteCallKind target = RemoteCallKind::TargetRpc;
+        RemoteCallRegistry::Register<&Player::OnCmdUseSkill>(cmd, "Player", "CmdUseSkill");
+        RemoteCallRegistry::Register<&Player::OnCmdUpgradeSkill>(cmd, "Player", "CmdUpgradeSkill");
+        RemoteCallRegistry::Register<&Player::OnCmdAdvanceSkill>(cmd, "Player", "CmdAdvanceSkill");
+        RemoteCallRegistry::Register<&Player::OnCmdAdvanceSkillReset>(cmd, "Player", "CmdAdvanceSkillReset");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseStrengths>(cmd, "Player", "CmdIncreaseStrengths");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseDexteritys>(cmd, "Player", "CmdIncreaseDexteritys");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseIntelligences>(cmd, "Player", "CmdIncreaseIntelligences");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseStrength>(cmd, "Player", "CmdIncreaseStrength");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseDexterity>(cmd, "Player", "CmdIncreaseDexterity");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseIntelligence>(cmd, "Player", "CmdIncreaseIntelligence");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseTanker>(cmd, "Player", "CmdIncreaseTanker");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseDPS>(cmd, "Player", "CmdIncreaseDPS");
+        RemoteCallRegistry::Register<&Player::OnCmdIncreaseHealer>(cmd, "Player", "CmdIncreaseHealer");
+        RemoteCallRegistry::Register<&Player::OnCmdAdvance>(cmd, "Player", "CmdAdvance");
+        RemoteCallRegistry::Register<&Player::OnCmdReinCarn>(cmd, "Player", "CmdReinCarn");
+        RemoteCallRegistry::Register<&Player::OnCmdMacroAttackSend>(cmd, "Player", "CmdMacroAttackSend");
+        RemoteCallRegistry::Register<&Player::OnCmdKeepAliveReset>(cmd, "Player", "CmdKeepAliveReset");
+        RemoteCallRegistry::Register<&Player::OnCmdEffectOnOff>(cmd, "Player", "CmdEffectOnOff");
+        RemoteCallRegistry::Register<&Player::OnCmdRespawn>(cmd, "Player", "CmdRespawn");
+        RemoteCallRegistry::Register<&Player::OnCmdCancelAction>(cmd, "Player", "CmdCancelAction");
+        RemoteCallRegistry::Register<&Player::OnCmdSetTarget>(cmd, "Player", "CmdSetTarget");
+        RemoteCallRegistry::Register<&Player::OnCmdClearTarget>(cmd, "Player", "CmdClearTarget");
+        RemoteCallRegistry::Register<&Player::OnTargetShowTextState>(target, "Player", "TargetShowTextState");
+        RemoteCallRegistry::Register<&Player::OnTargetFollowRequest>(target, "Player", "TargetFollowRequest");
+        RemoteCallRegistry::Register<&Player::OnTargetEffectLevelUp>(target, "Player", "TargetEffectLevelUp");
+        RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
+        return true;
+    }();
+    (void)registered;
+}
+
+void Player::CmdEffectOnOff(bool onOff) { Command<&Player::OnCmdEffectOnOff>(onOff); }
+
+void Player::TargetShowTextState(const std::string& message) { Target<&Player::OnTargetShowTextState>(message); }
+
+void Player::OnCmdEffectOnOff(bool onOff) { EffectOnOff = onOff; }
+
+void Player::OnTargetShowTextState(std::string message) {
+    if (UISystemMessage* messages = UISystemMessage::Instance(GetScene()))
+        messages->CreateMessagePopup(message, engine::render::Color::White());
+}
+
+void Player::OnCmdUseSkill(int32_t, Vector2) {}
+void Player::OnCmdUpgradeSkill(int32_t) {}
+void Player::OnCmdAdvanceSkill(int32_t, AdvanceType, SkillAdvanceType) {}
+void Player::OnCmdAdvanceSkillReset(int32_t) {}
+void Player::OnCmdIncreaseStrengths(int32_t) {}
+void Player::OnCmdIncreaseDexteritys(int32_t) {}
+void Player::OnCmdIncreaseIntelligences(int32_t) {}
+void Player::OnCmdIncreaseStrength() {}
+void Player::OnCmdIncreaseDexterity() {}
+void Player::OnCmdIncreaseIntelligence() {}
+void Player::OnCmdIncreaseTanker() {}
+void Player::OnCmdIncreaseDPS() {}
+void Player::OnCmdIncreaseHealer() {}
+void Player::OnCmdAdvance(int32_t) {}
+void Player::OnCmdReinCarn() {}
+void Player::OnCmdMacroAttackSend(NetworkIdentity*) {}
+void Player::OnCmdKeepAliveReset() {}
+void Player::OnCmdRespawn() {}
+void Player::OnCmdCancelAction() {}
+void Player::OnCmdSetTarget(NetworkIdentity*) {}
+void Player::OnCmdClearTarget() {}
+void Player::OnTargetFollowRequest(Vector2) {}
+void Player::OnTargetEffectLevelUp(NetworkConnection*) {}
+void Player::OnTargetMacroAttack() {}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "game/client/services/ServiceSingleton.h"
+
+// The anti-macro challenge panel.
+class UIPlayerMacroAttack : public engine::Component {
+public:
+    static UIPlayerMacroAttack* Instance(engine::Scene& scene) {
+        return services::FindSingleton<UIPlayerMacroAttack>(scene, "UIPlayerMacroAttack is Null");
+    }
+    virtual void StartMacroAttack() = 0;
+};

@@ -1,0 +1,117 @@
+#include "game/testing/actors/NetWorld.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneLoader.h"
+#include "engine/core/StableHash.h"
+#include "engine/core/Template.h"
+#include "engine/nav/SceneNavigation.h"
+#include "engine/net/LocalChannel.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/net/PumpUntil.h"
+
+namespace {
+
+void RegisterComponents() {
+    engine::ComponentRegistry& components = engine::ComponentRegistry::Global();
+    engine::net::NetworkIdentity::Register(components);
+    components.Register<TestPlayer>("TestPlayer");
+    components.Register<TestEntity>("TestMonster");
+}
+
+}  // namespace
+
+NetWorld::NetWorld(Form form)
+    : resources(std::filesystem::path(root) / "Resources"), form(form) {
+    RegisterComponents();
+    engine::SceneLoader loader(resources, std::filesystem::path(root) / "Scenes");
+    engine::nav::SceneNavigation::RegisterSceneSection(loader);
+    loader.Load(serverScene, "NetWorld");
+
+    server.clock = &clock;
+    server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
+        std::vector<engine::GameObject*> starts = serverScene.FindObjectsWithTag("StartPosition");
+        if (starts.empty()) throw std::logic_error("NetWorld: no start position");
+        engine::GameObject& player = Make(serverScene, playerTemplate);
+        player.SetName(nextPlayerName);
+        player.GetTransform().SetPosition(starts[server.Connections().size() % starts.size()]->GetTransform().Position());
+        server.AddPlayerForConnection(connection, player);
+    };
+    server.Start(true, 0, "127.0.0.1");
+    for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
+        client->clock = &clock;
+        client->scene = scene;
+        for (const char* path : {playerTemplate, actorTemplate}) {
+            std::string templatePath = path;
+            client->RegisterTemplate(engine::StableHashUtf8(templatePath), templatePath,
+                                     [this, templatePath](engine::Scene& s) -> engine::GameObject& {
+                                         return Make(s, templatePath);
+                                     });
+        }
+    }
+    if (form == Form::Host) {
+        auto [serverEnd, clientEnd] = engine::net::LocalChannel::CreatePair();
+        server.AddLocalConnection(serverEnd);
+        a.scene = &serverScene;
+        a.ConnectLocal(clientEnd, &server);
+    }
+}
+
+NetWorld::~NetWorld() {
+    a.Disconnect();
+    b.Disconnect();
+    server.Stop();
+}
+
+engine::GameObject& NetWorld::Make(engine::Scene& scene, const std::string& path) {
+    const engine::Template* found = resources.LoadPath<engine::Template>(path);
+    if (!found) throw std::logic_error("NetWorld: no template " + path);
+    engine::GameObject& object = scene.Instantiate(*found);
+    object.SetTemplatePath(path);
+    return object;
+}
+
+engine::Scene& NetWorld::SceneOf(engine::net::NetworkClient& client) { return *client.scene; }
+
+void NetWorld::Frame(double dt) {
+    clock.Advance(dt);
+    server.Poll();
+    a.Poll();
+    b.Poll();
+    serverScene.RunFrame();
+    if (form == Form::Dedicated) sceneA.RunFrame();
+    sceneB.RunFrame();
+    server.Broadcast();
+    server.Flush();
+    a.Flush();
+    b.Flush();
+}
+
+bool NetWorld::Until(const std::function<bool()>& condition) {
+    return engine::net::PumpUntil([this] { Frame(); }, condition, 20000);
+}
+
+TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string& name) {
+    if (!client.Active()) client.Connect("127.0.0.1", server.Port());
+    if (!Until([&] { return client.IsConnected(); })) throw std::runtime_error("NetWorld: no connection");
+    nextPlayerName = name;
+    client.Ready();
+    client.AddPlayer();
+    if (!Until([&] { return client.LocalPlayer() != nullptr; }))
+        throw std::runtime_error("NetWorld: no local player for " + name);
+    uint32_t netId = client.LocalPlayer()->NetId();
+    engine::net::NetworkIdentity* identity = server.FindSpawned(netId);
+    if (!identity) throw std::runtime_error("NetWorld: the server lost " + name);
+    return *identity->GetGameObject().GetComponent<TestPlayer>();
+}
+
+TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {
+    engine::GameObject& object = Make(serverScene, actorTemplate);
+    object.SetName(name);
+    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
+    server.Spawn(object);
+    return *object.GetComponent<TestEntity>();
+}

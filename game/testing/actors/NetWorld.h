@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
+#include "engine/net/NetworkClient.h"
+#include "engine/net/NetworkServer.h"
+#include "game/testing/content/TestEntity.h"
+#include "game/testing/content/TestPlayer.h"
+
+// A server scene and two client scenes joined over loopback TCP, or a host
+// (server and its own client over the in-process channel in one scene) with
+// one remote client; every side is stepped by hand:
+//
+//   NetWorld w;
+//   TestPlayer& hero = w.Join(w.a, "Hero");      // ready, add-player, spawned at a start position
+//   ASSERT_TRUE(w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()); }));
+//
+// The server scene is loaded from Scenes/NetWorld.json (a navigation section
+// and the objects tagged "StartPosition"); players come from the template
+// Prefabs/TestPlayer, plain actors from Prefabs/TestActor.
+class NetWorld {
+public:
+    static constexpr const char* root = "game/testing/actors";
+    static constexpr const char* playerTemplate = "Prefabs/TestPlayer";
+    static constexpr const char* actorTemplate = "Prefabs/TestActor";
+
+    enum class Form { Dedicated, Host };
+
+    explicit NetWorld(Form form = Form::Dedicated);
+    ~NetWorld();
+    NetWorld(const NetWorld&) = delete;
+    NetWorld& operator=(const NetWorld&) = delete;
+
+    engine::ManualClock clock;
+    engine::Resources resources;
+    engine::Scene serverScene{clock, "server"};
+    engine::Scene sceneA{clock, "a"};
+    engine::Scene sceneB{clock, "b"};
+    engine::net::NetworkServer server;
+    // On a host, a is the host's own client and shares the server scene.
+    engine::net::NetworkClient a, b;
+
+    // One frame on every side: receive, the scenes' frames, send.
+    void Frame(double dt = 0.1);
+    // Frames until the condition holds (bounded); false when it never did.
+    bool Until(const std::function<bool()>& condition);
+
+    // Connects (when needed), readies the client and asks for a player named
+    // name; returns the server's player once the client has its local player.
+    TestPlayer& Join(engine::net::NetworkClient& client, const std::string& name);
+    // A plain actor spawned on the server at a position.
+    TestEntity& SpawnActor(const std::string& name, engine::Vector2 at);
+
+    // The client's copy of a spawned object, or none.
+    template <class T>
+    T* Copy(engine::net::NetworkClient& client, uint32_t netId) const {
+        engine::net::NetworkIdentity* identity = client.FindSpawned(netId);
+        return identity ? identity->GetGameObject().GetComponent<T>() : nullptr;
+    }
+    engine::Scene& SceneOf(engine::net::NetworkClient& client);
+
+private:
+    engine::GameObject& Make(engine::Scene& scene, const std::string& path);
+
+    Form form;
+    std::string nextPlayerName;
+};
