@@ -51,15 +51,19 @@ std::optional<DailyRewardsRow> Database::DailyRewardsLoad(int64_t CharNo, int64_
     return DailyRewardsRow{rows[0][0].AsInt32("counter"), static_cast<double>(rows[0][1].AsInt32("resetTime"))};
 }
 
-void Database::DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset) {
+std::vector<QueryData> Database::DailyRewardsStatements(int64_t CharNo, int32_t counter, double dailyRewardReset,
+                                                        int64_t utcNow) {
     const int32_t resetTime = static_cast<int32_t>(std::llround(dailyRewardReset));
-    Write(UnitOf(UserNo,
-                 {{"INSERT INTO `character_dailyrewards` (`CharNo`, `counter`, `resetTime`) VALUES (@CharNo, @counter, "
-                   "@resetTime) ON DUPLICATE KEY UPDATE `counter` = VALUES(`counter`), `resetTime` = VALUES(`resetTime`)",
-                   {{"CharNo", CharNo}, {"counter", counter}, {"resetTime", resetTime}}},
-                  {"INSERT INTO `character_lastonline` (`CharNo`, `lastOnline`) VALUES (@CharNo, @lastOnline) "
-                   "ON DUPLICATE KEY UPDATE `lastOnline` = VALUES(`lastOnline`)",
-                   {{"CharNo", CharNo}, {"lastOnline", engine::UtcTime::FormatIso(Current().UtcNow())}}}}));
+    return {{"INSERT INTO `character_dailyrewards` (`CharNo`, `counter`, `resetTime`) VALUES (@CharNo, @counter, "
+             "@resetTime) ON DUPLICATE KEY UPDATE `counter` = VALUES(`counter`), `resetTime` = VALUES(`resetTime`)",
+             {{"CharNo", CharNo}, {"counter", counter}, {"resetTime", resetTime}}},
+            {"INSERT INTO `character_lastonline` (`CharNo`, `lastOnline`) VALUES (@CharNo, @lastOnline) "
+             "ON DUPLICATE KEY UPDATE `lastOnline` = VALUES(`lastOnline`)",
+             {{"CharNo", CharNo}, {"lastOnline", engine::UtcTime::FormatIso(utcNow)}}}};
+}
+
+void Database::DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset) {
+    Write(UnitOf(UserNo, DailyRewardsStatements(CharNo, counter, dailyRewardReset, Current().UtcNow())));
 }
 
 double Database::VOK_DailyRewards_HoursPassed(int64_t CharNo) {
@@ -109,6 +113,11 @@ bool Database::WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, i
 }
 
 void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state) {
+    Write(UnitOf(UserNo, WarehouseStatements(UserNo, warehouse, state)));
+}
+
+std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo, SyncListItemSlot& warehouse,
+                                                     const WarehouseState& state) {
     std::vector<QueryData> statements;
     statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
                           "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
@@ -138,7 +147,7 @@ void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const 
               {"skillName", known ? slot.skillName.value_or("") : std::string()},
               {"skillValue", known ? slot.skillValue : 0}}});
     }
-    Write(UnitOf(UserNo, std::move(statements)));
+    return statements;
 }
 
 std::optional<PvpZoneRow> Database::PvpZoneLoad(const std::string& characterName, int64_t UserNo) {

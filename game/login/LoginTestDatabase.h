@@ -10,7 +10,25 @@
 
 #include "engine/core/Clock.h"
 #include "engine/testing/TestDatabase.h"
+#include "game/content/ContentLoader.h"
 #include "game/login/Database.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/testing/content/ContentTest.h"
+#include "game/testing/content/TestPlayer.h"
+
+// The login tests' own content root: a few items, a passive and a buff skill,
+// a quest and the player template. Every login test that reaches the content
+// dictionaries uses it, as they are built once per process.
+class LoginContent : public ContentTest {
+public:
+    static constexpr const char* loginRoot = "game/login/testcontent/Resources";
+    void TestBody() override {}
+    void Prepare() {
+        SetUp();
+        engine::ComponentRegistry::Global().Register<TestPlayer>("TestPlayer");
+        ContentLoader::SetRoot(loginRoot);
+    }
+};
 
 // Bounded pumping for conditions that other threads make true; never a sleep.
 template <class Condition>

@@ -1,0 +1,93 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/actors/Player.h"
+#include "game/content/NetworkClock.h"
+#include "game/login/CharacterRecord.h"
+#include "game/login/Database.h"
+
+namespace {
+
+// The unit carries the snapshot; the writer builds its statements.
+QueryUnit SaveUnit(Player& player) {
+    DatabaseInstance& db = Database::Current();
+    auto record = std::make_shared<const CharacterRecord>(CharacterRecord::Of(player, NetworkClock::Time()));
+    // The warehouse's flags are cleared now, on the main thread; its few rows go along as built.
+    auto warehouse = std::make_shared<const std::vector<QueryData>>(Database::WarehouseStatements(
+        player.UserNo, player.VOK_playerWarehouse, {player._playerWarehouseGold, player._playerWarehouseLevel}));
+    QueryUnit unit;
+    unit.userNo = player.UserNo;
+    unit.build = [record, warehouse, now = db.UtcNow()] {
+        std::vector<QueryData> statements = record->SaveStatements(now);
+        statements.insert(statements.end(), warehouse->begin(), warehouse->end());
+        return statements;
+    };
+    return unit;
+}
+
+}  // namespace
+
+int64_t Database::CharacterInsert(Player& player) {
+    WaitForAccount(player.UserNo);
+    const QueryData insert = CharacterRecord::Of(player, NetworkClock::Time()).InsertStatement();
+    int64_t id = 0;
+    Transaction([&](DbConnection& c) { id = static_cast<int64_t>(c.Run(insert.SQL, insert.parameters).insertId()); });
+    player.CharNo = id;
+    return id;
+}
+
+void Database::CharacterSave(Player& player, bool online, bool UserOnline) { CharacterSave(player, online, true, UserOnline); }
+
+void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransaction*/, bool isUserOnline) {
+    QueryUnit unit = SaveUnit(player);
+    if (isUserOnline) {
+        WaitForAccount(player.UserNo);
+        RunNow(std::move(unit));
+    } else {
+        Write(std::move(unit));
+    }
+    UserOnlineSave(player.UserNo, isUserOnline);
+}
+
+void Database::CharacterSaveMany(const std::vector<Player*>& players, bool /*online*/) {
+    for (Player* player : players)
+        if (player) Write(SaveUnit(*player));
+}
+
+Player* Database::CharacterLoad(const std::string& characterName, const std::vector<const engine::Template*>& classes,
+                                engine::Scene& scene) {
+    auto record = CharacterRecord::Read(characterName);
+    if (!record) return nullptr;
+    Player* player = CharacterLoad(*record, classes, scene);
+    if (!player) return nullptr;
+    const WarehouseState warehouse = WarehouseStateLoad(player->UserNo);
+    player->SetPlayerWarehouseGold(warehouse.gold);
+    player->SetPlayerWarehouseLevel(warehouse.level);
+    WarehouseItemsLoad(player->UserNo, player->VOK_playerWarehouse, kWarehouseSlots);
+    return player;
+}
+
+Player* Database::CharacterLoad(const CharacterRecord& record, const std::vector<const engine::Template*>& classes,
+                                engine::Scene& scene) {
+    const engine::Template* found = nullptr;
+    for (const engine::Template* t : classes)
+        if (t && t->Name() == record.className) found = t;
+    if (!found) {
+        engine::Log::Warning("Character " + record.name + " has the class " + record.className +
+                             ", which is not among the player classes");
+        return nullptr;
+    }
+    engine::GameObject& object = scene.Instantiate(*found);
+    Player* player = object.GetComponent<Player>();
+    if (!player) {
+        scene.Destroy(object);
+        engine::Log::Warning("The class template " + record.className + " holds no player");
+        return nullptr;
+    }
+    try {
+        record.ApplyTo(*player, NetworkClock::Time());
+    } catch (...) {
+        scene.Destroy(object);
+        throw;
+    }
+    return player;
+}
