@@ -22,12 +22,19 @@ bool Known(const Dictionary* dictionary, int32_t hash) {
 
 double Left(double end, double now) { return std::max(0.0, end - now); }
 
+// What is stored of a slot: not the save flag, nor the network id of a creature out now.
+CharacterRecord::StoredSlot StoredOf(int32_t index, const ItemSlot& slot) {
+    ItemSlot stored = slot;
+    stored.changed = false;
+    stored.item.summoned = 0;
+    return {index, slot.item.name(), stored};
+}
+
 std::vector<CharacterRecord::StoredSlot> Slots(const SyncListItemSlot& list) {
     std::vector<CharacterRecord::StoredSlot> out;
     for (size_t i = 0; i < list.Count(); ++i) {
         const ItemSlot& slot = list[i];
-        if (slot.amount <= 0 || !slot.item.data()) continue;
-        out.push_back({static_cast<int32_t>(i), slot.item.name(), slot});
+        if (slot.amount > 0 && slot.item.data()) out.push_back(StoredOf(static_cast<int32_t>(i), slot));
     }
     return out;
 }
@@ -149,7 +156,7 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
         }
     }
     r.access = p._access;
-    if (p.trash.amount > 0 && p.trash.item.data()) r.trash = StoredSlot{-1, p.trash.item.name(), p.trash};
+    if (p.trash.amount > 0 && p.trash.item.data()) r.trash = StoredOf(-1, p.trash);
     r.inventory = Slots(p.inventory);
     r.equipment = Slots(p.equipment);
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
@@ -174,6 +181,8 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
     }
     for (const auto& route : p.VOK_travelroutes) r.travelroutes.push_back(route.name);
     r.dailyRewards = std::pair{p.dailyRewardCounter, p.dailyRewardReset};
+    r.warehouse = {p._playerWarehouseGold, p._playerWarehouseLevel};
+    r.warehouseRows = Slots(p.VOK_playerWarehouse);
     return r;
 }
 
@@ -337,6 +346,8 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
                                       static_cast<GuildRank>(std::clamp(m[2].AsInt32("rank"), 0, 2))});
     }
     r.access = static_cast<int32_t>(Database::Access(r.UserNo));
+    r.warehouse = Database::WarehouseStateLoad(r.UserNo);
+    r.warehouseRows = Database::WarehouseRowsLoad(r.UserNo);
     return r;
 }
 
@@ -429,6 +440,10 @@ void CharacterRecord::ApplyTo(Player& p, double now) const {
         g.members = guildMembers;
         p.SetGuild(g);
     }
+    // The warehouse first takes its level, then the slots (a filled list is kept as it is).
+    p.SetPlayerWarehouseGold(warehouse.gold);
+    p.SetPlayerWarehouseLevel(warehouse.level);
+    Database::WarehousePlace(UserNo, p.VOK_playerWarehouse, Database::kWarehouseSlots, warehouseRows);
     p.SetHealth(health);
     p.SetMana(mana);
 }

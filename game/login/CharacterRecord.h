@@ -12,7 +12,13 @@
 #include "game/login/QueryData.h"
 
 class Player;
-class DbConnection;
+
+// The personal warehouse's own row: its gold and level.
+struct WarehouseState {
+    int64_t gold = 0;
+    int32_t level = 0;
+    bool operator==(const WarehouseState&) const = default;
+};
 
 // Everything of a player that survives a logout, as plain values: the
 // snapshot a queued save carries to the writer, and what a load reads before
@@ -82,6 +88,9 @@ struct CharacterRecord {
     std::vector<StoredQuest> quests;
     std::vector<std::string> travelroutes;
     std::optional<std::pair<int32_t, double>> dailyRewards;  // counter, series start in hours
+    // The account's warehouse, read with the character (saved from its changed slots only).
+    WarehouseState warehouse;
+    std::vector<StoredSlot> warehouseRows;
 
     bool operator==(const CharacterRecord&) const = default;
 

@@ -86,28 +86,53 @@ WarehouseState Database::WarehouseStateLoad(int64_t UserNo) {
 
 bool Database::WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size) {
     if (warehouse.Count() > 0) return false;
+    return WarehousePlace(UserNo, warehouse, size, WarehouseRowsLoad(UserNo));
+}
+
+std::vector<CharacterRecord::StoredSlot> Database::WarehouseRowsLoad(int64_t UserNo) {
     WaitForAccount(UserNo);
-    auto rows = ExecuteDataSetMySql(
+    std::vector<CharacterRecord::StoredSlot> rows;
+    DbReader reader = GetReader(
         "SELECT `slot`, `name`, `amount`, `enchantStat`, `enchantEnd`, `optionBonus`, `optionValue`, `skillName`, "
         "`skillValue` FROM `vok_warehouse_items` WHERE `UserNo` = @UserNo ORDER BY `slot`",
         {{"UserNo", UserNo}});
+    while (auto row = reader.Read()) {
+        CharacterRecord::StoredSlot s;
+        s.slot = row->Int32("slot");
+        s.name = row->String("name");
+        if (s.name.empty()) continue;  // an emptied slot
+        s.value.item.hash = Extensions::GetStableHashCode(s.name);
+        const std::string& skillName = row->String("skillName");
+        s.value.amount = row->Int32("amount");
+        s.value.enchantStat = row->Int32("enchantStat");
+        s.value.enchantEnd = row->Bool("enchantEnd");
+        s.value.optionBonus = row->Int32("optionBonus");
+        s.value.optionValue = row->Float("optionValue");
+        s.value.skillName = skillName.empty() ? std::nullopt : std::optional(skillName);
+        s.value.skillValue = row->Int32("skillValue");
+        rows.push_back(std::move(s));
+    }
+    return rows;
+}
+
+bool Database::WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size,
+                              const std::vector<CharacterRecord::StoredSlot>& rows) {
+    if (warehouse.Count() > 0) return false;
     for (int32_t i = 0; i < size; ++i) warehouse.Add(ItemSlot{});
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
-    for (const DbRow& row : rows.front().rows) {
-        const int32_t slot = row.Int32("slot");
-        if (slot < 0 || slot >= size) {
+    for (const auto& row : rows) {
+        if (row.slot < 0 || row.slot >= size) {
             engine::Log::Warning(fmt::format("Warehouse of account {} holds a row in slot {} beyond its {} slots; it stays stored",
-                                             UserNo, slot, size));
+                                             UserNo, row.slot, size));
             continue;
         }
         if (!items) continue;
-        auto found = items->find(Extensions::GetStableHashCode(row.String("name")));
+        auto found = items->find(Extensions::GetStableHashCode(row.name));
         if (found == items->end()) continue;
-        const std::string& skillName = row.String("skillName");
-        warehouse.Set(static_cast<size_t>(slot),
-                      ItemSlot(Item(*found->second), skillName.empty() ? std::nullopt : std::optional(skillName),
-                               row.Int32("skillValue"), row.Int32("optionBonus"), row.Float("optionValue"),
-                               row.Int32("amount"), row.Int32("enchantStat"), row.Bool("enchantEnd"), true));
+        ItemSlot slot = row.value;
+        slot.item = Item(*found->second);
+        slot.changed = true;
+        warehouse.Set(static_cast<size_t>(row.slot), slot);
     }
     return true;
 }

@@ -57,13 +57,7 @@ Player* Database::CharacterLoad(const std::string& characterName, const std::vec
                                 engine::Scene& scene) {
     auto record = CharacterRecord::Read(characterName);
     if (!record) return nullptr;
-    Player* player = CharacterLoad(*record, classes, scene);
-    if (!player) return nullptr;
-    const WarehouseState warehouse = WarehouseStateLoad(player->UserNo);
-    player->SetPlayerWarehouseGold(warehouse.gold);
-    player->SetPlayerWarehouseLevel(warehouse.level);
-    WarehouseItemsLoad(player->UserNo, player->VOK_playerWarehouse, kWarehouseSlots);
-    return player;
+    return CharacterLoad(*record, classes, scene);
 }
 
 Player* Database::CharacterLoad(const CharacterRecord& record, const std::vector<const engine::Template*>& classes,

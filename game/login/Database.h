@@ -11,6 +11,7 @@
 #include "engine/core/Template.h"
 #include "game/content/HookRegistry.h"
 #include "game/content/SyncLists.h"
+#include "game/login/CharacterRecord.h"
 #include "game/login/DatabaseInstance.h"
 #include "game/login/DbConnection.h"
 #include "game/login/DbReader.h"
@@ -18,13 +19,6 @@
 #include "game/login/DbValue.h"
 
 enum class ReasonType { C };
-
-// The personal warehouse's own row: its gold and level.
-struct WarehouseState {
-    int64_t gold = 0;
-    int32_t level = 0;
-    bool operator==(const WarehouseState&) const = default;
-};
 
 // A character's stored daily-reward series.
 struct DailyRewardsRow {
@@ -43,7 +37,6 @@ struct PvpZoneRow {
 // through the write queue once the server runs; reads of an account's data
 // wait for that account's queued writes first.
 class Player;
-struct CharacterRecord;
 
 class Database {
 public:
@@ -152,6 +145,10 @@ public:
     // `size` empty slots and puts each stored item of a known definition in its
     // slot, changed flag set; rows past the size stay stored, with a warning.
     static bool WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size);
+    // The two halves of it: the rows (any thread), and their placing (main thread).
+    static std::vector<CharacterRecord::StoredSlot> WarehouseRowsLoad(int64_t UserNo);
+    static bool WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size,
+                               const std::vector<CharacterRecord::StoredSlot>& rows);
     // Writes the warehouse's row and every changed slot, clearing their flags first, as one unit.
     static void WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state);
     static std::vector<QueryData> WarehouseStatements(int64_t UserNo, SyncListItemSlot& warehouse,
