@@ -7,15 +7,29 @@
 #include <memory>
 #include <thread>
 
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/testing/SteppedScene.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/Extensions.h"
+#include "game/content/NetworkClock.h"
+#include "game/content/ScriptableItem.h"
+#include "game/content/ScriptableSkill.h"
+#include "game/login/CharacterRecord.h"
 #include "game/login/Database.h"
 #include "game/login/DbError.h"
+#include "game/testing/content/TestPlayer.h"
+#include "game/testing/content/TestSkills.h"
 
 namespace {
 
 DatabaseSettings BenchSettings(bool reuse) {
     DatabaseSettings s = DatabaseSettings::FromEnvironment();
     s.reuseConnections = reuse;
+    s.accountWaitSeconds = 600;
     s.database += "_test_bench";
     return s;
 }
@@ -24,8 +38,10 @@ DatabaseSettings BenchSettings(bool reuse) {
 bool PrepareDatabase() {
     static const bool ready = [] {
         try {
+            // The bench's own database, made fresh: tables of an older run may differ.
             auto c = DbConnection::Open(DatabaseSettings::FromEnvironment());
-            c->ExecuteNonQuery("CREATE DATABASE IF NOT EXISTS `" + BenchSettings(true).database +
+            c->ExecuteNonQuery("DROP DATABASE IF EXISTS `" + BenchSettings(true).database + "`");
+            c->ExecuteNonQuery("CREATE DATABASE `" + BenchSettings(true).database +
                                "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci");
             return true;
         } catch (const DbError& e) {
@@ -147,6 +163,125 @@ void BM_SaveShapedUnits(benchmark::State& state) {
     Database::Use(nullptr);
 }
 BENCHMARK(BM_SaveShapedUnits)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The login tests' content root (run from the source tree): items, skills, a quest, the player template.
+constexpr const char* kContentRoot = "game/login/testcontent/Resources";
+
+void PrepareContent() {
+    static const bool done = [] {
+        RegisterTestSkillTypes();
+        engine::ComponentRegistry& components = engine::ComponentRegistry::Global();
+        engine::net::NetworkIdentity::Register(components);
+        components.Register<TestPlayer>("TestPlayer");
+        ContentLoader::SetRoot(kContentRoot);
+        return true;
+    }();
+    (void)done;
+}
+
+ItemSlot Slot(const char* item, int32_t amount) {
+    const ScriptableItem& data = *ScriptableItem::dict()->at(Extensions::GetStableHashCode(item));
+    return ItemSlot(Item(data), std::nullopt, 0, 0, 0.0f, amount, 0, false, false);
+}
+
+// A player with a full inventory and every equipment slot worn.
+TestPlayer& FullyEquipped(engine::Scene& scene, const std::string& name, int64_t userNo) {
+    TestPlayer& p = TestPlayer::Create(scene, name);
+    p.UserNo = userNo;
+    p.SetClassName("TestPlayer");
+    p.SetLevel(30);
+    for (int i = 0; i < p.inventorySize; ++i) p.inventory.Add(Slot("Ore", 1 + i % 10));
+    for (size_t i = 0; i < p.equipmentInfo.size(); ++i) p.equipment.Add(Slot(i % 2 ? "Cap" : "Bow", 1));
+    p.SetTrash(Slot("Gem", 2));
+    const ScriptableSkill& toughness = *ScriptableSkill::dict()->at(Extensions::GetStableHashCode("Toughness"));
+    p.skillTemplates = {&toughness};
+    p.skills.Add(Skill(toughness));
+    Buff buff;
+    buff.hash = Extensions::GetStableHashCode("Weakness");
+    buff.level = 1;
+    buff.buffTimeEnd = 60;
+    p.buffs.Add(buff);
+    p.quests.Add(Quest(Extensions::GetStableHashCode("Hunt"), 1, false, false, false));
+    p.VOK_travelroutes.Add(VOK_TravelrouteClass("Harbour"));
+    return p;
+}
+
+// CharacterSaveMany of 1,000 fully equipped players: the timed part is the
+// main thread's; the writer's time to finish is a counter.
+void BM_CharacterSaveMany(benchmark::State& state) {
+    if (!PrepareDatabase()) return state.SkipWithError("database server unavailable");
+    PrepareContent();
+    auto instance = Use(true);
+    for (const char* table : {"characters", "character_inventory", "character_equipment"})
+        Database::_ExecuteNonQueryMySql(std::string("DELETE FROM `") + table + "`");
+    engine::testing::SteppedScene world;
+    std::vector<Player*> players;
+    for (int i = 0; i < 1000; ++i) {
+        TestPlayer& p = FullyEquipped(world.scene, "saver" + std::to_string(i), 10000 + i);
+        Database::CharacterInsert(p);
+        players.push_back(&p);
+    }
+    Database::StartWriter();
+    double writerSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Database::CharacterSaveMany(players, true);
+        const auto queued = std::chrono::steady_clock::now();
+        Database::WaitForAccount(players.back()->UserNo);  // units run in order: the last one done means all are
+        const auto done = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(queued - start).count());
+        writerSeconds += std::chrono::duration<double>(done - start).count();
+    }
+    const double perRun = writerSeconds / static_cast<double>(state.iterations());
+    // Rows written per character: its row, 31 inventory and 6 equipment rows, a skill, a buff, a quest, a route.
+    const double rows = 1 + 31 + 6 + 1 + 1 + 1 + 1;
+    state.counters["writer_s"] = perRun;
+    state.counters["units_per_s"] = 1000 / perRun;
+    state.counters["rows_per_s"] = 1000 * rows / perRun;
+    if (instance->queryQueue()->failures() != 0) state.SkipWithError("a save failed");
+    Database::Use(nullptr);
+}
+BENCHMARK(BM_CharacterSaveMany)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of one save: the snapshot a queued unit carries.
+void BM_CharacterSnapshot(benchmark::State& state) {
+    PrepareContent();
+    engine::testing::SteppedScene world;
+    TestPlayer& p = FullyEquipped(world.scene, "snapshot", 1);
+    for (auto _ : state) benchmark::DoNotOptimize(CharacterRecord::Of(p, 0));
+}
+BENCHMARK(BM_CharacterSnapshot)->Unit(benchmark::kMicrosecond);
+
+// The load of a full character: the read (on a reader in the server) and the
+// main thread's share, making the player from its class and applying the record.
+void BM_CharacterLoad(benchmark::State& state) {
+    if (!PrepareDatabase()) return state.SkipWithError("database server unavailable");
+    PrepareContent();
+    auto instance = Use(true);
+    engine::Resources resources{kContentRoot};
+    const engine::Template* playerClass = resources.LoadPath<engine::Template>("Prefabs/TestPlayer");
+    engine::testing::SteppedScene world;
+    Database::_ExecuteNonQueryMySql("DELETE FROM `characters` WHERE `name` = 'loader'");
+    TestPlayer& p = FullyEquipped(world.scene, "loader", 20000);
+    Database::CharacterInsert(p);
+    Database::CharacterSave(p, true, true, true);
+    const bool mainShare = state.range(0) != 0;
+    const auto record = CharacterRecord::Read("loader");
+    for (auto _ : state) {
+        if (mainShare) {
+            Player* loaded = Database::CharacterLoad(*record, {playerClass}, world.scene);
+            state.PauseTiming();
+            world.scene.Destroy(loaded->GetGameObject());
+            world.Step();
+            state.ResumeTiming();
+        } else {
+            benchmark::DoNotOptimize(CharacterRecord::Read("loader"));
+        }
+    }
+    state.SetLabel(mainShare ? "main thread: make and apply" : "read (reader thread)");
+    Database::Use(nullptr);
+}
+BENCHMARK(BM_CharacterLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

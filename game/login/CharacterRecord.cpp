@@ -23,18 +23,20 @@ bool Known(const Dictionary* dictionary, int32_t hash) {
 double Left(double end, double now) { return std::max(0.0, end - now); }
 
 // What is stored of a slot: not the save flag, nor the network id of a creature out now.
-CharacterRecord::StoredSlot StoredOf(int32_t index, const ItemSlot& slot) {
-    ItemSlot stored = slot;
-    stored.changed = false;
-    stored.item.summoned = 0;
-    return {index, slot.item.name(), stored};
+CharacterRecord::StoredSlot StoredOf(int32_t index, const ItemSlot& slot, const ScriptableItem& data) {
+    CharacterRecord::StoredSlot stored{index, data.name, slot};
+    stored.value.changed = false;
+    stored.value.item.summoned = 0;
+    return stored;
 }
 
 std::vector<CharacterRecord::StoredSlot> Slots(const SyncListItemSlot& list) {
     std::vector<CharacterRecord::StoredSlot> out;
+    out.reserve(list.Count());
     for (size_t i = 0; i < list.Count(); ++i) {
         const ItemSlot& slot = list[i];
-        if (slot.amount > 0 && slot.item.data()) out.push_back(StoredOf(static_cast<int32_t>(i), slot));
+        if (slot.amount <= 0) continue;
+        if (const ScriptableItem* data = slot.item.data()) out.push_back(StoredOf(static_cast<int32_t>(i), slot, *data));
     }
     return out;
 }
@@ -156,7 +158,7 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
         }
     }
     r.access = p._access;
-    if (p.trash.amount > 0 && p.trash.item.data()) r.trash = StoredOf(-1, p.trash);
+    if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr) r.trash = StoredOf(-1, p.trash, *data);
     r.inventory = Slots(p.inventory);
     r.equipment = Slots(p.equipment);
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();

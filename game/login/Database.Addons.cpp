@@ -138,21 +138,30 @@ bool Database::WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32
 }
 
 void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state) {
-    Write(UnitOf(UserNo, WarehouseStatements(UserNo, warehouse, state)));
+    Write(UnitOf(UserNo, WarehouseStatements(UserNo, WarehouseTakeChanged(warehouse), state)));
 }
 
-std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo, SyncListItemSlot& warehouse,
+std::vector<std::pair<int32_t, ItemSlot>> Database::WarehouseTakeChanged(SyncListItemSlot& warehouse) {
+    std::vector<std::pair<int32_t, ItemSlot>> changed;
+    for (size_t i = 0; i < warehouse.Count(); ++i) {
+        if (!warehouse[i].changed) continue;
+        // Cleared before the write is queued: a failed write is not tried again by the next save.
+        ItemSlot slot = warehouse[i];
+        slot.changed = false;
+        warehouse.Set(i, slot);
+        changed.emplace_back(static_cast<int32_t>(i), slot);
+    }
+    return changed;
+}
+
+std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
+                                                     const std::vector<std::pair<int32_t, ItemSlot>>& changed,
                                                      const WarehouseState& state) {
     std::vector<QueryData> statements;
     statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
                           "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
                           {{"UserNo", UserNo}, {"gold", state.gold}, {"level", state.level}}});
-    for (size_t i = 0; i < warehouse.Count(); ++i) {
-        ItemSlot slot = warehouse[i];
-        if (!slot.changed) continue;
-        // Cleared before the write is queued: a failed write is not tried again by the next save.
-        slot.changed = false;
-        warehouse.Set(i, slot);
+    for (const auto& [i, slot] : changed) {
         const bool known = slot.item.data() != nullptr;
         statements.push_back(
             {"INSERT INTO `vok_warehouse_items` (`UserNo`, `slot`, `name`, `amount`, `enchantStat`, `enchantEnd`, "
@@ -162,7 +171,7 @@ std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo, SyncListIte
              "`enchantEnd` = VALUES(`enchantEnd`), `optionBonus` = VALUES(`optionBonus`), "
              "`optionValue` = VALUES(`optionValue`), `skillName` = VALUES(`skillName`), `skillValue` = VALUES(`skillValue`)",
              {{"UserNo", UserNo},
-              {"slot", static_cast<int32_t>(i)},
+              {"slot", i},
               {"name", known ? slot.item.name() : std::string()},
               {"amount", known ? slot.amount : 0},
               {"enchantStat", known ? slot.enchantStat : 0},

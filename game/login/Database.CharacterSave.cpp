@@ -4,6 +4,7 @@
 #include "game/content/NetworkClock.h"
 #include "game/login/CharacterRecord.h"
 #include "game/login/Database.h"
+#include "game/login/DbError.h"
 
 namespace {
 
@@ -11,14 +12,15 @@ namespace {
 QueryUnit SaveUnit(Player& player) {
     DatabaseInstance& db = Database::Current();
     auto record = std::make_shared<const CharacterRecord>(CharacterRecord::Of(player, NetworkClock::Time()));
-    // The warehouse's flags are cleared now, on the main thread; its few rows go along as built.
-    auto warehouse = std::make_shared<const std::vector<QueryData>>(Database::WarehouseStatements(
-        player.UserNo, player.VOK_playerWarehouse, {player._playerWarehouseGold, player._playerWarehouseLevel}));
+    // The warehouse's flags are cleared now, on the main thread; its changed slots go along.
+    auto changed = std::make_shared<const std::vector<std::pair<int32_t, ItemSlot>>>(
+        Database::WarehouseTakeChanged(player.VOK_playerWarehouse));
     QueryUnit unit;
     unit.userNo = player.UserNo;
-    unit.build = [record, warehouse, now = db.UtcNow()] {
+    unit.build = [record, changed, now = db.UtcNow()] {
         std::vector<QueryData> statements = record->SaveStatements(now);
-        statements.insert(statements.end(), warehouse->begin(), warehouse->end());
+        for (auto& q : Database::WarehouseStatements(record->UserNo, *changed, record->warehouse))
+            statements.push_back(std::move(q));
         return statements;
     };
     return unit;
@@ -49,8 +51,24 @@ void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransact
 }
 
 void Database::CharacterSaveMany(const std::vector<Player*>& players, bool /*online*/) {
+    std::vector<QueryUnit> units;
+    units.reserve(players.size());
     for (Player* player : players)
-        if (player) Write(SaveUnit(*player));
+        if (player) units.push_back(SaveUnit(*player));
+    if (QueuedQueries* queue = Current().queryQueue()) {
+        queue->Queue(std::move(units));
+        return;
+    }
+    // Before the server runs: each character in its own transaction still.
+    for (auto& unit : units) {
+        try {
+            RunNow(std::move(unit));
+        } catch (const DbUnavailableError&) {
+            throw;
+        } catch (const std::exception&) {
+            // Logged by the statement; the others are saved regardless.
+        }
+    }
 }
 
 Player* Database::CharacterLoad(const std::string& characterName, const std::vector<const engine::Template*>& classes,

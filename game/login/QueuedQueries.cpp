@@ -30,11 +30,19 @@ void QueuedQueries::QueueNonQuery(std::string sql, DbParameters parameters, int6
 }
 
 void QueuedQueries::Queue(QueryUnit unit) {
+    std::vector<QueryUnit> one;
+    one.push_back(std::move(unit));
+    Queue(std::move(one));
+}
+
+void QueuedQueries::Queue(std::vector<QueryUnit> units) {
     {
         std::lock_guard lock(mutex_);
-        if (unit.userNo != 0) ++pendingByAccount_[unit.userNo];
-        queue_.push_back(std::move(unit));
-        ++enqueued_;
+        for (auto& unit : units) {
+            if (unit.userNo != 0) ++pendingByAccount_[unit.userNo];
+            queue_.push_back(std::move(unit));
+            ++enqueued_;
+        }
     }
     work_.notify_one();
 }

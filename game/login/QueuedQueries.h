@@ -25,6 +25,8 @@ public:
     // Callable from any thread.
     void QueueNonQuery(std::string sql, DbParameters parameters, int64_t userNo = 0);
     void Queue(QueryUnit unit);
+    // Several units in their order, under one lock.
+    void Queue(std::vector<QueryUnit> units);
 
     // true: starts the writer thread (once; later calls change nothing).
     // false: runs what is queued now on the calling thread, for tools and tests.
