@@ -75,6 +75,20 @@ protected:
     // Lets a fixture change the settings before the instance is made.
     virtual void Adjust(DatabaseSettings&) {}
 
+    // A character row of plain values, as its insert: name, account and coins bound.
+    static QueryData CharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
+        return {"INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
+                "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
+                "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
+                "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, "
+                "0, 0, 1, 1, 0, @coins, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
+                {{"name", name}, {"UserNo", userNo}, {"coins", coins}}};
+    }
+    static void AddCharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
+        const QueryData row = CharacterRow(name, userNo, coins);
+        Database::_ExecuteNonQueryMySql(row.SQL, row.parameters);
+    }
+
     int64_t Count(const std::string& table) {
         return Database::ExecuteScalarMySql("SELECT COUNT(*) FROM `" + table + "`")->AsInt64("COUNT(*)");
     }

@@ -96,12 +96,8 @@ TEST_F(WriterTest, AnAccountsReadWaitsForItsQueuedWritesAndNoOtherRead) {
     constexpr int64_t kA = 41, kB = 42;
     Lock(1);
     queue.Queue(SetState(1, 5, kA));
-    queue.QueueNonQuery("INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
-                        "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
-                        "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
-                        "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', "
-                        "0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
-                        {{"name", "하늘"}, {"UserNo", kA}}, kA);
+    QueryData hero = CharacterRow("하늘", kA);
+    queue.QueueNonQuery(hero.SQL, hero.parameters, kA);
 
     // Neither another account nor data of no account waits behind A's writes.
     EXPECT_TRUE(Database::CharactersForAccount(kB).empty());
