@@ -166,9 +166,11 @@ protected:
 };
 
 TEST_F(StoppedServerTest, DrainReturnsAfterItsBoundAndLogsWhatIsLeft) {
+    engine::LogCapture everything;
     // A second instance whose server is away: nothing listens on its port.
     DatabaseSettings away = settings;
     away.port = 1;
+    away.password = "pw-never-shown";
     auto down = std::make_shared<DatabaseInstance>(away, clock);
     Database::Use(down);
     down->StartWriter();
@@ -186,6 +188,11 @@ TEST_F(StoppedServerTest, DrainReturnsAfterItsBoundAndLogsWhatIsLeft) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "Database writer: 3 unit(s) not written at shutdown; the first: INSERT INTO `journal` "
                              "(`n`, `note`) VALUES (@n, @note)"));
+    // Neither the password nor where the server is appears in any line.
+    ASSERT_GT(everything.Size(), 0u);
+    for (const auto& e : everything.Entries())
+        for (const std::string& secret : {away.password, away.user, away.host})
+            EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
     Database::Use(instance);
 }
 
