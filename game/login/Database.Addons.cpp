@@ -141,28 +141,29 @@ void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const 
     Write(UnitOf(UserNo, WarehouseStatements(UserNo, WarehouseTakeChanged(warehouse), state)));
 }
 
-std::vector<std::pair<int32_t, ItemSlot>> Database::WarehouseTakeChanged(SyncListItemSlot& warehouse) {
-    std::vector<std::pair<int32_t, ItemSlot>> changed;
+std::vector<CharacterRecord::StoredSlot> Database::WarehouseTakeChanged(SyncListItemSlot& warehouse) {
+    std::vector<CharacterRecord::StoredSlot> changed;
     for (size_t i = 0; i < warehouse.Count(); ++i) {
         if (!warehouse[i].changed) continue;
         // Cleared before the write is queued: a failed write is not tried again by the next save.
         ItemSlot slot = warehouse[i];
         slot.changed = false;
         warehouse.Set(i, slot);
-        changed.emplace_back(static_cast<int32_t>(i), slot);
+        const ScriptableItem* data = slot.item.data();
+        changed.push_back({static_cast<int32_t>(i), data ? data->name : std::string(), slot});
     }
     return changed;
 }
 
 std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
-                                                     const std::vector<std::pair<int32_t, ItemSlot>>& changed,
+                                                     const std::vector<CharacterRecord::StoredSlot>& changed,
                                                      const WarehouseState& state) {
     std::vector<QueryData> statements;
     statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
                           "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
                           {{"UserNo", UserNo}, {"gold", state.gold}, {"level", state.level}}});
-    for (const auto& [i, slot] : changed) {
-        const bool known = slot.item.data() != nullptr;
+    for (const auto& [i, name, slot] : changed) {
+        const bool known = !name.empty();
         statements.push_back(
             {"INSERT INTO `vok_warehouse_items` (`UserNo`, `slot`, `name`, `amount`, `enchantStat`, `enchantEnd`, "
              "`optionBonus`, `optionValue`, `skillName`, `skillValue`) VALUES (@UserNo, @slot, @name, @amount, "
@@ -172,7 +173,7 @@ std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
              "`optionValue` = VALUES(`optionValue`), `skillName` = VALUES(`skillName`), `skillValue` = VALUES(`skillValue`)",
              {{"UserNo", UserNo},
               {"slot", i},
-              {"name", known ? slot.item.name() : std::string()},
+              {"name", name},
               {"amount", known ? slot.amount : 0},
               {"enchantStat", known ? slot.enchantStat : 0},
               {"enchantEnd", known && slot.enchantEnd},

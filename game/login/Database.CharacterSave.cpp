@@ -13,7 +13,7 @@ QueryUnit SaveUnit(Player& player) {
     DatabaseInstance& db = Database::Current();
     auto record = std::make_shared<const CharacterRecord>(CharacterRecord::Of(player, NetworkClock::Time()));
     // The warehouse's flags are cleared now, on the main thread; its changed slots go along.
-    auto changed = std::make_shared<const std::vector<std::pair<int32_t, ItemSlot>>>(
+    auto changed = std::make_shared<const std::vector<CharacterRecord::StoredSlot>>(
         Database::WarehouseTakeChanged(player.VOK_playerWarehouse));
     QueryUnit unit;
     unit.userNo = player.UserNo;

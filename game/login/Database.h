@@ -151,10 +151,11 @@ public:
                                const std::vector<CharacterRecord::StoredSlot>& rows);
     // Writes the warehouse's row and every changed slot, clearing their flags first, as one unit.
     static void WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state);
-    // The changed slots by index, their flags cleared in the list (main thread).
-    static std::vector<std::pair<int32_t, ItemSlot>> WarehouseTakeChanged(SyncListItemSlot& warehouse);
+    // The changed slots with their item names ("" for none), their flags cleared
+    // in the list (main thread: it reads the content dictionary).
+    static std::vector<CharacterRecord::StoredSlot> WarehouseTakeChanged(SyncListItemSlot& warehouse);
     // The statements of a warehouse save (any thread).
-    static std::vector<QueryData> WarehouseStatements(int64_t UserNo, const std::vector<std::pair<int32_t, ItemSlot>>& changed,
+    static std::vector<QueryData> WarehouseStatements(int64_t UserNo, const std::vector<CharacterRecord::StoredSlot>& changed,
                                                       const WarehouseState& state);
     static std::optional<PvpZoneRow> PvpZoneLoad(const std::string& characterName, int64_t UserNo);
     // The delete and the insert as one unit.
