@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchLcg.h"
 #include "engine/nav/NavWorld.h"
 
 namespace {
@@ -16,17 +17,6 @@ constexpr float kWorld = 200.0f;
 constexpr int kAgents = 1000;
 constexpr float kFrame = 1.0f / 30.0f;
 
-// Deterministic points so that runs compare.
-class Lcg {
-public:
-    float Next() {
-        state = state * 6364136223846793005ull + 1442695040888963407ull;
-        return float(state >> 40) / float(1 << 24);
-    }
-
-private:
-    uint64_t state = 12345;
-};
 
 NavMeshSource Layout() {
     NavMeshSource source;
@@ -42,7 +32,7 @@ NavMeshSource Layout() {
 }
 
 // A point on the mesh, away from pillars and carvings.
-Vector3 RandomPoint(Lcg& rng, const NavMesh& mesh) {
+Vector3 RandomPoint(BenchLcg& rng, const NavMesh& mesh) {
     for (;;) {
         const Vector3 p{5.0f + rng.Next() * (kWorld - 10.0f), 0.0f, 5.0f + rng.Next() * (kWorld - 10.0f)};
         NavMeshHit hit;
@@ -77,7 +67,7 @@ struct Swarm {
         return pending;
     }
 
-    Lcg rng;
+    BenchLcg rng{12345};
     NavWorld world;
     std::vector<NavAgent*> agents;
 };

@@ -1,4 +1,5 @@
 #include "engine/core/Application.h"
+#include "engine/testing/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,6 @@
 
 namespace engine {
 namespace {
-
-// Sets or clears an environment variable for a scope.
-class EnvScope {
-public:
-    EnvScope(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~EnvScope() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(Application, VersionText) {
     EXPECT_FALSE(Application::Version().empty());
@@ -50,13 +27,13 @@ TEST(Application, HeadlessWithoutADisplayOrWhenAsked) {
                           {nullptr, "wayland-0", false, false}, {"", "", false, true},
                           {":0", nullptr, true, true}};
     for (const Case& c : cases) {
-        EnvScope d("DISPLAY", c.display), w("WAYLAND_DISPLAY", c.wayland);
+        testing::ScopedEnv d("DISPLAY", c.display), w("WAYLAND_DISPLAY", c.wayland);
         std::vector<std::string> args{"--server"};
         if (c.flag) args.push_back("--headless");
         EXPECT_EQ(Application::IsHeadless(args), c.headless)
             << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " " << c.flag;
     }
-    EnvScope d("DISPLAY", ":1");
+    testing::ScopedEnv d("DISPLAY", ":1");
     const char* argv[] = {"haneul", "--headless"};
     EXPECT_TRUE(Application::IsHeadless(2, argv));
     EXPECT_FALSE(Application::IsHeadless(1, argv));

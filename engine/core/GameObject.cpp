@@ -125,6 +125,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     if (activeInHierarchy_) {
         c->RunCreate();
         if (c->enabled_ && activeInHierarchy_) c->RunEnable();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,6 +91,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     size_t ComponentCount() const { return components_.size(); }
     Component& ComponentAt(size_t index) const { return *components_.at(index); }
+    // Changes whenever a component is added or removed, so that what was
+    // found among them can be kept until then.
+    uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Calls the handler `name` of every component that has one, in component
     // order; with no receiver nothing happens. Argument types must match the
@@ -127,6 +131,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    uint64_t componentsVersion_ = 0;
 };
 
 template <class T, class... Args>

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/LogCapture.h"
+#include "engine/testing/ScopedEnv.h"
 #include "engine/testing/TempFolder.h"
 
 namespace engine {
@@ -84,25 +85,14 @@ TEST(Preferences, IntegersBeyondAnIntAreNotReadAsInts) {
 }
 
 TEST(Preferences, DefaultPathFollowsTheEnvironment) {
-    const char* saved[3] = {std::getenv("HANEUL_PREFERENCES"), std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
-    std::string keep[3];
-    for (int i = 0; i < 3; ++i) keep[i] = saved[i] ? saved[i] : "";
-    unsetenv("HANEUL_PREFERENCES");
-    setenv("XDG_CONFIG_HOME", "/x/config", 1);
+    testing::ScopedEnv preferences("HANEUL_PREFERENCES", nullptr), config("XDG_CONFIG_HOME", "/x/config"),
+        home("HOME");
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/x/config/haneul/preferences.json"));
-    unsetenv("XDG_CONFIG_HOME");
-    setenv("HOME", "/home/u", 1);
+    config.Set(nullptr);
+    home.Set("/home/u");
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/home/u/.config/haneul/preferences.json"));
-    setenv("HANEUL_PREFERENCES", "/tmp/p.json", 1);
+    preferences.Set("/tmp/p.json");
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/tmp/p.json"));
-    const char* names[3] = {"HANEUL_PREFERENCES", "XDG_CONFIG_HOME", "HOME"};
-    for (int i = 0; i < 3; ++i) {
-        if (saved[i]) {
-            setenv(names[i], keep[i].c_str(), 1);
-        } else {
-            unsetenv(names[i]);
-        }
-    }
 }
 
 TEST(Preferences, SharedStoreCanBeReplacedForTests) {

@@ -137,10 +137,10 @@ TEST(Random, ScriptedDoubleReplacesTheSharedGenerator) {
         EXPECT_TRUE(random->AllConsumed());
         EXPECT_EQ(random->Calls(), (std::vector<std::string>{"Range(1,10)", "Value()", "InsideUnitCircle()"}));
     }
-    // The real generator is back.
+    // The real generator is back: seeded, it draws what a fresh one of that seed draws.
     Random::Seed(8);
-    float v = Random::Value();
-    EXPECT_GE(v, 0.0f);
+    PcgRandom fresh(8);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Random::Value(), fresh.Value());
 }
 
 TEST(Random, ScriptedDoubleFailsOnUnexpectedDraw) {

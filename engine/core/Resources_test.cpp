@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/testing/ScopedEnv.h"
 #include "engine/testing/TempFolder.h"
 
 namespace engine {
@@ -133,13 +134,10 @@ TEST_F(ResourcesTest, ExtensionLoadersServeOtherFiles) {
 
 // Runs the same whether CTest sets HANEUL_ASSETS or the binary runs by hand.
 TEST(ResourcesRoot, FollowsHaneulAssetsElseTheWorkingDirectory) {
-    std::optional<std::string> saved;
-    if (const char* env = std::getenv("HANEUL_ASSETS")) saved = env;
-    setenv("HANEUL_ASSETS", "/srv/haneul/assets", 1);
+    testing::ScopedEnv assets("HANEUL_ASSETS", "/srv/haneul/assets");
     EXPECT_EQ(Resources::DefaultRoot(), std::filesystem::path("/srv/haneul/assets/Resources"));
-    unsetenv("HANEUL_ASSETS");
+    assets.Set(nullptr);
     EXPECT_EQ(Resources::DefaultRoot(), std::filesystem::path("assets/Resources"));
-    if (saved) setenv("HANEUL_ASSETS", saved->c_str(), 1);
 }
 
 }  // namespace

@@ -229,6 +229,7 @@ void Scene::DestroyComponentNow(Component& component) {
     component.RunDestroy();
     GameObject& o = component.GetGameObject();
     std::erase_if(o.components_, [&](const auto& c) { return c.get() == &component; });
+    ++o.componentsVersion_;
 }
 
 void Scene::EraseDestroyed() {

@@ -1,5 +1,7 @@
 #include "engine/core/SceneLoader.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "engine/core/AssetError.h"
@@ -50,24 +52,38 @@ void SceneLoader::Apply(Scene& scene, const Parsed& parsed) {
             }
         }
     }
-    scene.DestroyNonPersistent();
+    // Some faults show only while objects are made (a template reference that
+    // names nothing) or sections are read: the old objects are therefore
+    // destroyed only after all of it succeeded, and a failure destroys what
+    // this load made instead, leaving the scene's objects as they were.
+    std::vector<GameObject*> before = scene.Roots();
+    std::string oldName = scene.Name();
     scene.SetName(parsed.name);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        try {
-            scene.Instantiate(*objects[i]);
-        } catch (const std::exception& e) {
-            throw AssetError(parsed.file, fmt::format("object {}: {}", i, e.what()));
+    try {
+        for (size_t i = 0; i < objects.size(); ++i) {
+            try {
+                scene.Instantiate(*objects[i]);
+            } catch (const std::exception& e) {
+                throw AssetError(parsed.file, fmt::format("object {}: {}", i, e.what()));
+            }
         }
-    }
-    for (const auto& [key, handler] : sections_) {
-        auto section = parsed.json.find(key);
-        if (section == parsed.json.end()) continue;
-        try {
-            handler(scene, *section, parsed.file);
-        } catch (const std::exception& e) {
-            throw AssetError(parsed.file, fmt::format("section \"{}\": {}", key, e.what()));
+        for (const auto& [key, handler] : sections_) {
+            auto section = parsed.json.find(key);
+            if (section == parsed.json.end()) continue;
+            try {
+                handler(scene, *section, parsed.file);
+            } catch (const std::exception& e) {
+                throw AssetError(parsed.file, fmt::format("section \"{}\": {}", key, e.what()));
+            }
         }
+    } catch (...) {
+        for (GameObject* root : scene.Roots())
+            if (std::find(before.begin(), before.end(), root) == before.end()) scene.Destroy(*root);
+        scene.SetName(oldName);
+        throw;
     }
+    for (GameObject* root : before)
+        if (!root->IsPersistent()) scene.Destroy(*root);
     for (const auto& [key, value] : parsed.json.items()) {
         if (key == "type" || key == "objects") continue;
         bool known = false;
@@ -80,14 +96,17 @@ void SceneLoader::Load(Scene& scene, const std::string& name) { Apply(scene, Par
 
 std::shared_ptr<const SceneLoader::Operation> SceneLoader::LoadAsync(Scene& scene, const std::string& name) {
     auto op = std::make_shared<Operation>();
-    auto parsing = std::make_shared<std::future<Parsed>>(
-        std::async(std::launch::async, [this, name, op] {
-            Parsed parsed = Parse(name);
-            op->progress_.store(0.9f);
-            return parsed;
-        }));
+    auto task = std::make_shared<std::packaged_task<Parsed()>>([this, name, op] {
+        Parsed parsed = Parse(name);
+        op->progress_.store(0.9f);
+        return parsed;
+    });
+    auto parsing = std::make_shared<std::future<Parsed>>(task->get_future());
+    // Kept with the frame system: a thread's future waits for the task when
+    // the system goes before the parse is done, so `this` outlives the task.
+    auto running = std::make_shared<std::future<void>>(executor_([task] { (*task)(); }));
     auto id = std::make_shared<FrameSystems::SystemId>(0);
-    *id = scene.Systems().Add(FramePhase::Input, "scene load " + name, [this, op, parsing, id](Scene& s) {
+    *id = scene.Systems().Add(FramePhase::Input, "scene load " + name, [this, op, parsing, running, id](Scene& s) {
         if (parsing->wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         s.Systems().Remove(*id);
         try {

@@ -70,6 +70,12 @@ public:
     };
     std::shared_ptr<const Operation> LoadAsync(Scene& scene, const std::string& name);
 
+    // Runs the reading and parsing of LoadAsync and returns a future that is
+    // ready once it has run. The default runs it on a thread of its own; a
+    // test runs it inline, or when it chooses, so no frame count depends on scheduling.
+    using Executor = std::function<std::future<void>(std::function<void()> task)>;
+    void SetExecutor(Executor executor) { executor_ = std::move(executor); }
+
 private:
     struct Parsed {
         std::string name;
@@ -83,6 +89,7 @@ private:
     std::filesystem::path scenesRoot_;
     const ComponentRegistry& registry_;
     std::vector<std::pair<std::string, SectionHandler>> sections_;
+    Executor executor_ = [](std::function<void()> task) { return std::async(std::launch::async, std::move(task)); };
 };
 
 }  // namespace engine

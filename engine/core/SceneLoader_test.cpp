@@ -88,9 +88,11 @@ TEST_F(SceneLoaderTest, BadScenesAreErrorsNamingTheFileAndLeaveTheSceneAlone) {
         {R"({"objects": )", "broken JSON"},
         {R"({"type": "Template"})", "\"type\" must be \"Scene\""},
     };
+    size_t kept = 0;
     for (const Case& c : cases) {
         folder.Write("Scenes/Bad.json", c.json);
         s.scene.CreateObject("Kept");
+        ++kept;
         try {
             loader.Load(s.scene, "Bad");
             ADD_FAILURE() << c.json << " loaded";
@@ -100,17 +102,36 @@ TEST_F(SceneLoaderTest, BadScenesAreErrorsNamingTheFileAndLeaveTheSceneAlone) {
             EXPECT_NE(what.find(c.problem), std::string::npos) << what;
         }
         s.Step();
+        // Nothing destroyed, nothing half made.
+        ASSERT_EQ(s.scene.Objects().size(), kept) << c.json;
+        for (const GameObject* object : s.scene.Objects()) EXPECT_EQ(object->Name(), "Kept") << c.json;
     }
     EXPECT_THROW(loader.Load(s.scene, "Missing"), AssetError);
     EXPECT_THROW(loader.Load(s.scene, "../Resources/Prefabs/Camp"), AssetError);
 }
 
 TEST_F(SceneLoaderTest, BackgroundLoadFinishesOnTheMainThreadInALaterFrame) {
+    // The background part runs when the test says: frames before it see nothing.
+    std::vector<std::function<void()>> background;
+    loader.SetExecutor([&](std::function<void()> task) {
+        background.push_back(std::move(task));
+        std::promise<void> none;
+        none.set_value();
+        return none.get_future();
+    });
+    auto runBackground = [&] {
+        for (auto& task : background) task();
+        background.clear();
+    };
     folder.Write("Scenes/World.json", kWorld);
     auto op = loader.LoadAsync(s.scene, "World");
+    s.Step();
     EXPECT_FALSE(op->IsDone());
+    EXPECT_FLOAT_EQ(op->Progress(), 0.0f);
+    runBackground();
+    EXPECT_FLOAT_EQ(op->Progress(), 0.9f);
     EXPECT_EQ(s.scene.Find("Town"), nullptr);  // nothing is made off the main thread
-    for (int frame = 0; frame < 100000 && !op->IsDone(); ++frame) s.Step();
+    s.Step();
     ASSERT_TRUE(op->IsDone());
     EXPECT_FALSE(op->Failed());
     EXPECT_FLOAT_EQ(op->Progress(), 1.0f);
@@ -119,7 +140,9 @@ TEST_F(SceneLoaderTest, BackgroundLoadFinishesOnTheMainThreadInALaterFrame) {
 
     LogCapture log;
     auto failed = loader.LoadAsync(s.scene, "Missing");
-    for (int frame = 0; frame < 100000 && !failed->IsDone(); ++frame) s.Step();
+    runBackground();
+    s.Step();
+    ASSERT_TRUE(failed->IsDone());
     EXPECT_TRUE(failed->Failed());
     EXPECT_NE(failed->Error().find("Missing.json"), std::string::npos);
     EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "scene load failed"));

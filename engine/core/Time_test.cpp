@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/UtcTime.h"
+#include "engine/testing/ScopedEnv.h"
 
 namespace engine {
 namespace {
@@ -81,23 +82,16 @@ TEST(Time, LocalWallClockIsUtcShiftedByTheZone) {
     EXPECT_DOUBLE_EQ(time.LocalNowSeconds() - time.UtcNowSeconds(), 9 * 3600.0);
 }
 
-// Restores TZ when the test ends, whatever it set.
+// Restores TZ when the test ends, whatever it set, and lets the C library know.
 class ZoneGuard {
 public:
-    ZoneGuard() {
-        if (const char* tz = std::getenv("TZ")) saved_ = tz;
-    }
     ~ZoneGuard() {
-        if (saved_) {
-            setenv("TZ", saved_->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
+        zone_.reset();
         tzset();
     }
 
 private:
-    std::optional<std::string> saved_;
+    std::optional<testing::ScopedEnv> zone_{std::in_place, "TZ"};
 };
 
 TEST(SystemClock, LocalWallClockFollowsTheZone) {

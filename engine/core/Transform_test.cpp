@@ -35,10 +35,11 @@ TEST_F(TransformTest, WorldIsParentTimesLocal) {
 
 TEST_F(TransformTest, RotationOrderIsYThenXThenZ) {
     // R = Ry * Rx * Rz: the in-plane turn applies first, then the tilt, then the facing.
+    // 90 about x then 90 about y: right goes to back, up to right, forward to down.
     Matrix4x4 r = Matrix4x4::Rotation({90, 90, 0});
-    Matrix4x4 expected = Matrix4x4::Rotation({0, 90, 0}) * Matrix4x4::Rotation({90, 0, 0});
+    const float expected[3][3] = {{0, 1, 0}, {0, 0, -1}, {-1, 0, 0}};
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.m[i][k], expected.m[i][k], 1e-6f);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(r.m[i][k], expected[i][k], 1e-6f) << i << "," << k;
     const Vector3 angles[] = {{0, 0, 30}, {10, 20, 30}, {45, 180, 270}, {0, 180, 0}, {350, 10, 5}};
     for (Vector3 e : angles) {
         Vector3 back = Matrix4x4::Rotation(e).ToEulerDegrees();

@@ -157,6 +157,7 @@ void InputState::PressMouse(int button) {
     if (!ValidButton(button) || mouseHeld[button]) return;
     mouseHeld[button] = true;
     mouseDowns[button] = true;
+    mousePressPositions[button] = mousePosition;
 }
 
 void InputState::ReleaseMouse(int button) {
@@ -170,6 +171,9 @@ void InputState::Scroll(float amount) { scrollDelta += amount; }
 bool InputState::GetMouseButton(int button) const { return ValidButton(button) && mouseHeld[button]; }
 bool InputState::GetMouseButtonDown(int button) const { return ValidButton(button) && mouseDowns[button]; }
 bool InputState::GetMouseButtonUp(int button) const { return ValidButton(button) && mouseUps[button]; }
+Vector2 InputState::MousePressPosition(int button) const {
+    return ValidButton(button) ? mousePressPositions[button] : mousePosition;
+}
 
 InputState::TouchSlot* InputState::FindSlot(int64_t platformFinger) {
     for (TouchSlot& s : touches) {
@@ -192,7 +196,7 @@ void InputState::TouchDown(int64_t platformFinger, Vector2 position) {
     TouchSlot s;
     s.platformFinger = platformFinger;
     s.touch.fingerId = LowestFreeFingerId();
-    s.touch.position = position;
+    s.touch.position = s.touch.pressPosition = position;
     s.touch.phase = TouchPhase::Began;
     s.frameStart = position;
     touches.push_back(s);
@@ -222,6 +226,16 @@ void InputState::TouchUp(int64_t platformFinger, Vector2 position, bool canceled
         return;
     }
     s->touch.phase = canceled ? TouchPhase::Canceled : TouchPhase::Ended;
+}
+
+void InputState::ReleaseAll() {
+    for (Key key : std::set<Key>(held)) ReleaseKey(key);
+    for (int b = 0; b < kMouseButtons; ++b) ReleaseMouse(b);
+    std::vector<int64_t> fingers;
+    for (const TouchSlot& s : touches) fingers.push_back(s.platformFinger);
+    for (int64_t finger : fingers) {
+        if (TouchSlot* s = FindSlot(finger)) TouchUp(finger, s->touch.position, true);
+    }
 }
 
 const Touch* InputState::FindTouch(int fingerId) const {

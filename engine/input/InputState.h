@@ -19,6 +19,7 @@ struct Touch {
     int fingerId = 0;  // small and stable while the finger is down
     Vector2 position;
     Vector2 deltaPosition;  // movement since the previous frame
+    Vector2 pressPosition;  // where the finger went down
     TouchPhase phase = TouchPhase::Began;
 };
 
@@ -69,6 +70,9 @@ public:
     void CommitText(std::string utf8);
     void ComposeText(std::string utf8);
     void EditKey(Key key, uint16_t mods = 0);
+    // Lets go of everything held: keys and buttons go up, touches are
+    // canceled (the app went to the background and will not hear the ends).
+    void ReleaseAll();
 
     // Keys.
     bool GetKey(Key key) const { return held.count(key) > 0; }
@@ -83,6 +87,8 @@ public:
     bool GetMouseButton(int button) const;
     bool GetMouseButtonDown(int button) const;
     bool GetMouseButtonUp(int button) const;
+    // Where the button last went down (a press and release can share a frame).
+    Vector2 MousePressPosition(int button) const;
     float ScrollDelta() const { return scrollDelta; }
 
     // Touches, in the order their fingers went down.
@@ -136,6 +142,7 @@ private:
     bool mouseHeld[kMouseButtons] = {};
     bool mouseDowns[kMouseButtons] = {};
     bool mouseUps[kMouseButtons] = {};
+    Vector2 mousePressPositions[kMouseButtons];
     float scrollDelta = 0;
 
     std::vector<TouchSlot> touches;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -31,7 +32,9 @@ void NavAgentParams::Clamp() {
 }
 
 NavAgent::NavAgent(NavCrowd& crowd, const NavAgentParams& initial) : crowd(crowd), params(initial) {
-    corridor.init(NavMesh::kMaxPathPolys);
+    // Detour's corridor holds one polygon fewer than it is made for: a full
+    // search result must still fit.
+    corridor.init(NavMesh::kMaxPathPolys + 1);
     params.Clamp();
 }
 
@@ -49,10 +52,40 @@ bool NavAgent::SetDestination(const Vector3& target) {
         status = NavMeshPathStatus::PathInvalid;
         return false;
     }
+    // A chaser sets the same target frame after frame: nothing to search.
+    if ((pending || hasPath) && !stale && ref == targetRef && snapped == destination) return true;
     destination = snapped;
     targetRef = ref;
     searchFailures = 0;
+    if (!pending && FollowTarget()) return true;
     RequestPath();
+    return true;
+}
+
+bool NavAgent::FollowTarget() {
+    if (!hasPath || stale) return false;
+    // Walked along the surface from the path's end, as far as a short search
+    // around the two points reaches; only a walk that arrives extends the path.
+    constexpr int kMaxVisited = 16;
+    dtPolyRef visited[kMaxVisited];
+    int count = 0;
+    Vector3 reached;
+    const dtPolyRef* path = corridor.getPath();
+    const int length = corridor.getPathCount();
+    const dtStatus moved = crowd.mesh.Query()->moveAlongSurface(
+        path[length - 1], corridor.getTarget(), &destination.x, &crowd.filter, &reached.x, visited, &count,
+        kMaxVisited);
+    if (dtStatusFailed(moved) || dtStatusDetail(moved, DT_BUFFER_TOO_SMALL) || count == 0 ||
+        visited[count - 1] != targetRef)
+        return false;
+    const float dx = reached.x - destination.x, dz = reached.z - destination.z;
+    if (dx * dx + dz * dz > 1e-6f) return false;
+    std::vector<dtPolyRef> merged(path, path + length);
+    merged.resize(size_t(NavMesh::kMaxPathPolys));
+    const int n = dtMergeCorridorEndMoved(merged.data(), length, NavMesh::kMaxPathPolys, visited, count);
+    corridor.setCorridor(&destination.x, merged.data(), n);
+    status = NavMeshPathStatus::PathComplete;
+    remainingKnown = false;
     return true;
 }
 
@@ -77,6 +110,7 @@ void NavAgent::ClearPath() {
     stale = false;
     endInView = false;
     distanceToEnd = 0.0f;
+    remainingKnown = false;
     corridor.reset(posRef, &position.x);
 }
 
@@ -84,10 +118,13 @@ void NavAgent::ResetPath() { ClearPath(); }
 
 float NavAgent::RemainingDistance() const {
     if (!hasPath) return 0.0f;
+    if (remainingKnown) return remaining;
     const NavMeshPath path = Path();
     float sum = 0.0f;
     for (size_t i = 1; i < path.corners.size(); ++i)
         sum += (path.corners[i] - path.corners[i - 1]).Magnitude();
+    remaining = sum;
+    remainingKnown = true;
     return sum;
 }
 

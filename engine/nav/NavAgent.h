@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <DetourLocalBoundary.h>
 #include <DetourPathCorridor.h>
 
@@ -119,6 +121,9 @@ private:
     }
     void ClearPath();
     void RequestPath();
+    // Slides the end of the path it has to the destination when the walk
+    // there stays in sight of the mesh; false when a search is needed.
+    bool FollowTarget();
 
     NavCrowd& crowd;
     size_t index = 0;
@@ -138,8 +143,15 @@ private:
     bool stopped = false;
     bool velocitySet = false;
     bool queued = false;
+    uint64_t queueTicket = 0;
     int searchFailures = 0;
-    Vector3 searchStart;  // where the running search started from
+    // Where the running search started from and what it searches for.
+    Vector3 searchStart;
+    Vector3 searchTarget;
+    dtPolyRef searchTargetRef = 0;
+    // Remaining distance, walked once per crowd update at most.
+    mutable float remaining = 0.0f;
+    mutable bool remainingKnown = false;
     // Steering figures of the current frame.
     bool endInView = false;
     float distanceToEnd = 0.0f;

@@ -103,6 +103,7 @@ void NavCrowd::SetPathfindingIterationsPerFrame(int iterations) {
 
 void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool partial) {
     agent.pending = false;
+    agent.remainingKnown = false;
     if (count == 0) {
         // Mostly the mesh changed under the search: try again a little.
         if (agent.posRef != 0 && agent.searchFailures < kMaxSearchRetries) {
@@ -115,8 +116,8 @@ void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool 
         return;
     }
     dtNavMeshQuery* query = mesh.Query();
-    Vector3 end = agent.destination;
-    if (partial) query->closestPointOnPoly(polys[count - 1], &agent.destination.x, &end.x, nullptr);
+    Vector3 end = agent.searchTarget;
+    if (partial) query->closestPointOnPoly(polys[count - 1], &agent.searchTarget.x, &end.x, nullptr);
     const dtPolyRef* start = std::find(polys, polys + count, agent.posRef);
     if (start != polys + count) {
         agent.corridor.reset(agent.posRef, &agent.position.x);
@@ -135,6 +136,10 @@ void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool 
     agent.stale = false;
     agent.searchFailures = 0;
     agent.status = partial ? NavMeshPathStatus::PathPartial : NavMeshPathStatus::PathComplete;
+    // The target moved while the search ran: follow it, or search again
+    // from the back of the queue while walking this path.
+    const bool moved = agent.searchTargetRef != agent.targetRef || !(agent.searchTarget == agent.destination);
+    if (moved && !agent.FollowTarget()) agent.RequestPath();
 }
 
 void NavCrowd::Revalidate(NavAgent& agent) {
@@ -167,6 +172,7 @@ void NavCrowd::Revalidate(NavAgent& agent) {
 }
 
 void NavCrowd::Steer(NavAgent& agent) {
+    agent.remainingKnown = false;
     agent.endInView = false;
     agent.nextIsEnd = false;
     agent.distanceToEnd = 0.0f;
@@ -278,6 +284,7 @@ void NavCrowd::MoveTo(NavAgent& agent, const Vector3& target) {
 }
 
 void NavCrowd::Move(NavAgent& agent, float dt) {
+    agent.remainingKnown = false;
     if (agent.posRef == 0) {
         agent.velocity = {};
         agent.velocitySet = false;

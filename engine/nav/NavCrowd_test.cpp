@@ -16,6 +16,7 @@ using testing::IslandLayout;
 using testing::PathLength;
 using testing::Rect;
 using testing::Step;
+using testing::StripLayout;
 using testing::TwoCorridorLayout;
 using testing::WallLayout;
 
@@ -301,11 +302,19 @@ TEST_F(NavCrowdTest, IterationBudgetSpreadsPathSearchesOverFrames) {
         for (NavAgent* a : agents) n += a->PathPending();
         return n;
     };
-    while (pending() > 0 && frames < 1000) {
+    // With a budget of two iterations a frame the searches cannot all finish
+    // in one frame: some are done while others still wait, and none restarts.
+    int previous = pending();
+    bool staggered = false;
+    while (previous > 0 && frames < 1000) {
         world.Update(kFrame);
         ++frames;
-        EXPECT_LE(pending(), 5);
+        int now = pending();
+        EXPECT_LE(now, previous);
+        staggered = staggered || (now > 0 && now < 5);
+        previous = now;
     }
+    EXPECT_TRUE(staggered);
     EXPECT_GT(frames, 10);  // each search expands more than a handful of polygons
     for (NavAgent* a : agents) {
         EXPECT_TRUE(a->HasPath());
@@ -514,6 +523,107 @@ TEST_F(NavCrowdTest, FiguresThatAreNotFiniteLeaveTheAgentWalking) {
     ASSERT_TRUE(agent.SetDestination({2, 0, 15}));
     WalkUntilStill(world, agent, 10.0f);
     EXPECT_LT(Distance2D(agent.Position(), {2, 0, 15}), 0.05f);
+}
+
+}  // namespace
+}  // namespace engine::nav
+
+namespace engine::nav {
+namespace {
+
+// Walks the agent's search to its end under an unlimited budget.
+void FinishSearch(NavWorld& world, NavAgent& agent) {
+    world.Crowd().SetPathfindingIterationsPerFrame(1 << 30);
+    for (int i = 0; i < 10 && agent.PathPending(); ++i) world.Update(kFrame);
+}
+
+TEST_F(NavCrowdTest, PathLongerThanThePathBufferIsCutNotFatal) {
+    Bake(StripLayout(1000, 2));  // about 1,250 polygons end to end
+    NavAgent& agent = Crowd().CreateAgent({1, 0, 1});
+    ASSERT_TRUE(agent.SetDestination({999, 0, 1}));
+    FinishSearch(world, agent);
+    ASSERT_TRUE(agent.HasPath());
+    EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathPartial);
+    const NavMeshPath path = agent.Path();
+    ASSERT_FALSE(path.corners.empty());
+    EXPECT_GT(path.corners.back().x, 500.0f);
+    EXPECT_LT(path.corners.back().x, 990.0f);
+    world.Update(kFrame);
+    EXPECT_GT(agent.Position().x, 1.0f);
+
+    NavMeshPath direct;
+    ASSERT_TRUE(agent.CalculatePath({999, 0, 1}, direct));
+    EXPECT_EQ(direct.status, NavMeshPathStatus::PathPartial);
+}
+
+TEST_F(NavCrowdTest, AgentFindsThePathTheSynchronousQueryFinds) {
+    // A field of pillars: crossing it corner to corner expands some 6,000
+    // polygons.
+    constexpr float kSide = 150.0f;
+    NavMeshSource source;
+    source.Settings().cellSize = 0.5f;
+    source.Settings().tileSize = 32;
+    source.AddWalkableArea(Rect(0, 0, kSide, kSide));
+    for (float x = 3; x < kSide - 2; x += 3)
+        for (float y = 3; y < kSide - 2; y += 3) source.AddObstacle(Rect(x, y, x + 1, y + 1));
+    Bake(source);
+    NavAgent& agent = Crowd().CreateAgent({1, 0, 1});
+    const Vector3 corner{kSide - 1, 0, kSide - 1};
+    NavMeshPath direct;
+    ASSERT_TRUE(agent.CalculatePath(corner, direct));
+    ASSERT_EQ(direct.status, NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(agent.SetDestination(corner));
+    FinishSearch(world, agent);
+    EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathComplete);
+    ASSERT_FALSE(agent.Path().corners.empty());
+    EXPECT_NEAR(Distance2D(agent.Path().corners.back(), direct.corners.back()), 0.0f, 1e-3f);
+}
+
+TEST_F(NavCrowdTest, ChaserRetargetedEveryFrameAndTheAgentBehindItBothGetPaths) {
+    Bake(TwoCorridorLayout());
+    // A search here takes several frames at this budget.
+    Crowd().SetPathfindingIterationsPerFrame(3);
+    NavAgent& chaser = Crowd().CreateAgent({2, 0, 10});
+    NavAgent& behind = Crowd().CreateAgent({3, 0, 12});
+    ASSERT_TRUE(chaser.SetDestination({25, 0, 20}));
+    ASSERT_TRUE(behind.SetDestination({25, 0, 10}));
+    int chaserFrames = -1, behindFrames = -1;
+    for (int frame = 0; frame < 300 && (chaserFrames < 0 || behindFrames < 0); ++frame) {
+        // The prey walks about the far room.
+        const float t = float(frame) * 0.05f;
+        ASSERT_TRUE(chaser.SetDestination({25.0f + 3.0f * std::cos(t), 0, 15.0f + 3.0f * std::sin(t)}));
+        world.Update(kFrame);
+        if (chaserFrames < 0 && chaser.HasPath()) chaserFrames = frame;
+        if (behindFrames < 0 && behind.HasPath()) behindFrames = frame;
+    }
+    EXPECT_GE(chaserFrames, 0);
+    EXPECT_GE(behindFrames, 0);
+    EXPECT_LT(std::max(chaserFrames, behindFrames), 100);
+    // Once it has a path the chaser keeps up with a target that moves a little.
+    EXPECT_TRUE(chaser.HasPath());
+    EXPECT_NEAR(Distance2D(chaser.Path().corners.back(), chaser.Destination()), 0.0f, 1e-3f);
+}
+
+TEST_F(NavCrowdTest, SameDestinationAgainSearchesNothing) {
+    Bake(TwoCorridorLayout());
+    NavAgent& agent = Crowd().CreateAgent({2, 0, 10});
+    ASSERT_TRUE(agent.SetDestination({25, 0, 20}));
+    world.Update(kFrame);
+    ASSERT_TRUE(agent.HasPath());
+    ASSERT_FALSE(agent.PathPending());
+    ASSERT_TRUE(agent.SetDestination({25, 0, 20}));
+    EXPECT_FALSE(agent.PathPending());
+    // A step to a point in sight of the old one follows without a search too.
+    ASSERT_TRUE(agent.SetDestination({25.5f, 0, 20}));
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_NEAR(Distance2D(agent.Path().corners.back(), {25.5f, 0, 20}), 0.0f, 1e-3f);
+    // One in the other room is followed or searched for: either way the
+    // path ends there after a frame.
+    ASSERT_TRUE(agent.SetDestination({5, 0, 26}));
+    world.Update(kFrame);
+    EXPECT_FALSE(agent.PathPending());
+    EXPECT_EQ(agent.PathStatus(), NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(Distance2D(agent.Path().corners.back(), {5, 0, 26}), 0.0f, 1e-3f);
 }
 
 }  // namespace

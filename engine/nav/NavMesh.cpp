@@ -17,7 +17,6 @@ namespace engine::nav {
 namespace {
 
 constexpr int kMaxLayersPerTile = 4;
-constexpr int kQueryNodes = 8192;
 constexpr int kVertsPerPoly = 6;
 // The cache looks up an oriented box's tiles under a square of this many
 // times its longer half extent.
@@ -52,6 +51,28 @@ bool TriangleOverlaps(const PolygonTriangulator::Triangle& t, const float* bmin,
         maxZ = std::max(maxZ, p.y);
     }
     return maxX >= bmin[0] && minX <= bmax[0] && maxZ >= bmin[2] && minZ <= bmax[2];
+}
+
+// The triangle pushed out by `by` along each side's normal, its corners cut
+// flat: six corners (x, 0, y) in `out`.
+void Widen(const PolygonTriangulator::Triangle& t, float by, float* out) {
+    const double turn = (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) -
+                        (double(t[1].y) - t[0].y) * (double(t[2].x) - t[0].x);
+    const float side = turn >= 0 ? 1.0f : -1.0f;  // outwards is to the right when counter-clockwise
+    auto normal = [&](const Vector2& a, const Vector2& b) {
+        const float dx = b.x - a.x, dy = b.y - a.y;
+        const float len = std::max(std::sqrt(dx * dx + dy * dy), 1e-12f);
+        return Vector2{side * dy / len * by, -side * dx / len * by};
+    };
+    int k = 0;
+    for (size_t i = 0; i < 3; ++i) {
+        const Vector2& v = t[i];
+        for (const Vector2& n : {normal(t[(i + 2) % 3], v), normal(v, t[(i + 1) % 3])}) {
+            out[k++] = v.x + n.x;
+            out[k++] = 0.0f;
+            out[k++] = v.y + n.y;
+        }
+    }
 }
 
 void AppendTriangle(const PolygonTriangulator::Triangle& t, std::vector<float>& verts) {
@@ -211,7 +232,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
     }
 
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh, kQueryNodes))) {
+    if (!query || dtStatusFailed(query->init(mesh, kSearchNodes))) {
         Log::Warning("navigation: mesh query could not start, mesh left empty");
         Clear();
         return false;
@@ -261,11 +282,16 @@ bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const
 
     // Obstacles are cut before the erosion so that agents keep their radius
     // from them as from the outer edges.
+    // A cell is cut when its centre lies inside: an obstacle thinner than a
+    // cell could fall between the centres and vanish, so every outline is
+    // widened by (a hair under) half a cell, which keeps an unbroken row of
+    // centres inside anything thicker than a thousandth of a cell. The hair
+    // keeps an edge lying on a cell boundary from taking the next cell too.
     for (const auto& t : source.ObstacleTriangles()) {
         if (!TriangleOverlaps(t, hmin, hmax)) continue;
-        std::vector<float> poly;
-        for (const Vector2& p : t) poly.insert(poly.end(), {p.x, 0.0f, p.y});
-        rcMarkConvexPolyArea(&ctx, poly.data(), 3, hmin[1], hmax[1], RC_NULL_AREA, *chf);
+        float wide[6 * 3];
+        Widen(t, 0.4995f * cs, wide);
+        rcMarkConvexPolyArea(&ctx, wide, 6, hmin[1], hmax[1], RC_NULL_AREA, *chf);
     }
     if (!rcErodeWalkableArea(&ctx, walkableRadius, *chf)) return false;
 

@@ -22,7 +22,11 @@ namespace engine::nav {
 // back on it (y = 0).
 class NavMesh {
 public:
+    // Polygons a path holds; a longer one is cut there and counts as partial.
     static constexpr int kMaxPathPolys = 1024;
+    // Nodes of every path search, the synchronous query's and the agents'
+    // alike, so that both find the same paths.
+    static constexpr int kSearchNodes = 8192;
 
     NavMesh();
     ~NavMesh();

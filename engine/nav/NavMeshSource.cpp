@@ -1,6 +1,11 @@
 #include "engine/nav/NavMeshSource.h"
 
+#include <climits>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
+
+#include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
 
@@ -23,9 +28,27 @@ std::vector<Vector2> ReadPoints(const nlohmann::json& entry) {
     return polygon;
 }
 
-template <typename T>
-void ReadSetting(const nlohmann::json& settings, const char* key, T& value) {
-    if (auto it = settings.find(key); it != settings.end()) value = it->get<T>();
+// A whole number that fits an int; a larger one would wrap into another,
+// plausible value (4294967360 into 64).
+std::optional<int> WholeNumber(const nlohmann::json& value) {
+    if (!value.is_number_integer()) return std::nullopt;
+    if (value.is_number_unsigned())
+        return value.get<uint64_t>() <= uint64_t(INT_MAX) ? std::optional<int>(int(value.get<uint64_t>()))
+                                                        : std::nullopt;
+    const int64_t v = value.get<int64_t>();
+    return v >= INT_MIN && v <= INT_MAX ? std::optional<int>(int(v)) : std::nullopt;
+}
+
+void ReadSetting(const nlohmann::json& settings, const char* key, float& value) {
+    if (auto it = settings.find(key); it != settings.end()) value = it->get<float>();
+}
+
+void ReadSetting(const nlohmann::json& settings, const char* key, int& value) {
+    auto it = settings.find(key);
+    if (it == settings.end()) return;
+    const std::optional<int> v = WholeNumber(*it);
+    if (!v) throw std::runtime_error(fmt::format("navigation: \"{}\" must be a whole number within int range, not {}", key, it->dump()));
+    value = *v;
 }
 
 }  // namespace
@@ -38,9 +61,9 @@ bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int are
     }
     Area entry;
     entry.area = area;
-    std::string error;
-    if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, error)) {
-        Log::Warning("navigation: walkable area polygon left out (" + error + ")");
+    std::string problem;
+    if (!PolygonTriangulator::Triangulate(polygon, entry.triangles, problem)) {
+        Log::Warning("navigation: walkable area polygon left out (" + problem + ")");
         return false;
     }
     areas.push_back(std::move(entry));
@@ -48,9 +71,9 @@ bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int are
 }
 
 bool NavMeshSource::AddObstacle(const std::vector<Vector2>& polygon) {
-    std::string error;
-    if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, error)) {
-        Log::Warning("navigation: obstacle polygon left out (" + error + ")");
+    std::string problem;
+    if (!PolygonTriangulator::Triangulate(polygon, obstacleTriangles, problem)) {
+        Log::Warning("navigation: obstacle polygon left out (" + problem + ")");
         return false;
     }
     return true;
@@ -70,8 +93,21 @@ NavMeshSource NavMeshSource::FromJson(const nlohmann::json& section) {
         ReadSetting(*it, "maxObstacles", s.maxObstacles);
     }
     if (auto it = section.find("walkableAreas"); it != section.end()) {
-        for (const nlohmann::json& entry : *it)
-            source.AddWalkableArea(ReadPoints(entry), entry.value("area", 0));
+        for (const nlohmann::json& entry : *it) {
+            std::vector<Vector2> points = ReadPoints(entry);
+            const auto area = entry.find("area");
+            if (area == entry.end()) {
+                source.AddWalkableArea(points);
+                continue;
+            }
+            if (!area->is_number_integer())
+                throw std::runtime_error("navigation: \"area\" must be a whole number");
+            // An index past int range is out of range, not wrapped into it.
+            if (const std::optional<int> index = WholeNumber(*area))
+                source.AddWalkableArea(points, *index);
+            else
+                Log::Warning("navigation: walkable area index " + area->dump() + " outside 0..15, polygon left out");
+        }
     }
     if (auto it = section.find("obstacles"); it != section.end()) {
         for (const nlohmann::json& entry : *it) source.AddObstacle(ReadPoints(entry));

@@ -6,7 +6,7 @@
 
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/core/Vector2.h"
-#include "engine/nav/PolygonTriangulator.h"
+#include "engine/core/PolygonTriangulator.h"
 
 namespace engine::nav {
 

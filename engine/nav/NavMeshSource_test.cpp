@@ -42,6 +42,7 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
         "walkableAreas": [
             { "points": [[0, 0], [5, 5], [10, 10]] },
             { "area": 16, "points": [[0, 0], [10, 0], [10, 10]] },
+            { "area": 4294967298, "points": [[0, 0], [10, 0], [10, 10]] },
             { "points": [[0, 0], [10, 0], [10, 10], [0, 10]] }
         ],
         "obstacles": [ { "points": [[1, 1], [2, 2]] } ]
@@ -50,25 +51,44 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
     const NavMeshSource source = NavMeshSource::FromJson(section);
     EXPECT_EQ(source.Areas().size(), 1u);
     EXPECT_TRUE(source.ObstacleTriangles().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (no area)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (fewer than three distinct corners that enclose an area)"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
                              "navigation: walkable area index 16 outside 0..15, polygon left out"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: obstacle polygon left out (fewer than three distinct points)"));
+                             "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             "navigation: obstacle polygon left out (fewer than three distinct corners that enclose an area)"));
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {
-    const char* bad[] = {
-        R"([])",
-        R"({ "walkableAreas": [ { "area": 0 } ] })",
-        R"({ "walkableAreas": [ { "points": 3 } ] })",
-        R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })",
-        R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })",
-        R"({ "settings": { "cellSize": "big" } })",
+    struct Case {
+        const char* text;
+        const char* reason;
     };
-    for (const char* text : bad) {
-        SCOPED_TRACE(text);
-        EXPECT_ANY_THROW(NavMeshSource::FromJson(nlohmann::json::parse(text)));
+    // The shape checks are ours and say what is wrong; a value of the wrong
+    // type inside an otherwise well-formed section is the JSON library's error.
+    const Case cases[] = {
+        {R"([])", "navigation: section must be an object"},
+        {R"({ "walkableAreas": [ { "area": 0 } ] })", "key 'points' not found"},
+        {R"({ "walkableAreas": [ { "points": 3 } ] })", "navigation: \"points\" must be an array"},
+        {R"({ "walkableAreas": [ { "points": [[0, 0, 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
+        {R"({ "walkableAreas": [ { "points": [["a", 0], [1, 0], [1, 1]] } ] })", "navigation: a point must be [x, y]"},
+        {R"({ "settings": { "cellSize": "big" } })", "type must be number, but is string"},
+        // Past int range: read as int they would wrap into 64 and 1024.
+        {R"({ "settings": { "tileSize": 4294967360 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "settings": { "maxObstacles": 4294968320 } })", "\"maxObstacles\" must be a whole number within int range"},
+        {R"({ "settings": { "tileSize": -4294967232 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "settings": { "tileSize": 64.5 } })", "\"tileSize\" must be a whole number within int range"},
+        {R"({ "walkableAreas": [ { "area": "grass", "points": [[0, 0], [1, 0], [1, 1]] } ] })", "navigation: \"area\" must be a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            NavMeshSource::FromJson(nlohmann::json::parse(c.text));
+            ADD_FAILURE() << "accepted";
+        } catch (const std::exception& e) {
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
     }
 }
 

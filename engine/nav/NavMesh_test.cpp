@@ -176,6 +176,36 @@ TEST(NavMesh, CompletePathGoesAroundTheWall) {
     EXPECT_GT(highest, 14.0f);
 }
 
+TEST(NavMesh, ThinFenceBlocksWhereverItFallsOnTheCells) {
+    // A 0.2-wide fence across the whole floor, thinner than a cell (0.25),
+    // upright or slanted, at offsets that put it on or between cell centres.
+    struct Fence {
+        const char* name;
+        float slant;  // how far its top lies to the right of its foot
+        float offset;
+    };
+    const Fence fences[] = {
+        {"upright on a centre", 0.0f, 0.0f},    {"upright beside a centre", 0.0f, 0.05f},
+        {"upright between centres", 0.0f, 0.13f}, {"upright on the next", 0.0f, 0.2f},
+        {"slanted", 4.0f, 0.0f},                 {"slanted between centres", 4.0f, 0.13f},
+        {"steeply slanted", 12.0f, 0.07f},
+    };
+    for (const Fence& f : fences) {
+        SCOPED_TRACE(f.name);
+        NavMeshSource source;
+        source.AddWalkableArea(Rect(0, 0, 30, 10));
+        const float x = 9.0f + f.offset;
+        ASSERT_TRUE(source.AddObstacle({{x, -1}, {x + 0.2f, -1}, {x + 0.2f + f.slant, 11}, {x + f.slant, 11}}));
+        NavMesh mesh;
+        ASSERT_TRUE(mesh.Build(source));
+        NavMeshPath path;
+        ASSERT_TRUE(mesh.CalculatePath({3, 0, 5}, {27, 0, 5}, kAllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+        NavMeshHit hit;
+        EXPECT_TRUE(mesh.Raycast({3, 0, 5}, {27, 0, 5}, hit, kAllAreas));
+    }
+}
+
 TEST(NavMesh, PathToAnUnreachablePointIsPartial) {
     NavMesh mesh;
     ASSERT_TRUE(mesh.Build(IslandLayout()));
@@ -245,6 +275,8 @@ TEST(NavMesh, UnusableSettingsAreRefused) {
         NavMesh mesh;
         EXPECT_FALSE(mesh.Build(source));
         EXPECT_FALSE(mesh.IsBuilt());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: unusable mesh settings, mesh left empty"));
+        EXPECT_EQ(log.Size(), 1u);
     }
 }
 

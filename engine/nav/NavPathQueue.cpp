@@ -1,15 +1,10 @@
 #include "engine/nav/NavPathQueue.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include "engine/nav/NavAgent.h"
 
 namespace engine::nav {
-
-namespace {
-constexpr int kSearchNodes = 4096;
-}
 
 NavPathQueue::NavPathQueue(const NavMesh& mesh)
     : mesh(mesh), filter(NavMesh::Filter(kAllAreas)), result(NavMesh::kMaxPathPolys) {
@@ -17,13 +12,18 @@ NavPathQueue::NavPathQueue(const NavMesh& mesh)
 }
 
 void NavPathQueue::Reset() {
-    for (Entry& entry : entries) entry.agent->queued = false;
+    for (NavAgent* agent : entries) {
+        if (agent) agent->queued = false;
+    }
     entries.clear();
+    frontTicket = 0;
+    waiting = 0;
+    running = false;
     dtFreeNavMeshQuery(query);
     query = nullptr;
     if (!mesh.IsBuilt()) return;
     query = dtAllocNavMeshQuery();
-    if (!query || dtStatusFailed(query->init(mesh.Detour(), kSearchNodes))) {
+    if (!query || dtStatusFailed(query->init(mesh.Detour(), NavMesh::kSearchNodes))) {
         dtFreeNavMeshQuery(query);
         query = nullptr;
         throw std::runtime_error("navigation: path search could not start");
@@ -33,27 +33,30 @@ void NavPathQueue::Reset() {
 NavPathQueue::~NavPathQueue() { dtFreeNavMeshQuery(query); }
 
 void NavPathQueue::Push(NavAgent& agent) {
-    if (agent.queued) {
-        for (Entry& entry : entries) {
-            if (entry.agent == &agent) entry.started = false;
-        }
-        return;
-    }
+    if (agent.queued) return;
     agent.queued = true;
-    entries.push_back({&agent, false});
+    agent.queueTicket = frontTicket + entries.size();
+    entries.push_back(&agent);
+    ++waiting;
 }
 
 void NavPathQueue::Remove(NavAgent& agent) {
     if (!agent.queued) return;
     agent.queued = false;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&](const Entry& e) { return e.agent == &agent; }),
-                  entries.end());
+    const uint64_t at = agent.queueTicket - frontTicket;
+    if (at == 0) running = false;
+    entries[size_t(at)] = nullptr;
+    --waiting;
 }
 
-bool NavPathQueue::Start(Entry& entry) {
-    NavAgent& agent = *entry.agent;
-    entry.started = true;
+void NavPathQueue::PopFront() {
+    entries.pop_front();
+    ++frontTicket;
+    running = false;
+}
+
+bool NavPathQueue::Start(NavAgent& agent) {
+    running = true;
     // The mesh may have been carved since the target was chosen.
     if (!query->isValidPolyRef(agent.targetRef, &filter)) {
         Vector3 snapped;
@@ -62,6 +65,8 @@ bool NavPathQueue::Start(Entry& entry) {
     }
     if (agent.posRef == 0) return false;
     agent.searchStart = agent.position;
+    agent.searchTarget = agent.destination;
+    agent.searchTargetRef = agent.targetRef;
     const dtStatus status = query->initSlicedFindPath(agent.posRef, agent.targetRef, &agent.position.x,
                                                       &agent.destination.x, &filter);
     return !dtStatusFailed(status);
@@ -70,11 +75,15 @@ bool NavPathQueue::Start(Entry& entry) {
 int NavPathQueue::Update(int maxIterations, const Deliver& deliver) {
     int spent = 0;
     while (!entries.empty() && spent < maxIterations) {
-        Entry& entry = entries.front();
-        NavAgent& agent = *entry.agent;
-        if (!entry.started && !Start(entry)) {
+        if (entries.front() == nullptr) {
+            PopFront();
+            continue;
+        }
+        NavAgent& agent = *entries.front();
+        if (!running && !Start(agent)) {
             agent.queued = false;
-            entries.pop_front();
+            --waiting;
+            PopFront();
             deliver(agent, nullptr, 0, false);
             continue;
         }
@@ -84,14 +93,15 @@ int NavPathQueue::Update(int maxIterations, const Deliver& deliver) {
         // Still searching means the budget ran out in this slice.
         if (dtStatusInProgress(status)) break;
         agent.queued = false;
-        entries.pop_front();
+        --waiting;
+        PopFront();
         int count = 0;
         if (!dtStatusFailed(status))
             status = query->finalizeSlicedFindPath(result.data(), &count, int(result.size()));
         if (dtStatusFailed(status) || count == 0) {
             deliver(agent, nullptr, 0, false);
         } else {
-            deliver(agent, result.data(), count, result[size_t(count) - 1] != agent.targetRef);
+            deliver(agent, result.data(), count, result[size_t(count) - 1] != agent.searchTargetRef);
         }
     }
     return spent;

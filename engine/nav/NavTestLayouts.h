@@ -40,6 +40,16 @@ inline NavMeshSource IslandLayout() {
     return source;
 }
 
+// A floor `length` long and `width` wide baked in tiny tiles, so that a
+// walk along it crosses about 1.25 polygons per unit.
+inline NavMeshSource StripLayout(float length, float width) {
+    NavMeshSource source;
+    source.Settings().cellSize = 0.1f;
+    source.Settings().tileSize = 8;
+    source.AddWalkableArea(Rect(0, 0, length, width));
+    return source;
+}
+
 inline float PathLength(const std::vector<Vector3>& corners) {
     float sum = 0.0f;
     for (size_t i = 1; i < corners.size(); ++i) sum += (corners[i] - corners[i - 1]).Magnitude();

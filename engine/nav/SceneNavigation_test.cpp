@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/AssetError.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -81,12 +82,24 @@ TEST(SceneNavigationLoad, LoaderBakesTheSceneFilesSectionAndAgentsMadeEarlierLan
     EXPECT_FALSE(OnMesh(s.scene, 5, 14));
 
     folder.Write("Scenes/Broken.json", R"({"navigation": {"walkableAreas": [{"points": 1}]}})");
-    EXPECT_ANY_THROW(loader.Load(s.scene, "Broken"));
+    try {
+        loader.Load(s.scene, "Broken");
+        ADD_FAILURE() << "Broken loaded";
+    } catch (const AssetError& e) {
+        EXPECT_NE(e.File().find("Scenes/Broken.json"), std::string::npos) << e.File();
+        EXPECT_NE(std::string(e.what()).find("section \"navigation\": navigation: \"points\" must be an array"),
+                  std::string::npos)
+            << e.what();
+    }
 }
 
 TEST_F(SceneNavigationTest, MalformedSectionThrows) {
-    EXPECT_ANY_THROW(SceneNavigation::LoadSceneSection(
-        s.scene, nlohmann::json::parse(R"({ "walkableAreas": [ { "points": 1 } ] })")));
+    try {
+        SceneNavigation::LoadSceneSection(s.scene, nlohmann::json::parse(R"({ "walkableAreas": [ { "points": 1 } ] })"));
+        ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "navigation: \"points\" must be an array");
+    }
 }
 
 TEST_F(SceneNavigationTest, ObjectFollowsItsAgentWithinTheFrame) {

@@ -12,11 +12,13 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
-#include "engine/net/PumpUntil.h"
 #include "engine/testing/TempFolder.h"
+#include "engine/testing/PumpUntil.h"
 
 namespace engine::net {
 namespace {
+
+using engine::testing::PumpUntil;
 
 class ManagedPlayer : public NetworkBehaviour {
 public:

@@ -17,11 +17,13 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkReference.h"
 #include "engine/net/NetworkServer.h"
-#include "engine/net/PumpUntil.h"
 #include "engine/net/SyncListInt.h"
+#include "engine/testing/PumpUntil.h"
 
 namespace engine::net {
 namespace {
+
+using engine::testing::PumpUntil;
 
 // A component with two fields (bits 0 and 1), an object reference (bit 2),
 // one list and a call of each kind.
@@ -158,7 +160,9 @@ struct World {
     NetworkClient a, b;
     int aId = -1, bId = -1;
 
-    World() {
+    // clock: what the server and the clients read their time from (the system's by default).
+    explicit World(Clock* clock = nullptr) {
+        if (clock) server.clock = a.clock = b.clock = clock;
         server.Start(true, 0, "127.0.0.1");
         for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
             client->scene = scene;
@@ -459,20 +463,26 @@ TEST(NetworkObjects, BoundedFuzzOfTheClientDispatch) {
 }
 
 TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
-    World w;
-    ASSERT_TRUE(w.Until([&] { return w.a.IsConnected(); }));
+    // Both ends read one manual clock that moves 1 ms a frame, so how many
+    // frames a message takes (scheduling) shifts the samples but not the bound.
+    ManualClock clock;
+    clock.Advance(1000.0);  // the client's time starts far from the server's
+    World w(&clock);
+    auto frame = [&] {
+        clock.Advance(0.001);
+        w.Frame();
+    };
+    ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.IsConnected(); }));
     w.a.networkTime.pingInterval = 0.0;
-    int pongs = 0;
-    double lastRtt = -1;
-    ASSERT_TRUE(w.Until([&] {
-        if (w.a.Rtt() != lastRtt) {
-            lastRtt = w.a.Rtt();
-            ++pongs;
-        }
-        return w.a.networkTime.Synchronised() && pongs >= 30;
-    }));
+    // A ping a frame: many samples come back over these frames.
+    int framesSynchronised = 0;
+    ASSERT_TRUE(PumpUntil(frame, [&] { return w.a.networkTime.Synchronised() && ++framesSynchronised >= 500; }));
+    // Each sample's offset is wrong by half the difference between its two
+    // legs, at most half its round trip; the smoothing keeps that bound.
     double difference = w.a.Time() - w.server.Time();
-    EXPECT_LT(std::abs(difference), 0.005) << "rtt " << w.a.Rtt();
+    EXPECT_GT(w.a.Rtt(), 0.0);
+    EXPECT_LE(std::abs(difference), w.a.Rtt() / 2 + 1e-9) << "rtt " << w.a.Rtt();
+    EXPECT_LT(std::abs(difference), 1.0);
 }
 
 TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {

@@ -10,10 +10,13 @@
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkClient.h"
 #include "engine/net/NetworkServer.h"
-#include "engine/net/PumpUntil.h"
+#include "engine/testing/PumpUntil.h"
+#include "engine/testing/RawPeer.h"
 
 namespace engine::net {
 namespace {
+
+using engine::testing::PumpUntil;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -168,15 +171,13 @@ TEST(NetworkServer, BadFramesDropOnlyThatConnection) {
         SCOPED_TRACE(name);
         Net net;
         ASSERT_TRUE(net.Connected());
-        asio::io_context io;
-        asio::ip::tcp::socket raw(io);
-        raw.connect({asio::ip::make_address("127.0.0.1"), net.server.Port()});
+        engine::testing::RawPeer raw(net.server.Port());
         ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
         int rawId = net.server.Connections().rbegin()->first;
         LogCapture log;
-        asio::write(raw, asio::buffer(bytes));
+        raw.Write(bytes);
         bool truncated = std::string(name).find("truncated") != std::string::npos;
-        if (truncated) raw.close();
+        if (truncated) raw.Close();
         ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 2; }));
         EXPECT_EQ(net.disconnected, std::vector<int>{rawId});
         // A frame over the limit is named in the log; a peer's own close is no fault.
@@ -290,9 +291,7 @@ TEST(NetworkClient, ConnectTimeoutEndsTheAttempt) {
 TEST(NetworkServer, ClientThatNeverReadsIsDropped) {
     Net net;
     ASSERT_TRUE(net.Connected());
-    asio::io_context io;
-    asio::ip::tcp::socket raw(io);
-    raw.connect({asio::ip::make_address("127.0.0.1"), net.server.Port()});
+    engine::testing::RawPeer raw(net.server.Port());
     ASSERT_TRUE(net.Until([&] { return net.server.Connections().size() == 3; }));
     int rawId = net.server.Connections().rbegin()->first;
     const ChatTestMsg big{std::string(30000, 'x'), 0};

@@ -11,12 +11,17 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/net/NetworkError.h"
-#include "engine/net/PumpUntil.h"
 #include "engine/net/TcpChannel.h"
 #include "engine/net/TcpListener.h"
+#include "engine/testing/PumpUntil.h"
+#include "engine/testing/RawPeer.h"
 
 namespace engine::net {
 namespace {
+
+using engine::testing::AcceptOne;
+using engine::testing::PumpUntil;
+using engine::testing::RawPeer;
 
 using Bytes = std::vector<uint8_t>;
 constexpr size_t MaxSize = 256 * 1024;
@@ -80,22 +85,12 @@ TEST(TcpChannel, CloseFlushesWhatWasSentFirst) {
     EXPECT_TRUE(net.server->IsClosed());
 }
 
-// Raw socket writes, to feed the channel what a well-behaved peer never sends.
-struct RawPeer {
-    asio::io_context io;
-    asio::ip::tcp::socket socket{io};
-    explicit RawPeer(uint16_t port) {
-        socket.connect({asio::ip::make_address("127.0.0.1"), port});
-    }
-    void Write(const Bytes& bytes) { asio::write(socket, asio::buffer(bytes)); }
-};
 
 TEST(TcpChannel, HugeAnnouncedLengthClosesBeforeTheBodyArrives) {
     TcpListener listener("127.0.0.1", 0, MaxSize);
     RawPeer peer(listener.Port());
-    std::shared_ptr<TcpChannel> server;
-    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
-                          [&] { return server != nullptr; }));
+    std::shared_ptr<TcpChannel> server = AcceptOne(listener);
+    ASSERT_NE(server, nullptr);
     peer.Write(Bytes{0xFF, 0xFF, 0xFF, 0x7F});
     ASSERT_TRUE(PumpUntil([&] { listener.Poll(); }, [&] { return server->IsClosed(); }));
     EXPECT_NE(server->CloseReason().find("exceeds the limit"), std::string::npos);
@@ -104,12 +99,11 @@ TEST(TcpChannel, HugeAnnouncedLengthClosesBeforeTheBodyArrives) {
 TEST(TcpChannel, TruncatedFrameYieldsNothingAndThePeerCloseIsSeen) {
     TcpListener listener("127.0.0.1", 0, MaxSize);
     RawPeer peer(listener.Port());
-    std::shared_ptr<TcpChannel> server;
-    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
-                          [&] { return server != nullptr; }));
+    std::shared_ptr<TcpChannel> server = AcceptOne(listener);
+    ASSERT_NE(server, nullptr);
     peer.Write(Bytes{0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x02, 0x00});  // a frame, half a header
     peer.Write(Bytes{0x00, 0x00, 0x11});  // the header says 2, one body byte comes
-    peer.socket.close();
+    peer.Close();
     ASSERT_TRUE(PumpUntil([&] { listener.Poll(); }, [&] { return server->IsClosed(); }));
     std::vector<Bytes> got;
     Bytes m;
@@ -122,9 +116,8 @@ TEST(TcpChannel, TruncatedFrameYieldsNothingAndThePeerCloseIsSeen) {
 TEST(TcpChannel, PeerThatNeverReadsFailsTheChannelAtTheSendQueueBound) {
     TcpListener listener("127.0.0.1", 0, MaxSize);
     RawPeer peer(listener.Port());
-    std::shared_ptr<TcpChannel> server;
-    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
-                          [&] { return server != nullptr; }));
+    std::shared_ptr<TcpChannel> server = AcceptOne(listener);
+    ASSERT_NE(server, nullptr);
     const Bytes chunk(64 * 1024, 0x33);
     for (int i = 0; i < 4000 && !server->IsClosed(); ++i) {
         server->Send(chunk);
@@ -142,9 +135,8 @@ TEST(TcpChannel, FloodingPeerIsHeldBackWithoutLosingFrames) {
     constexpr int Frames = 2000;
     TcpListener listener("127.0.0.1", 0, SmallMax);
     RawPeer peer(listener.Port());
-    std::shared_ptr<TcpChannel> server;
-    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
-                          [&] { return server != nullptr; }));
+    std::shared_ptr<TcpChannel> server = AcceptOne(listener);
+    ASSERT_NE(server, nullptr);
     Bytes stream;
     for (int i = 0; i < Frames; ++i) {
         Bytes frame{0x00, 0x04, 0x00, 0x00};  // 1024-byte payload
@@ -200,9 +192,8 @@ TEST(TcpListener, FailingAcceptsDoNotSpinInsideThePoll) {
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
     EXPECT_TRUE(none);
     EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
-    std::shared_ptr<TcpChannel> server;
-    ASSERT_TRUE(PumpUntil([&] { listener.Poll(); if (!server) server = listener.Accept(); },
-                          [&] { return server != nullptr; }));
+    std::shared_ptr<TcpChannel> server = AcceptOne(listener);
+    ASSERT_NE(server, nullptr);
 }
 
 TEST(TcpChannel, ConnectToAClosedPortFails) {

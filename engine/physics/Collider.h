@@ -19,7 +19,9 @@ class Transform;
 
 namespace engine::physics {
 
+class Body2D;
 class PhysicsWorld;
+class TriggerListener;
 
 // A shape on its object that queries find and triggers pair with. It follows
 // the object's transform (position, turn, mirror, scale) and its layer; it takes
@@ -75,6 +77,18 @@ class Collider : public Component {
   ShapeDesc syncedDesc;
   ColliderFlags syncedFlags;
   std::string problem;
+  // The enabled body it belongs to (null: none), found again only when a
+  // body comes or goes or the object moves to another parent.
+  const Body2D* body = nullptr;
+  uint64_t bodyGeneration = ~uint64_t(0);
+  const Transform* bodyParent = nullptr;
+  // The object's trigger listeners, found again when its components change.
+  struct Listener {
+    Component* component;
+    TriggerListener* listener;
+  };
+  std::vector<Listener> listeners;
+  uint64_t listenersVersion = ~uint64_t(0);
 };
 
 // The 2D colliders: box, circle, polygon and edge.

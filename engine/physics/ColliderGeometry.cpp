@@ -1,6 +1,6 @@
 #include "engine/physics/ColliderGeometry.h"
 
-#include "engine/physics/PolygonTriangulator.h"
+#include "engine/core/PolygonTriangulator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -190,21 +190,18 @@ ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTrans
       break;
     }
     case ShapeKind::Polygon: {
-      std::vector<b2Vec2> local;
+      std::vector<Vector2> local;
       local.reserve(desc.points.size());
-      for (const b2Vec2& p : desc.points) local.push_back(p + desc.offset);
-      PolygonTriangulator::Result split = PolygonTriangulator::Split(local);
-      if (!split.problem.empty()) {
-        problem = split.problem;
-        return g;
-      }
+      for (const b2Vec2& p : desc.points) local.push_back({p.x + desc.offset.x, p.y + desc.offset.y});
+      std::vector<std::vector<Vector2>> pieces;
+      if (!PolygonTriangulator::SplitConvex(local, b2_maxPolygonVertices, pieces, problem)) return g;
       if (ScaledToNothing(t)) {
         problem = "its object is scaled to nothing";
         return g;
       }
-      for (const std::vector<b2Vec2>& piece : split.pieces) {
+      for (const std::vector<Vector2>& piece : pieces) {
         b2Vec2 corners[b2_maxPolygonVertices];
-        for (size_t i = 0; i < piece.size(); ++i) corners[i] = t.Apply(piece[i]);
+        for (size_t i = 0; i < piece.size(); ++i) corners[i] = t.Apply(b2Vec2(piece[i].x, piece[i].y));
         b2PolygonShape polygon;
         // Slivers left by ear clipping carry no area worth testing against.
         if (MakePolygon(corners, static_cast<int>(piece.size()), polygon)) g.Add(polygon);

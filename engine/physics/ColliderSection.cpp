@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,9 +29,11 @@ constexpr std::array<std::string_view, 11> kKeys{"name",   "layer",  "position",
 
 int LayerOf(const nlohmann::json& value, const LayerTable& layers, const std::string& where) {
   if (value.is_number_integer()) {
-    const int layer = value.get<int>();
-    if (layer < 0 || layer >= LayerTable::kCount) throw std::invalid_argument(where + ": layer outside 0..31");
-    return layer;
+    // Compared unwrapped: 4294967298 must not pass as layer 2.
+    const bool inRange = value.is_number_unsigned() ? value.get<uint64_t>() < uint64_t(LayerTable::kCount)
+                                                    : value.get<int64_t>() >= 0 && value.get<int64_t>() < LayerTable::kCount;
+    if (!inRange) throw std::invalid_argument(where + ": layer outside 0..31");
+    return static_cast<int>(value.get<int64_t>());
   }
   const std::string name = value.get<std::string>();
   const int layer = layers.NameToLayer(name);

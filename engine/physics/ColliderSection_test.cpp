@@ -105,6 +105,11 @@ TEST_F(ColliderSectionTest, BadSectionsFailTheLoadNamingFileSectionAndProblem) {
       {R"({"colliders": [{"shape": "box", "layer": "Lava"}]})",
        "section \"colliders\": collider 0: no layer is named \"Lava\""},
       {R"({"colliders": [{"shape": "box", "layer": 40}]})", "section \"colliders\": collider 0: layer outside 0..31"},
+      // Past int range: read as int they would wrap into layer 2.
+      {R"({"colliders": [{"shape": "box", "layer": 4294967298}]})",
+       "section \"colliders\": collider 0: layer outside 0..31"},
+      {R"({"colliders": [{"shape": "box", "layer": -4294967294}]})",
+       "section \"colliders\": collider 0: layer outside 0..31"},
       {R"({"colliders": {"shape": "box"}})", "section \"colliders\": not a list of colliders"},
       {R"({"layers": {"eight": "Item"}})", "section \"layers\": layer \"eight\" is not a number"},
       {R"({"layers": {"32": "Item"}})", "section \"layers\": layer 32 is outside 0..31"},

@@ -176,9 +176,8 @@ TEST_F(ColliderTest, KinematicBodyMovesByItsVelocityEachFixedStep) {
   auto& body = box.GetGameObject().AddComponent<Body2D>();
   body.velocity = {1, 2};
   s.StepFrames(5);
-  const int steps = static_cast<int>(s.scene.GetTime().FixedTime() / 0.1 + 0.5);
-  ExpectNear(box.GetTransform().Position(), {0.1f * steps, 0.2f * steps, 0});
-  EXPECT_GT(steps, 0);
+  // Five frames of 0.1 s are half a second of fixed steps at (1, 2) per second.
+  ExpectNear(box.GetTransform().Position(), {0.5f, 1.0f, 0});
   EXPECT_EQ(CountAt(body.Position()), 1);
   body.bodyType = BodyType::Static;
   const Vector3 before = box.GetTransform().Position();

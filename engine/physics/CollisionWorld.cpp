@@ -4,6 +4,11 @@
 
 namespace engine::physics {
 
+namespace {
+// Longest move per update that still stretches a collider's fat bounds.
+constexpr float kMaxStretchedStep = 1.0f;
+}  // namespace
+
 int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
                             const void* owner) {
   int32_t slot;
@@ -29,18 +34,31 @@ int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags,
 void CollisionWorld::Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) throw std::logic_error("CollisionWorld::Update on a removed collider");
-  e.flags = flags;
+  SetFlags(slot, flags);
   Place(e, slot, std::move(geometry));
 }
 
 void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) throw std::logic_error("CollisionWorld::SetFlags on a removed collider");
+  if (e.flags.trigger != flags.trigger && e.proxy != b2_nullNode) {
+    // Into the other tree.
+    TreeOf(e).DestroyProxy(e.proxy);
+    e.flags = flags;
+    e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+    return;
+  }
   e.flags = flags;
 }
 
+void CollisionWorld::SetLayer(int32_t slot, int layer) {
+  entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
+
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
+  const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
   e.geometry = std::move(geometry);
+  b2DynamicTree& tree = TreeOf(e);
   if (e.geometry.Empty()) {
     if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
     e.proxy = b2_nullNode;
@@ -50,15 +68,19 @@ void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
   if (e.proxy == b2_nullNode) {
     e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
   } else {
-    // No displacement hint: a warp would otherwise stretch the fat bounds across the map.
-    tree.MoveProxy(e.proxy, now, b2Vec2(0.0f, 0.0f));
+    // A walker's step stretches its fat bounds ahead of it, so that it is
+    // put back into the tree every few steps rather than every step; a warp
+    // gets no stretch, which would reach across the map.
+    b2Vec2 step = now.GetCenter() - before;
+    if (step.LengthSquared() > kMaxStretchedStep * kMaxStretchedStep) step.SetZero();
+    tree.MoveProxy(e.proxy, now, step);
   }
 }
 
 void CollisionWorld::Remove(int32_t slot) {
   Entry& e = entries.at(static_cast<size_t>(slot));
   if (!e.live) return;
-  if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+  if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
   e = Entry();
   freeSlots.push_back(slot);
   --liveCount;

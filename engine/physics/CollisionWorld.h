@@ -33,6 +33,7 @@ class CollisionWorld {
     const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
     ColliderFlags flags;
     ColliderGeometry geometry;
+    uint32_t layerBit = 1;  // the owner's layer as of the last SetLayer (layer 0 until then), for trigger pairing
     int32_t proxy = b2_nullNode;
     bool live = false;
   };
@@ -53,6 +54,7 @@ class CollisionWorld {
               const void* owner = nullptr);
   void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
   void SetFlags(int32_t slot, const ColliderFlags& flags);
+  void SetLayer(int32_t slot, int layer);
   void Remove(int32_t slot);
 
   const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
@@ -63,23 +65,29 @@ class CollisionWorld {
   // The union of all bounds; empty (zero box at the origin) with no geometry.
   b2AABB Extent() const;
 
+  // Triggers and the rest are kept in two trees, so that a query that
+  // leaves triggers out (most do), and a trigger looking for what it
+  // touches, never wade through the other kind.
+  enum class Kinds { Solid, Trigger, Both };
+
   // Entries whose geometry overlaps `shape`, accepted by `accept(const Entry&)`,
   // by ascending id. The span lives until the next query.
   template <class Accept>
-  std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept);
+  std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept, Kinds kinds = Kinds::Both);
 
   template <class Accept>
-  std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept);
+  std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds = Kinds::Both);
 
   // Every crossing of the segment from -> to, nearest first, equal distances by
   // id. A segment starting inside a collider hits it at fraction 0 with the
   // normal against the ray, so a pick from within still finds what it is in.
   template <class Accept>
-  std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept);
+  std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds = Kinds::Both);
 
-  // Calls fn(const Entry&) for every entry whose fattened bounds touch `box`.
+  // Calls fn(const Entry&) for every entry of those kinds whose fattened
+  // bounds touch `box`.
   template <class Fn>
-  void ForEachCandidate(const b2AABB& box, Fn&& fn) const;
+  void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
   template <class Fn>
   void ForEachLive(Fn&& fn) const {
@@ -111,8 +119,14 @@ class CollisionWorld {
 
   void SortById();
   void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
+  b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
+  template <class Fn>
+  static void ForKinds(Kinds kinds, Fn&& fn) {
+    if (kinds != Kinds::Trigger) fn(0);
+    if (kinds != Kinds::Solid) fn(1);
+  }
 
-  b2DynamicTree tree;
+  b2DynamicTree trees[2];  // solid, trigger
   std::vector<Entry> entries;
   std::vector<int32_t> freeSlots;
   size_t liveCount = 0;
@@ -121,43 +135,52 @@ class CollisionWorld {
 };
 
 template <class Fn>
-void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn) const {
+void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) const {
   auto visit = [&](int32_t slot) { fn(entries[static_cast<size_t>(slot)]); };
-  QueryAdapter<decltype(visit)> adapter{&tree, &visit};
-  tree.Query(&adapter, box);
+  ForKinds(kinds, [&](int t) {
+    QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
+    trees[t].Query(&adapter, box);
+  });
 }
 
 template <class Accept>
-std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Shape& shape, Accept&& accept) {
+std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Shape& shape, Accept&& accept,
+                                                                     Kinds kinds) {
   found.clear();
   b2Transform identity;
   identity.SetIdentity();
   b2AABB box;
   shape.ComputeAABB(&box, identity, 0);
-  ForEachCandidate(box, [&](const Entry& e) {
-    if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
-  });
+  ForEachCandidate(
+      box, [&](const Entry& e) {
+        if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
+      },
+      kinds);
   SortById();
   return found;
 }
 
 template <class Accept>
-std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept) {
+std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept,
+                                                                          Kinds kinds) {
   found.clear();
-  ForEachCandidate(b2AABB{point, point}, [&](const Entry& e) {
-    if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
-  });
+  ForEachCandidate(
+      b2AABB{point, point}, [&](const Entry& e) {
+        if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
+      },
+      kinds);
   SortById();
   return found;
 }
 
 template <class Accept>
-std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept) {
+std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept,
+                                                               Kinds kinds) {
   hits.clear();
   const b2Vec2 span = to - from;
   if (span.LengthSquared() == 0.0f) {
     // No length: only what the origin lies in.
-    for (const Entry* e : OverlapPoint(from, accept)) hits.push_back(RayHit{e, 0.0f, from, b2Vec2(0.0f, 0.0f)});
+    for (const Entry* e : OverlapPoint(from, accept, kinds)) hits.push_back(RayHit{e, 0.0f, from, b2Vec2(0.0f, 0.0f)});
     return hits;
   }
   b2Vec2 direction = span;
@@ -175,8 +198,10 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
       hits.push_back(RayHit{&e, out.fraction, from + out.fraction * span, out.normal});
     }
   };
-  RayAdapter<decltype(visit)> adapter{&tree, &visit};
-  tree.RayCast(&adapter, input);
+  ForKinds(kinds, [&](int t) {
+    RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
+    trees[t].RayCast(&adapter, input);
+  });
   std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
     return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
   });

@@ -33,12 +33,22 @@ class LayerTable {
   // The mask of the named layers; names no layer has add nothing.
   uint32_t Mask(std::initializer_list<std::string_view> names) const;
 
+  // Whether triggers on one layer pair with colliders on the other (both
+  // ways). Every pair of layers does until told otherwise, so that an aggro
+  // area is set to see players and not walls, zones or other monsters. A
+  // layer outside 0..31 is refused with an exception.
+  void SetLayersCollide(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+  // Bit j of entry i: layer i pairs with layer j.
+  const std::array<uint32_t, kCount>& CollisionMasks() const { return collisionMasks; }
+
   static uint32_t MaskOf(int layer) {
     return layer >= 0 && layer < kCount ? (1u << layer) : 0u;
   }
 
  private:
   std::array<std::string, kCount> names;
+  std::array<uint32_t, kCount> collisionMasks;
 };
 
 }  // namespace engine::physics

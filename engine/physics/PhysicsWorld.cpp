@@ -49,14 +49,22 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 
 // --- Colliders and bodies
 
-ColliderFlags PhysicsWorld::FlagsOf(const Collider& collider) const {
+ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
   ColliderFlags flags;
   flags.trigger = collider.isTrigger;
   flags.planar = collider.IsPlanar();
-  const Body2D* body = collider.GetGameObject().GetComponentInParent<Body2D>();
-  if (body != nullptr && body->Enabled()) {
-    flags.body = body;
-    flags.kinematic = body->IsKinematic();
+  // Bodies come and go through AddBody and RemoveBody, which change the
+  // generation; a body that is destroyed while enabled leaves through them.
+  const Transform* parent = collider.GetTransform().Parent();
+  if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
+    const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
+    collider.body = found != nullptr && found->Enabled() ? found : nullptr;
+    collider.bodyGeneration = bodyGeneration;
+    collider.bodyParent = parent;
+  }
+  if (collider.body != nullptr) {
+    flags.body = collider.body;
+    flags.kinematic = collider.body->IsKinematic();
   }
   return flags;
 }
@@ -67,12 +75,14 @@ void PhysicsWorld::Register(Collider& collider) {
   collider.syncedPlacement = collider.Placement();
   collider.syncedDesc = collider.Shape();
   collider.syncedFlags = FlagsOf(collider);
+  collider.listenersVersion = ~uint64_t(0);
   // Quietly: the caller usually sets the fields right after adding the
   // collider, and the first query or step syncs it again before it counts.
   std::string ignored;
   ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedDesc, collider.syncedPlacement, ignored);
   collider.slot = collisions.Add(collider.Id(), &collider, collider.syncedFlags, std::move(geometry),
                                  &collider.GetGameObject());
+  collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   collider.synced = false;
   fresh.push_back(&collider);
 }
@@ -87,9 +97,13 @@ void PhysicsWorld::SyncFresh() {
 
 void PhysicsWorld::Sync(Collider& collider) {
   if (collider.slot < 0) return;
+  collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   const ColliderFlags flags = FlagsOf(collider);
   PlaneTransform placement = collider.Placement();
   ShapeDesc desc = collider.Shape();
+  if (collider.synced && flags.body == nullptr && !(placement == collider.syncedPlacement)) {
+    WarnMovedWithoutBody(collider);
+  }
   if (collider.synced && placement == collider.syncedPlacement && desc == collider.syncedDesc) {
     if (!(flags == collider.syncedFlags)) {
       collisions.SetFlags(collider.slot, flags);
@@ -128,8 +142,17 @@ const ColliderGeometry& PhysicsWorld::GeometryOf(const Collider& collider) const
   return collisions.At(collider.slot).geometry;
 }
 
+void PhysicsWorld::WarnMovedWithoutBody(const Collider& collider) {
+  if (!movedWithoutBody.insert(collider.GetGameObject().InstanceId()).second) return;
+  Log::Warning(fmt::format(
+      "{} on '{}' moves without a Body2D: it counts as static, so static triggers never see it; give its "
+      "object a kinematic Body2D",
+      collider.KindName(), collider.Name()));
+}
+
 void PhysicsWorld::AddBody(Body2D& body) {
   if (body.world == this) return;
+  ++bodyGeneration;
   body.world = this;
   body.index = bodies.size();
   bodies.push_back(&body);
@@ -137,6 +160,7 @@ void PhysicsWorld::AddBody(Body2D& body) {
 
 void PhysicsWorld::RemoveBody(Body2D& body) {
   if (body.world != this) return;
+  ++bodyGeneration;
   // Order does not matter: bodies move independently.
   bodies[body.index] = bodies.back();
   bodies[body.index]->index = body.index;
@@ -154,7 +178,7 @@ void PhysicsWorld::Step(float deltaTime) {
   }
   SyncTransforms();
   stepEvents.clear();
-  tracker.Step(collisions, stepEvents);
+  tracker.Step(collisions, layers.CollisionMasks(), stepEvents);
   // Listeners may disable, deactivate or add colliders while hearing, so the
   // batch is taken out first.
   const std::vector<TriggerEvent> batch = std::move(stepEvents);
@@ -212,15 +236,17 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
     return;
   }
   // Once begun, an event reaches both sides; an exit it causes waits for it.
+  const bool stay = event.phase == TriggerPhase::Stay;
   auto tell = [&](Collider& self, Collider& about) {
     if (&self == silent) return;
     GameObject& object = self.GetGameObject();
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+    // By index, looked up again after each call: a listener may add components.
+    for (size_t i = 0; i < ListenersOf(self).size(); ++i) {
       if (!object.ActiveInHierarchy()) return;
-      Component& component = object.ComponentAt(i);
-      if (!component.Enabled()) continue;
-      auto* listener = dynamic_cast<TriggerListener*>(&component);
-      if (listener == nullptr) continue;
+      const Collider::Listener entry = self.listeners[i];
+      if (!entry.component->Enabled()) continue;
+      TriggerListener* listener = entry.listener;
+      if (stay && !(event.spatial ? listener->hearsStay3D : listener->hearsStay2D)) continue;
       const int phase = static_cast<int>(event.phase);
       if (event.spatial) {
         Guarded(kNames3D[phase], object.Name(), [&] { (listener->*kCalls3D[phase])(about); });
@@ -233,6 +259,19 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
   };
   tell(trigger, other);
   tell(other, trigger);
+}
+
+const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& collider) {
+  const GameObject& object = collider.GetGameObject();
+  if (collider.listenersVersion != object.ComponentsVersion()) {
+    collider.listeners.clear();
+    for (size_t i = 0; i < object.ComponentCount(); ++i) {
+      Component& component = object.ComponentAt(i);
+      if (auto* listener = dynamic_cast<TriggerListener*>(&component)) collider.listeners.push_back({&component, listener});
+    }
+    collider.listenersVersion = object.ComponentsVersion();
+  }
+  return collider.listeners;
 }
 
 // --- Queries
@@ -263,7 +302,8 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
       return {};
     }
     circle.m_radius = radius;
-    return collisions.Overlap(circle, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+    return collisions.Overlap(circle, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
+                              filter.Kinds());
   }
   if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
     Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
@@ -283,7 +323,8 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
     line.m_radius = 0.0f;
     shape = &line;
   }
-  return collisions.Overlap(*shape, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  return collisions.Overlap(*shape, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
+                            filter.Kinds());
 }
 
 int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {
@@ -315,7 +356,8 @@ int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Coll
   SyncFresh();
   const Filter filter{layerMask, includeTriggers, true};
   return CopyOut(collisions.OverlapPoint({point.x, point.y},
-                                         [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }),
+                                         [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
+                                         filter.Kinds()),
                  results);
 }
 
@@ -362,7 +404,8 @@ std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query,
   }
   const b2Vec2 from(origin.x, origin.y);
   const b2Vec2 to(origin.x + unit.x * length, origin.y + unit.y * length);
-  return collisions.RayCast(from, to, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  return collisions.RayCast(from, to, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
+                            filter.Kinds());
 }
 
 namespace {
@@ -416,8 +459,9 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   // A ray all but along the plane crosses it beyond any number.
   if (!Finite(at)) return {};
   const Filter filter{layerMask, false, true, excluded};
-  auto found =
-      collisions.OverlapPoint({at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });
+  auto found = collisions.OverlapPoint({at.x, at.y},
+                                       [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
+                                       CollisionWorld::Kinds::Solid);
   if (found.empty()) return {};
   const CollisionWorld::Entry* best = found.front();
   if (pickOrder) {

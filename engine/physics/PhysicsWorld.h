@@ -3,6 +3,7 @@
 #include "engine/core/FrameSystems.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/RaycastHit2D.h"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,14 @@ class Collider2D;
 // Queries see colliders where they stood at the last fixed step, or where they
 // were synced since (reading their bounds, SyncTransforms); a collider enabled
 // since is synced by the next query, so fields set right after adding it count.
+// Transforms keep no record of being changed, so a query cannot know who moved
+// without visiting every collider: a frame that moves many actors and then
+// queries around them calls SyncTransforms once between the two (one pass),
+// never once per query; otherwise a query sees actors up to one fixed step
+// behind.
+//
+// Which trigger pairs are tested is decided by the layer collision matrix
+// (Layers().SetLayersCollide), which a project sets up once for its layers.
 // Every query takes a layer mask (bit i = layer i) and leaves triggers out
 // unless asked. Results come in ascending collider id (creation order); a
 // buffer holds the first ones and the rest are cut silently. Unusable input
@@ -108,6 +118,9 @@ class PhysicsWorld {
     bool planarOnly;
     const GameObject* excluded = nullptr;
     bool Accepts(const CollisionWorld::Entry& entry) const;
+    CollisionWorld::Kinds Kinds() const {
+      return includeTriggers ? CollisionWorld::Kinds::Both : CollisionWorld::Kinds::Solid;
+    }
   };
 
   void Register(Collider& collider);
@@ -116,7 +129,9 @@ class PhysicsWorld {
   // Syncs colliders enabled since the last step.
   void SyncFresh();
   const ColliderGeometry& GeometryOf(const Collider& collider) const;
-  ColliderFlags FlagsOf(const Collider& collider) const;
+  ColliderFlags FlagsOf(Collider& collider) const;
+  void WarnMovedWithoutBody(const Collider& collider);
+  const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
   void AddBody(Body2D& body);
   void RemoveBody(Body2D& body);
 
@@ -136,6 +151,8 @@ class PhysicsWorld {
   CollisionWorld collisions;
   TriggerTracker tracker;
   std::vector<Body2D*> bodies;
+  uint64_t bodyGeneration = 0;
+  std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
   std::vector<Collider*> fresh;
   std::vector<TriggerEvent> stepEvents;
   struct Report {

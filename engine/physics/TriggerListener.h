@@ -21,17 +21,26 @@ class Collider2D;
 //
 // The 3D forms report pairs of a mapped 3D trigger (SphereCollider, BoxCollider)
 // and carry the other collider whatever its kind.
+//
+// Stay comes every fixed step for every pair, so it goes only to listeners
+// that override it: the first Stay reaches these bodies, which tell the
+// physics not to send more. An override need not (and should not) call them.
 class TriggerListener {
  public:
   virtual ~TriggerListener() = default;
 
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-  virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
+  virtual void OnTriggerStay2D(Collider2D& /*other*/) { hearsStay2D = false; }
   virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
   virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) {}
+  virtual void OnTriggerStay(Collider& /*other*/) { hearsStay3D = false; }
   virtual void OnTriggerExit(Collider& /*other*/) {}
+
+ private:
+  friend class PhysicsWorld;
+  bool hearsStay2D = true;
+  bool hearsStay3D = true;
 };
 
 }  // namespace engine::physics

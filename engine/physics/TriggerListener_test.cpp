@@ -42,6 +42,17 @@ class Listener : public Component, public TriggerListener {
   Journal& journal;
 };
 
+// Hears only the start and the end of a pair.
+class EnterExit : public Component, public TriggerListener {
+ public:
+  explicit EnterExit(Journal& journal) : journal(journal) {}
+  void OnTriggerEnter2D(Collider2D& other) override { journal.push_back(Name() + ": enter " + other.Name()); }
+  void OnTriggerExit2D(Collider2D& other) override { journal.push_back(Name() + ": exit " + other.Name()); }
+
+ private:
+  Journal& journal;
+};
+
 class Thrower : public Component, public TriggerListener {
   void OnTriggerEnter2D(Collider2D&) override { throw std::runtime_error("listener failed"); }
 };
@@ -306,6 +317,86 @@ TEST_F(Triggers, LeavingOneOfTwoOverlappingZones) {
   MoveTo(player, {4, 0});
   EXPECT_EQ(Step(), (Journal{"First: Exit2D Player", "Player: Exit2D First", "Second: Stay2D Player",
                              "Player: Stay2D Second"}));
+}
+
+TEST_F(Triggers, LayersSetNotToCollideNeverPair) {
+  LayerTable& layers = PhysicsWorld::Of(s.scene).Layers();
+  constexpr int kPlayer = 8, kMonster = 9, kAggro = 10, kWall = 12;
+  layers.SetLayersCollide(kAggro, kMonster, false);
+  layers.SetLayersCollide(kWall, kAggro, false);
+  EXPECT_FALSE(layers.LayersCollide(kMonster, kAggro));  // both ways
+  EXPECT_TRUE(layers.LayersCollide(kAggro, kPlayer));
+  EXPECT_THROW(layers.SetLayersCollide(32, 0, false), std::out_of_range);
+
+  GameObject& aggro = Object("Aggro", {0, 0});
+  aggro.SetLayer(kAggro);
+  aggro.AddComponent<Body2D>();
+  auto& area = aggro.AddComponent<CircleCollider2D>();
+  area.radius = 5.0f;
+  area.isTrigger = true;
+  Actor("Player", {1, 0}).SetLayer(kPlayer);
+  Actor("Monster", {-1, 0}).SetLayer(kMonster);
+  Object("Wall", {0, 1}).AddComponent<BoxCollider2D>();
+  s.scene.Find("Wall")->SetLayer(kWall);
+  EXPECT_EQ(Step(), (Journal{"Aggro: Enter2D Player", "Player: Enter2D Aggro"}));
+  // Allowed again, the monster pairs from the next step.
+  layers.SetLayersCollide(kAggro, kMonster, true);
+  EXPECT_EQ(Step(), (Journal{"Aggro: Stay2D Player", "Player: Stay2D Aggro", "Aggro: Enter2D Monster",
+                             "Monster: Enter2D Aggro"}));
+}
+
+TEST_F(Triggers, ListenersAddedOrRemovedDuringAPairHearFromThenOn) {
+  Zone();
+  GameObject& player = Actor("Player", {0, 0});
+  Step();
+  auto& late = player.AddComponent<EnterExit>(journal);
+  auto& second = player.AddComponent<Listener>(journal);
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone", "Player: Stay2D Zone"}));
+  s.scene.Destroy(second);  // at the end of the frame
+  Step();
+  EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone"}));
+  // One that wants no Stay still hears the end.
+  MoveTo(player, {10, 0});
+  EXPECT_EQ(Step(), (Journal{"Zone: Exit2D Player", "Player: Exit2D Zone", "Player: exit Zone"}));
+  EXPECT_TRUE(late.Enabled());
+}
+
+TEST_F(Triggers, BodyAddedOrDisabledLaterChangesHowTheColliderPairs) {
+  Zone();
+  GameObject& crate = Object("Crate", {0, 0});
+  crate.AddComponent<BoxCollider2D>();
+  EXPECT_EQ(Step(), Journal{});  // two static colliders
+  auto& body = crate.AddComponent<Body2D>();
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Crate", "Crate: Enter2D Zone"}));
+  body.SetEnabled(false);
+  EXPECT_EQ(Step(), (Journal{"Zone: Exit2D Crate", "Crate: Exit2D Zone"}));
+  s.scene.Destroy(body);
+  EXPECT_EQ(Step(), Journal{});
+  // Under a parent with a body it belongs to that body.
+  GameObject& cart = Actor("Cart", {20, 0});
+  crate.SetParent(&cart);
+  EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Crate", "Crate: Enter2D Zone"}));
+}
+
+TEST_F(Triggers, ColliderMovingWithoutABodyIsWarnedAboutOncePerObject) {
+  LogCapture log;
+  Zone();
+  GameObject& crate = Object("Crate", {10, 0});
+  crate.AddComponent<BoxCollider2D>();
+  crate.AddComponent<CircleCollider2D>();
+  GameObject& rock = Object("Rock", {20, 0});
+  rock.AddComponent<BoxCollider2D>();
+  Actor("Player", {-10, 0});
+  Step();
+  for (float x : {1.0f, 2.0f, 0.0f}) {
+    MoveTo(crate, {x, 0});
+    MoveTo(*s.scene.Find("Player"), {x + 10, 0});
+    Step();
+  }
+  EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+  EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                           "BoxCollider2D on 'Crate' moves without a Body2D: it counts as static, so static "
+                           "triggers never see it; give its object a kinematic Body2D"));
 }
 
 }  // namespace

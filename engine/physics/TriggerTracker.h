@@ -2,7 +2,10 @@
 
 #include "engine/physics/CollisionWorld.h"
 
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace engine::physics {
@@ -26,19 +29,29 @@ struct TriggerEvent {
 // Pairing rules: a trigger pairs with non-trigger colliders only; a planar
 // trigger sees planar colliders, a mapped 3D trigger sees both kinds; at least
 // one side must be kinematic (two static colliders never move relative to each
-// other); colliders on the same body never pair.
+// other); colliders on the same body never pair; the two layers must collide
+// (a mask per layer: bit j of masks[i] lets layer i pair with layer j).
 class TriggerTracker {
  public:
+  using LayerMasks = std::array<uint32_t, 32>;
+
   // Appends this step's events in (trigger id, other id) order: Enter for a new
   // pair, Stay for a pair that persists, Exit for one that ended.
-  void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out);
+  void Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out);
+  // Every layer pairing with every other.
+  void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out) {
+    LayerMasks all;
+    all.fill(~0u);
+    Step(world, all, out);
+  }
 
   // Ends every pair of a collider that leaves the world (disabled, deactivated,
   // destroyed): appends one Exit per pair, so each pair exits exactly once.
+  // Costs only that collider's pairs, however many leave in one step.
   void Forget(uint64_t id, std::vector<TriggerEvent>& out);
 
   bool Has(uint64_t triggerId, uint64_t otherId) const;
-  size_t PairCount() const { return pairs.size(); }
+  size_t PairCount() const { return pairs.size() - ended; }
 
   static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
 
@@ -49,6 +62,7 @@ class TriggerTracker {
     void* trigger;
     void* other;
     bool spatial;
+    bool live = true;  // false once forgotten
     bool operator<(const Pair& o) const {
       return triggerId != o.triggerId ? triggerId < o.triggerId : otherId < o.otherId;
     }
@@ -57,9 +71,15 @@ class TriggerTracker {
   static TriggerEvent EventOf(const Pair& p, TriggerPhase phase) {
     return TriggerEvent{phase, p.triggerId, p.otherId, p.trigger, p.other, p.spatial};
   }
+  const Pair* Find(uint64_t triggerId, uint64_t otherId) const;
 
   std::vector<Pair> pairs;  // sorted
   std::vector<Pair> next;
+  size_t ended = 0;         // pairs forgotten since the last step
+  // (collider id, index into `pairs`) for both sides of every pair, sorted;
+  // built at the first Forget after a step.
+  std::vector<std::pair<uint64_t, uint32_t>> byCollider;
+  bool indexed = false;
 };
 
 }  // namespace engine::physics

@@ -123,5 +123,36 @@ TEST_F(Fixture, ForgettingAColliderExitsEachOfItsPairsOnce) {
   EXPECT_EQ(Step(), "Stay 1-4, Stay 2-4");
 }
 
+TEST_F(Fixture, ForgettingBothSidesOfAPairExitsItOnceAndTheStepAfterDoesNotAgain) {
+  const int32_t zone = world.Add(1, nullptr, Trigger(), BoxAt({0, 0}));
+  const int32_t actor = world.Add(2, nullptr, Kinematic(), BoxAt({0, 0}));
+  world.Add(3, nullptr, Kinematic(), BoxAt({0, 0}));
+  Step();
+  std::vector<TriggerEvent> exits;
+  tracker.Forget(2, exits);
+  world.Remove(actor);
+  tracker.Forget(1, exits);
+  world.Remove(zone);
+  tracker.Forget(2, exits);
+  EXPECT_EQ(Text(exits), "Exit 1-2, Exit 1-3");
+  EXPECT_EQ(tracker.PairCount(), 0u);
+  EXPECT_EQ(Step(), "");
+}
+
+TEST_F(Fixture, LayerMasksDecideWhichLayersPair) {
+  const int32_t trigger = world.Add(1, nullptr, Trigger(), BoxAt({0, 0}));
+  const int32_t onThree = world.Add(2, nullptr, Kinematic(), BoxAt({0, 0}));
+  const int32_t onFour = world.Add(3, nullptr, Kinematic(), BoxAt({0, 0}));
+  world.SetLayer(trigger, 1);
+  world.SetLayer(onThree, 3);
+  world.SetLayer(onFour, 4);
+  TriggerTracker::LayerMasks masks;
+  masks.fill(~0u);
+  masks[1] = 1u << 4;
+  std::vector<TriggerEvent> events;
+  tracker.Step(world, masks, events);
+  EXPECT_EQ(Text(events), "Enter 1-3");
+}
+
 }  // namespace
 }  // namespace engine::physics

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/render/RenderError.h"
 
@@ -15,8 +17,7 @@ FontLibrary::FontLibrary(FontSettings settings) : settings(std::move(settings)) 
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts)
-        if (font) TTF_CloseFont(font);
+    for (auto& [key, open] : fonts) TTF_CloseFont(open.font);
     TTF_Quit();
 }
 
@@ -24,28 +25,51 @@ const std::string& FontLibrary::PathFor(FontStyle style) const {
     return HasStyle(style, FontStyle::Bold) ? settings.boldPath : settings.regularPath;
 }
 
+const std::vector<unsigned char>* FontLibrary::Bytes(const std::string& path) {
+    if (auto it = files.find(path); it != files.end()) return &it->second;
+    if (missing.contains(path)) return nullptr;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) bytes.clear();
+    if (bytes.empty()) {
+        Log::Warning(fmt::format("Missing font {}: cannot be read; text is drawn as placeholder boxes", path));
+        missing.insert(path);
+        return nullptr;
+    }
+    return &files.emplace(path, std::move(bytes)).first->second;
+}
+
 TTF_Font* FontLibrary::Get(FontStyle style, int pixelSize) {
     pixelSize = std::max(1, pixelSize);
     bool bold = HasStyle(style, FontStyle::Bold);
     bool italic = HasStyle(style, FontStyle::Italic);
-    auto key = std::make_tuple(bold, pixelSize, italic);
-    auto it = fonts.find(key);
-    if (it != fonts.end()) return it->second;
-    const std::string& path = PathFor(style);
-    TTF_Font* font = nullptr;
-    if (!missing.contains(path)) {
-        font = TTF_OpenFont(path.c_str(), pixelSize);
-        if (!font) {
-            Log::Warning(fmt::format("Missing font {}: {}; text is drawn as placeholder boxes", path, TTF_GetError()));
-            missing.insert(path);
-        } else {
-            // Layout sums glyph advances, so drawing must not kern either.
-            TTF_SetFontKerning(font, 0);
-            TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-            if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
-        }
+    Key key = std::make_tuple(bold, pixelSize, italic);
+    if (auto it = fonts.find(key); it != fonts.end()) {
+        order.splice(order.begin(), order, it->second.lru);
+        return it->second.font;
     }
-    fonts[key] = font;
+    const std::string& path = PathFor(style);
+    const std::vector<unsigned char>* bytes = Bytes(path);
+    if (!bytes) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    if (!font) {
+        // The bytes loaded once, so this size is not missing for good.
+        Log::Warning(fmt::format("Font {} at size {} failed to open: {}", path, pixelSize, TTF_GetError()));
+        return nullptr;
+    }
+    // Layout sums glyph advances, so drawing must not kern either.
+    TTF_SetFontKerning(font, 0);
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (italic) TTF_SetFontStyle(font, TTF_STYLE_ITALIC);
+    while (fonts.size() >= kMaxOpenFaces) {
+        auto last = fonts.find(order.back());
+        TTF_CloseFont(last->second.font);
+        fonts.erase(last);
+        order.pop_back();
+    }
+    order.push_front(key);
+    fonts.emplace(key, Open{font, order.begin()});
     return font;
 }
 

@@ -23,7 +23,13 @@ RenderWorld& RenderWorld::Attach(Scene& scene, Graphics& graphics, bool present)
         for (Camera* c : o->GetComponents<Camera>()) world.Register(*c);
     }
     RenderWorld* w = &world;
-    scene.Systems().Add(FramePhase::Render, "render.world", [w](Scene&) { w->DrawFrame(); }, WorldOrder);
+    scene.Systems().Add(
+        FramePhase::Render, "render.world",
+        [w](Scene& s) {
+            w->GetGraphics().Text().BeginFrame(s.GetTime().FrameCount());
+            w->DrawFrame();
+        },
+        WorldOrder);
     if (present)
         scene.Systems().Add(
             FramePhase::Render, "render.present", [w](Scene&) { w->GetGraphics().GetRenderer().Present(); },

@@ -21,6 +21,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextLabel.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
@@ -39,7 +40,7 @@ class RenderWorldTest : public ::testing::Test {
 protected:
     RenderWorldTest()
         : root(fs::temp_directory_path() / ("haneul_world_" + std::to_string(getpid()))),
-          window(Settings()),
+          window(engine::testing::OffscreenWindow()),
           graphics((MakeAssets(), window), root.string()),
           scene(clock),
           world(RenderWorld::Attach(scene, graphics, false)) {
@@ -51,12 +52,6 @@ protected:
         camera->backgroundColor = {0.1f, 0.1f, 0.2f, 1.0f};
     }
     ~RenderWorldTest() override { fs::remove_all(root); }
-
-    static WindowSettings Settings() {
-        WindowSettings s;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
 
     // Sheets/Tiles: frame 0 green, frame 1 red, frame 2 blue, 16 x 16 each.
     void MakeAssets() {
@@ -113,7 +108,7 @@ TEST_F(RenderWorldTest, SmokeSceneOfTwoLayersACameraAndKoreanText) {
 
     Frame();
     FrameCapture frame(graphics.GetRenderer());
-    frame.SavePng((root.parent_path() / "haneul_render_smoke.png").string());
+    frame.SavePng((root / "smoke.png").string());
 
     EXPECT_EQ(frame.Find(IsRed), (PixelBox{656, 328, 32, 32}));    // (2, 1), 2 x 2 units, pivot centred
     EXPECT_EQ(frame.Find(IsGreen), (PixelBox{560, 328, 160, 64}));  // 10 x 4 units around the origin

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "engine/render/RenderError.h"
@@ -43,14 +45,37 @@ void ApplyFilter(SDL_Texture* t, TextureFilter filter) {
     SDL_SetTextureScaleMode(t, filter == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
 }
 
+// Mirrors of an axis-aligned quad (a b c, a c d) as copy flips, when its
+// texture runs along its edges (u along x, v along y).
+std::optional<SDL_RendererFlip> FlipOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
+                                       const SDL_Vertex& d) {
+    bool rectangle = a.position.y == b.position.y && b.position.x == c.position.x &&
+                     c.position.y == d.position.y && d.position.x == a.position.x;
+    bool straight = a.tex_coord.y == b.tex_coord.y && b.tex_coord.x == c.tex_coord.x &&
+                    c.tex_coord.y == d.tex_coord.y && d.tex_coord.x == a.tex_coord.x;
+    if (!rectangle || !straight) return std::nullopt;
+    int flip = SDL_FLIP_NONE;
+    if ((b.position.x - a.position.x) * (b.tex_coord.x - a.tex_coord.x) < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if ((d.position.y - a.position.y) * (d.tex_coord.y - a.tex_coord.y) < 0) flip |= SDL_FLIP_VERTICAL;
+    return static_cast<SDL_RendererFlip>(flip);
+}
+
 }  // namespace
 
 Renderer::Renderer(SDL_Renderer* handle) : handle(handle) {
     if (!handle) throw RenderError("Renderer needs an SDL renderer");
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(handle, &info) == 0) software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(handle, &info) == 0) {
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        deviceMaxTextureSize = std::min(info.max_texture_width, info.max_texture_height);
+    }
+    // The software renderer names no limit; keep labels to what phones take.
+    if (deviceMaxTextureSize <= 0) deviceMaxTextureSize = kDefaultMaxTextureSize;
+    maxTextureSize = deviceMaxTextureSize;
     SDL_SetRenderDrawBlendMode(handle, SDL_BLENDMODE_BLEND);
 }
+
+void Renderer::LimitTextureSize(int size) { maxTextureSize = std::clamp(size, 1, deviceMaxTextureSize); }
 
 int Renderer::OutputWidth() const {
     if (target) return target->Width();
@@ -149,13 +174,18 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     }
     std::vector<int> fixed;
     if (software && texture && !indices.empty() && indices.size() % 6 == 0) {
-        // Quads (a b c, a c d) whose copy would come out wrong become four
-        // triangles around their centre, which SDL rasterises faithfully.
+        // Quads (a b c, a c d) whose copy would come out wrong: a mirror is
+        // an exact flipped copy; anything else becomes four triangles around
+        // its centre, which SDL rasterises faithfully.
         for (size_t q = 0; q < indices.size(); q += 6) {
             const int* t = indices.data() + q;
             bool quad = t[3] == t[0] && t[4] == t[2];
             if (!quad || CopiesCorrectly(sdl[t[0]], sdl[t[1]], sdl[t[2]])) {
                 fixed.insert(fixed.end(), t, t + 6);
+                continue;
+            }
+            if (auto flip = FlipOf(sdl[t[0]], sdl[t[1]], sdl[t[2]], sdl[t[5]])) {
+                CopyFlipped(*texture, sdl[t[0]], sdl[t[2]], *flip, c);
                 continue;
             }
             int corners[4] = {t[0], t[1], t[2], t[5]};
@@ -168,6 +198,7 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
             sdl.push_back(centre);
             for (int k = 0; k < 4; ++k) fixed.insert(fixed.end(), {corners[k], corners[(k + 1) % 4], ci});
         }
+        if (fixed.empty()) return;
     } else {
         fixed.assign(indices.begin(), indices.end());
     }
@@ -176,6 +207,25 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     // one-texel copy short leaves nothing of it.
     SDL_RenderGeometry(handle, texture ? texture->Handle() : nullptr, sdl.data(), static_cast<int>(sdl.size()),
                        fixed.empty() ? nullptr : fixed.data(), static_cast<int>(fixed.size()));
+    ++stats.geometryCalls;
+}
+
+void Renderer::CopyFlipped(const Texture& texture, const SDL_Vertex& a, const SDL_Vertex& c, int flip,
+                           SDL_Color tint) {
+    float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
+    float u0 = std::min(a.tex_coord.x, c.tex_coord.x) * tw, u1 = std::max(a.tex_coord.x, c.tex_coord.x) * tw;
+    float v0 = std::min(a.tex_coord.y, c.tex_coord.y) * th, v1 = std::max(a.tex_coord.y, c.tex_coord.y) * th;
+    SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                 static_cast<int>(std::lround(u1 - u0)), static_cast<int>(std::lround(v1 - v0))};
+    SDL_FRect dst{std::min(a.position.x, c.position.x), std::min(a.position.y, c.position.y),
+                  std::fabs(c.position.x - a.position.x), std::fabs(c.position.y - a.position.y)};
+    SDL_Texture* t = texture.Handle();
+    SDL_SetTextureColorMod(t, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(t, tint.a);
+    SDL_RenderCopyExF(handle, t, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // Geometry takes its tint from the vertices: leave the texture unmodulated.
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
     ++stats.geometryCalls;
 }
 

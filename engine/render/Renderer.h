@@ -9,8 +9,10 @@
 #include "engine/render/Color.h"
 #include "engine/render/Geometry.h"
 
+struct SDL_Color;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace engine::render {
 
@@ -48,6 +50,11 @@ public:
     int OutputWidth() const;
     int OutputHeight() const;
 
+    // The largest texture side the device takes (a default when it names none).
+    int MaxTextureSize() const { return maxTextureSize; }
+    // Lowers that limit, never above the device's.
+    void LimitTextureSize(int size);
+
     // Uploads a surface into a new static texture (one creation, one upload).
     std::shared_ptr<Texture> CreateTexture(SDL_Surface* surface, TextureFilter filter);
     // A texture that cameras can render into (one creation, no upload).
@@ -80,9 +87,15 @@ public:
     // frees); FrameCapture wraps it.
     SDL_Surface* ReadPixels();
 
+    static constexpr int kDefaultMaxTextureSize = 4096;
+
 private:
+    void CopyFlipped(const Texture& texture, const SDL_Vertex& a, const SDL_Vertex& c, int flip, SDL_Color tint);
+
     SDL_Renderer* handle;
     bool software = false;
+    int deviceMaxTextureSize = 0;
+    int maxTextureSize = 0;
     std::shared_ptr<int> alive = std::make_shared<int>(0);
     Texture* target = nullptr;
     std::optional<RectF> clip;

@@ -12,27 +12,20 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
 
-WindowSettings Offscreen() {
-    WindowSettings s;
-    s.offscreen = true;
-    s.hidden = true;
-    s.software = true;
-    return s;
-}
-
 TEST(Window, OpensAt1280x720ByDefault) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     EXPECT_EQ(window.PixelWidth(), 1280);
     EXPECT_EQ(window.PixelHeight(), 720);
     EXPECT_EQ(window.GetRenderer().OutputWidth(), 1280);
 }
 
 TEST(Renderer, FillsAndReadsBackPixels) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.FillRect({10, 20, 30, 40}, {1, 0, 0, 1});
@@ -46,7 +39,7 @@ TEST(Renderer, FillsAndReadsBackPixels) {
 }
 
 TEST(Renderer, TintChannelsAreClampedWhenDrawing) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.FillRect({0, 0, 4, 4}, {2.0f, -1.0f, 0.5f, 3.0f});
@@ -55,7 +48,7 @@ TEST(Renderer, TintChannelsAreClampedWhenDrawing) {
 }
 
 TEST(Renderer, SavesTheFrameAsPng) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear({0, 0, 1, 1});
     auto path = std::filesystem::temp_directory_path() / ("haneul_renderer_frame_" + std::to_string(getpid()) + ".png");
@@ -69,7 +62,7 @@ TEST(Renderer, SavesTheFrameAsPng) {
 }
 
 TEST(Renderer, RendersIntoATargetTextureAndBack) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     auto target = r.CreateTargetTexture(64, 32, TextureFilter::Nearest);
     EXPECT_EQ(r.Stats().textureCreations, 1u);
@@ -89,7 +82,7 @@ TEST(Renderer, RendersIntoATargetTextureAndBack) {
 // renderers (the software one once dropped stretched texels the clip cut short).
 TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
     for (bool software : {true, false}) {
-        WindowSettings s = Offscreen();
+        WindowSettings s = engine::testing::OffscreenWindow();
         s.software = software;
         Window window(s);
         Renderer& r = window.GetRenderer();
@@ -124,7 +117,7 @@ TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
 }
 
 TEST(Renderer, ViewportMovesTheOrigin) {
-    Window window(Offscreen());
+    Window window(engine::testing::OffscreenWindow());
     Renderer& r = window.GetRenderer();
     r.Clear(Color::Black());
     r.SetViewport(RectF{100, 50, 200, 100});
@@ -133,6 +126,46 @@ TEST(Renderer, ViewportMovesTheOrigin) {
     auto box = frame.Find([](Rgba8 p) { return p.r == 255; });
     ASSERT_TRUE(box);
     EXPECT_EQ(*box, (PixelBox{100, 50, 10, 10}));
+}
+
+// Every pixel of a mirrored copy at x4 comes from the mirrored texel: the
+// software renderer must neither stretch nor shear any part of it.
+TEST(Renderer, MirroredQuadsAreExactFlips) {
+    Window window(engine::testing::OffscreenWindow());
+    Renderer& r = window.GetRenderer();
+    constexpr int n = 16, k = 4;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(s, nullptr);
+    auto texel = [](int x, int y) { return Rgba8{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200, 255}; };
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            Rgba8 c = texel(x, y);
+            static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = SDL_MapRGBA(s->format, c.r, c.g, c.b, c.a);
+        }
+    auto texture = r.CreateTexture(s, TextureFilter::Nearest);
+    SDL_FreeSurface(s);
+
+    struct Case {
+        const char* name;
+        bool flipX, flipY;
+    };
+    const Case cases[] = {{"mirror x", true, false}, {"mirror y", false, true}, {"both", true, true}};
+    for (const Case& c : cases) {
+        r.Clear(Color::Black());
+        float x0 = 8, y0 = 8, x1 = x0 + n * k, y1 = y0 + n * k;
+        if (c.flipX) std::swap(x0, x1);
+        if (c.flipY) std::swap(y0, y1);
+        PointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        r.DrawQuad(texture.get(), {0, 0, n, n}, corners, Color::White());
+        FrameCapture frame(r);
+        int wrong = 0;
+        for (int y = 0; y < n * k; ++y)
+            for (int x = 0; x < n * k; ++x) {
+                int tx = c.flipX ? n - 1 - x / k : x / k, ty = c.flipY ? n - 1 - y / k : y / k;
+                if (frame.Pixel(8 + x, 8 + y) != texel(tx, ty)) ++wrong;
+            }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace engine::render {
 
 namespace {
 
-enum class TagKind { Color, Bold, Italic, Size };
+enum class TagKind { Color, Bold, Italic, Size, NoParse };
 
 struct Tag {
     TagKind kind = TagKind::Bold;
@@ -40,10 +40,15 @@ std::optional<Tag> ReadTag(std::string_view text) {
         else if (EqualsNoCase(body, "b")) tag.kind = TagKind::Bold;
         else if (EqualsNoCase(body, "i")) tag.kind = TagKind::Italic;
         else if (EqualsNoCase(body, "size")) tag.kind = TagKind::Size;
+        else if (EqualsNoCase(body, "noparse")) tag.kind = TagKind::NoParse;
         else return std::nullopt;
         return tag;
     }
     if (EqualsNoCase(body, "b")) return tag;
+    if (EqualsNoCase(body, "noparse")) {
+        tag.kind = TagKind::NoParse;
+        return tag;
+    }
     if (EqualsNoCase(body, "i")) {
         tag.kind = TagKind::Italic;
         return tag;
@@ -73,7 +78,35 @@ std::optional<Tag> ReadTag(std::string_view text) {
     return std::nullopt;
 }
 
+constexpr std::string_view kNoParseEnd = "</noparse>";
+
+// Where the next "</noparse>" (any case) starts, or npos.
+size_t FindNoParseEnd(std::string_view text, size_t from) {
+    for (size_t i = text.find('<', from); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        if (EqualsNoCase(text.substr(i, kNoParseEnd.size()), kNoParseEnd)) return i;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
+
+std::string RichText::Escape(std::string_view text) {
+    // Inside the span only its end tag means anything. One in the text closes
+    // the span, shows itself (an end tag with nothing open is text) and the
+    // span opens again.
+    std::string out = "<noparse>";
+    size_t pos = 0;
+    for (size_t end = FindNoParseEnd(text, 0); end != std::string_view::npos; end = FindNoParseEnd(text, pos)) {
+        out.append(text.substr(pos, end - pos));
+        out += "</noparse>";
+        out.append(text.substr(end, kNoParseEnd.size()));
+        out += "<noparse>";
+        pos = end + kNoParseEnd.size();
+    }
+    out.append(text.substr(pos));
+    out += "</noparse>";
+    return out;
+}
 
 std::vector<TextRun> RichText::Parse(std::string_view text, Color color, FontStyle style, int size, bool rich) {
     std::vector<TextRun> runs;
@@ -106,7 +139,14 @@ std::vector<TextRun> RichText::Parse(std::string_view text, Color color, FontSty
         if (text[i] == '<') {
             auto tag = ReadTag(text.substr(i));
             bool applied = false;
-            if (tag) {
+            if (tag && tag->kind == TagKind::NoParse && !tag->closing) {
+                size_t from = i + tag->length;
+                size_t end = FindNoParseEnd(text, from);
+                run.text.append(text.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+                i = end == std::string_view::npos ? text.size() : end + kNoParseEnd.size();
+                continue;
+            }
+            if (tag && tag->kind != TagKind::NoParse) {
                 applied = true;
                 flush();
                 switch (tag->kind) {
@@ -129,6 +169,8 @@ std::vector<TextRun> RichText::Parse(std::string_view text, Color color, FontSty
                     if (!tag->closing) ++italic;
                     else if (italic > 0) --italic;
                     else applied = false;
+                    break;
+                case TagKind::NoParse:
                     break;
                 }
                 run = current();

@@ -28,7 +28,9 @@ struct TextRun {
 // Splits marked-up text into runs. Tags: <color=#RRGGBB> / <color=#RRGGBBAA>
 // ... </color>, <b>...</b>, <i>...</i>, <size=N>...</size>; names in either
 // case, nesting allowed. A tag that is malformed, unknown or closes nothing
-// stays in the text as typed; tags left open run to the end.
+// stays in the text as typed; tags left open run to the end. Within
+// <noparse>...</noparse> nothing is a tag: text a player wrote goes there
+// (Escape), so it shows literally beside coloured text of ours.
 class RichText {
 public:
     // Larger size tags count as malformed: text from other players (chat)
@@ -36,6 +38,8 @@ public:
     static constexpr int kMaxTagSize = 200;
 
     static std::vector<TextRun> Parse(std::string_view text, Color color, FontStyle style, int size, bool rich);
+    // text as a span that shows literally in marked-up text, whatever it holds.
+    static std::string Escape(std::string_view text);
     // The text without its (valid) tags.
     static std::string Strip(std::string_view text);
 };

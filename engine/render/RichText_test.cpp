@@ -50,5 +50,34 @@ TEST(RichText, StripRemovesValidTagsOnly) {
     EXPECT_EQ(RichText::Strip("<color=#FF0000>HP</color> <b>10</b> <x>"), "HP 10 <x>");
 }
 
+// A chat line: our coloured prefix, then what the player typed, which must
+// show exactly as typed whatever tags it holds.
+TEST(RichText, EscapedPlayerTextShowsLiterally) {
+    const char* typed[] = {
+        "<color=#FF0000>(Info)</color> 서버 점검",
+        "</color><b>운영자</b>",
+        "<noparse>끝</noparse> 뒤",
+        "</NoParse><color=#00FF00>초록",
+        "닫히지 않은 <i",
+        "",
+    };
+    Color gold{1.0f, 0.84f, 0.0f, 1.0f};
+    for (const char* t : typed) {
+        std::string line = "<color=#FFD700>[길드]</color> " + RichText::Escape(t);
+        std::vector<TextRun> runs = RichText::Parse(line, Color::White(), FontStyle::Normal, 20, true);
+        ASSERT_FALSE(runs.empty()) << t;
+        EXPECT_EQ(runs[0].text, "[길드]") << t;
+        EXPECT_NEAR(runs[0].color.g, gold.g, 0.01f) << t;
+        std::string rest;
+        for (size_t i = 1; i < runs.size(); ++i) {
+            rest += runs[i].text;
+            EXPECT_EQ(runs[i].color, Color::White()) << t;
+            EXPECT_EQ(runs[i].style, FontStyle::Normal) << t;
+            EXPECT_EQ(runs[i].size, 20) << t;
+        }
+        EXPECT_EQ(rest, std::string(" ") + t) << t;
+    }
+}
+
 }  // namespace
 }  // namespace engine::render

@@ -8,6 +8,7 @@
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
@@ -69,7 +70,7 @@ TEST(SpriteMesh, TiledRepeatsAndCutsTheLastTile) {
 
 class SpriteDrawTest : public ::testing::Test {
 protected:
-    SpriteDrawTest() : window(Settings()), r(window.GetRenderer()) {
+    SpriteDrawTest() : window(engine::testing::OffscreenWindow()), r(window.GetRenderer()) {
         // 2x2 texture: red, green / blue, white.
         SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, 2, 2, 32, SDL_PIXELFORMAT_RGBA32);
         auto* px = static_cast<uint32_t*>(surf->pixels);
@@ -82,11 +83,6 @@ protected:
         sprite.rect = {0, 0, 2, 2};
         sprite.pixelsPerUnit = 2;
         sprite.pivot = {0.5f, 0.5f};
-    }
-    static WindowSettings Settings() {
-        WindowSettings s;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
     }
     Window window;
     Renderer& r;

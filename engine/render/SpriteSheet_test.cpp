@@ -13,6 +13,7 @@
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
@@ -21,16 +22,10 @@ namespace fs = std::filesystem;
 
 class SpriteSheetTest : public ::testing::Test {
 protected:
-    SpriteSheetTest() : window(Settings()), root(fs::temp_directory_path() / ("haneul_sprites_" + std::to_string(getpid()))) {
+    SpriteSheetTest() : window(engine::testing::OffscreenWindow()), root(fs::temp_directory_path() / ("haneul_sprites_" + std::to_string(getpid()))) {
         fs::create_directories(root / "Sheets");
     }
     ~SpriteSheetTest() override { fs::remove_all(root); }
-
-    static WindowSettings Settings() {
-        WindowSettings s;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
 
     // A w x h PNG filled with one colour.
     void WritePng(const fs::path& path, int w, int h) {

@@ -16,14 +16,16 @@ struct Glyph {
     size_t start;
     size_t length;
     float advance;
+    bool underline = false;
 };
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
-// Scripts written without spaces between words may break between any two characters.
-bool IsCjk(char32_t c) {
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F) ||
-           (c >= 0xAC00 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
+// Marks that belong to the word before them: a line never starts with one.
+bool IsClosing(char32_t c) {
+    static constexpr std::u32string_view kClosing = U".,!?:;%)]}'\"\u00BB\u2019\u201D\u2026\u3001\u3002\u3009"
+                                                    U"\u300B\u300D\u300F\u3011\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D";
+    return kClosing.find(c) != std::u32string_view::npos;
 }
 
 int ScaledSize(int size, float scale) { return std::max(1, static_cast<int>(std::lround(size * scale))); }
@@ -47,13 +49,11 @@ TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextS
             size_t start = pos;
             char32_t cp = NextCodepoint(t, pos);
             float adv = cp == '\n' ? 0.0f : fonts.LayoutAdvance(cp, runs[r].size, runs[r].style);
-            glyphs.push_back({cp, r, start, pos - start, adv});
+            // Plain text is one run, so its offsets are the text's.
+            bool underline = !style.richText && start >= style.underlineBegin && start < style.underlineEnd;
+            glyphs.push_back({cp, r, start, pos - start, adv, underline});
         }
     }
-    auto breakAfter = [&](int j) {
-        int n = static_cast<int>(glyphs.size());
-        return IsSpace(glyphs[j].cp) || IsCjk(glyphs[j].cp) || (j + 1 < n && IsCjk(glyphs[j + 1].cp));
-    };
     auto lineWidth = [&](const Line& l) {
         int e = l.end;
         while (e > l.begin && IsSpace(glyphs[e - 1].cp)) --e;
@@ -77,10 +77,13 @@ TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextS
             x = 0.0f;
             continue;
         }
-        if (wrapping && i > lineStart && !IsSpace(g.cp) && x + g.advance > maxWidth) {
+        // Words break at spaces; only a word longer than the line breaks
+        // between its characters (Hangul syllables). Closing marks stay on
+        // the line of the word they close.
+        if (wrapping && i > lineStart && !IsSpace(g.cp) && !IsClosing(g.cp) && x + g.advance > maxWidth) {
             int end = i;
             for (int j = i - 1; j >= lineStart; --j) {
-                if (breakAfter(j)) {
+                if (IsSpace(glyphs[j].cp)) {
                     end = j + 1;
                     break;
                 }
@@ -146,7 +149,8 @@ TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextS
             int r = glyphs[i].run;
             int j = i;
             float w = 0.0f;
-            while (j < l.end && glyphs[j].run == r) w += glyphs[j++].advance;
+            bool underline = glyphs[i].underline;
+            while (j < l.end && glyphs[j].run == r && glyphs[j].underline == underline) w += glyphs[j++].advance;
             const TextRun& run = runs[r];
             size_t from = glyphs[i].start;
             size_t to = glyphs[j - 1].start + glyphs[j - 1].length;
@@ -159,6 +163,7 @@ TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextS
             placed.y = y;
             placed.width = w;
             placed.lineHeight = box.height;
+            placed.underline = underline;
             placed.top = box.ascent - static_cast<float>(fonts.Ascent(run.size, run.style));
             result.runs.push_back(std::move(placed));
             px += w;

@@ -24,6 +24,7 @@ struct PlacedRun {
     float lineHeight = 0.0f;
     // Offset from the line top to where this run's font box starts (baseline alignment).
     float top = 0.0f;
+    bool underline = false;
 };
 
 struct TextLayoutResult {
@@ -39,8 +40,8 @@ struct TextLayoutResult {
 
 // Lays marked-up text out in a box of the given size. A box width of 0 never
 // wraps and aligns around x = 0; a height of 0 aligns around y = 0. Lines break
-// at "\n", and when wrapping at spaces and between Hangul/CJK characters; a
-// word wider than the box breaks between characters.
+// at "\n", and when wrapping at spaces; only a word wider than the box breaks
+// between characters, and closing punctuation never starts a line.
 class TextLayout {
 public:
     // scale multiplies every size (pixels per layout unit when rasterising).

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/render/FontLibrary.h"
 
 namespace engine::render {
@@ -63,6 +66,54 @@ TEST_F(TextLayoutTest, WrapsAtSpacesAndBetweenHangulSyllables) {
 
     style.wrap = false;
     EXPECT_EQ(TextLayout::Layout(fonts, "hello hello", style, hello + 5, 0).lineCount, 1);
+}
+
+// Korean is written with spaces between words: lines break there, a word
+// breaks between syllables only when it is longer than the line, and closing
+// punctuation stays with the word it closes. Widths are given as the text
+// that just fits.
+TEST_F(TextLayoutTest, KoreanLineBreaks) {
+    struct Case {
+        const char* text;
+        std::u32string_view fits;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"홍길동 님이 대회에 참가했습니다", U"홍길동 님이 대회에 참가했", {"홍길동 님이 대회에 ", "참가했습니다"}},
+        {"파티에 참가했습니다.", U"파티에 참가했습니", {"파티에 ", "참가했습니다."}},
+        {"가나다라.", U"가나다라", {"가나다라."}},
+        {"확인(Y) 취소(Y)", U"확인(Y", {"확인(Y) ", "취소(Y)"}},
+        {"아이템을 얻었습니다!) 확인", U"아이템을 얻었습니다", {"아이템을 얻었습니다!) ", "확인"}},
+        {"가나다라마바사아", U"가나다", {"가나다", "라마바", "사아"}},
+        {"가 나다라마바사아자", U"가나다", {"가 ", "나다라", "마바사", "아자"}},
+    };
+    TextStyle style;
+    style.fontSize = 20;
+    for (const Case& c : cases) {
+        auto layout = TextLayout::Layout(fonts, c.text, style, Advances(c.fits, 20) + 0.5f, 0);
+        std::vector<std::string> lines;
+        float y = -1;
+        for (const PlacedRun& r : layout.runs) {
+            if (r.y != y) lines.emplace_back();
+            y = r.y;
+            lines.back() += r.text;
+        }
+        EXPECT_EQ(lines, c.lines) << c.text;
+    }
+}
+
+// Chat size tags can ask for any size: every size opens, and no more than
+// the bounded number of faces stays open.
+TEST_F(TextLayoutTest, ElevenHundredSizesAllOpen) {
+    int failed = 0;
+    for (int size = 1; size <= 1100; ++size) {
+        if (!fonts.Get(FontStyle::Normal, size)) ++failed;
+        EXPECT_LE(fonts.OpenFaces(), FontLibrary::kMaxOpenFaces);
+    }
+    EXPECT_EQ(failed, 0);
+    // Sizes opened long ago open again.
+    EXPECT_NE(fonts.Get(FontStyle::Bold, 3), nullptr);
+    EXPECT_GT(fonts.GlyphAdvance(U'한', 12, FontStyle::Normal), 10.0f);
 }
 
 TEST_F(TextLayoutTest, AlignsLinesInTheBox) {

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "engine/core/Log.h"
+
 #include "engine/render/FontLibrary.h"
 #include "engine/render/RenderError.h"
 #include "engine/render/Renderer.h"
@@ -16,17 +20,28 @@ namespace engine::render {
 
 namespace {
 
-std::string CacheKey(std::string_view text, const TextStyle& s, float w, float h, int pixelSize) {
+// Everything but the size: texts of one family stand in for each other,
+// scaled. A box or best fit makes the layout depend on the font size, so the
+// font size joins the family then; only the scale may change.
+std::string FamilyKey(std::string_view text, const TextStyle& s, float w, float h) {
     std::string key(text);
     key += '\x1f';
-    key += std::to_string(pixelSize) + ',' + std::to_string(static_cast<int>(s.style)) + ',' +
+    bool sizeShapesLayout = s.bestFit || w != 0.0f || h != 0.0f;
+    key += std::to_string(sizeShapesLayout ? s.fontSize : 0) + ',' + std::to_string(static_cast<int>(s.style)) + ',' +
            std::to_string(Color::ToByte(s.color.r)) + ',' + std::to_string(Color::ToByte(s.color.g)) + ',' +
            std::to_string(Color::ToByte(s.color.b)) + ',' + std::to_string(static_cast<int>(s.alignment)) + ',' +
            std::to_string(s.richText) + std::to_string(s.wrap) + std::to_string(s.bestFit) + ',' +
            std::to_string(s.bestFitMin) + ',' + std::to_string(s.bestFitMax) + ',' +
            std::to_string(std::lround(s.lineSpacing * 1000)) + ',' + std::to_string(std::lround(w * 8)) + ',' +
-           std::to_string(std::lround(h * 8));
+           std::to_string(std::lround(h * 8)) + ',' + std::to_string(s.underlineBegin) + ',' +
+           std::to_string(s.underlineEnd);
     return key;
+}
+
+// Maps one raster pixel to one target pixel without turning.
+bool PixelExact(const PointF (&c)[4], const RectF& b) {
+    return c[0].y == c[1].y && c[0].x == c[3].x && std::fabs((c[1].x - c[0].x) - b.w) < 0.01f &&
+           std::fabs((c[3].y - c[0].y) - b.h) < 0.01f;
 }
 
 // Missing face: one magenta box per visible character.
@@ -48,10 +63,12 @@ void DrawPlaceholderRun(SDL_Surface* surface, FontLibrary& fonts, const PlacedRu
 
 }  // namespace
 
-TextRenderer::TextRenderer(Renderer& renderer, FontLibrary& fonts, size_t capacity)
-    : renderer(renderer), fonts(fonts), capacity(std::max<size_t>(capacity, 1)) {}
+TextRenderer::TextRenderer(Renderer& renderer, FontLibrary& fonts, size_t capacity, size_t budgetBytes)
+    : renderer(renderer), fonts(fonts), capacity(std::max<size_t>(capacity, 1)), budget(budgetBytes) {}
 
 TextRenderer::~TextRenderer() = default;
+
+void TextRenderer::BeginFrame(int64_t newFrame) { frame = newFrame; }
 
 TextLayoutResult TextRenderer::Measure(std::string_view text, const TextStyle& style, float boxWidth,
                                        float boxHeight) {
@@ -71,13 +88,36 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     int pixelSize = std::max(1, static_cast<int>(std::lround(style.fontSize * scale)));
     // Rasterise at whole pixel sizes; the quad absorbs the rest of the scale.
     float rasterScale = static_cast<float>(pixelSize) / static_cast<float>(std::max(1, style.fontSize));
-    std::string key = CacheKey(text, style, boxWidth * rasterScale, boxHeight * rasterScale, pixelSize);
+    std::string family = FamilyKey(text, style, boxWidth, boxHeight);
+    std::string key = family + '\x1e' + std::to_string(style.fontSize) + ',' + std::to_string(pixelSize);
+
+    Family& fam = families[family];
+    if (fam.frame != frame) {
+        if (fam.frame == frame - 1) fam.lastFrame.swap(fam.thisFrame);
+        else fam.lastFrame.clear();
+        fam.thisFrame.clear();
+        fam.frame = frame;
+    }
+    bool askedLastFrame = std::find(fam.lastFrame.begin(), fam.lastFrame.end(), pixelSize) != fam.lastFrame.end();
+    bool changing = !fam.lastFrame.empty() && !askedLastFrame;
+    if (std::find(fam.thisFrame.begin(), fam.thisFrame.end(), pixelSize) == fam.thisFrame.end())
+        fam.thisFrame.push_back(pixelSize);
+
     auto it = entries.find(key);
+    if (it == entries.end() && changing && !fam.sizes.empty()) {
+        // Mid-animation: the largest size held stands in, scaled.
+        it = entries.find(fam.sizes.rbegin()->second);
+    }
     if (it != entries.end()) {
         order.splice(order.begin(), order, it->second.lru);
         return it->second;
     }
+    return Rasterise(std::move(key), std::move(family), text, style, boxWidth, boxHeight, rasterScale, pixelSize);
+}
 
+TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family, std::string_view text,
+                                             const TextStyle& style, float boxWidth, float boxHeight,
+                                             float rasterScale, int pixelSize) {
     TextLayoutResult layout = TextLayout::Layout(fonts, text, style, boxWidth, boxHeight, rasterScale);
     RectF bounds = layout.bounds;
     int w = std::max(1, static_cast<int>(std::ceil(bounds.w)) + 2);
@@ -85,6 +125,7 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     float ox = std::floor(bounds.x), oy = std::floor(bounds.y);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> owned(surface, SDL_FreeSurface);
     SDL_FillRect(surface, nullptr, 0);
     for (const PlacedRun& run : layout.runs) {
         TTF_Font* font = fonts.Get(run.style, run.size);
@@ -96,6 +137,7 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
                     Color::ToByte(run.color.a)};
         // SDL_ttf draws a fully transparent colour opaque.
         if (c.a == 0) continue;
+        int ascent = TTF_FontAscent(font);
         SDL_Surface* glyphs = TTF_RenderUTF8_Blended(font, run.text.c_str(), c);
         if (!glyphs) continue;
         SDL_SetSurfaceBlendMode(glyphs, SDL_BLENDMODE_NONE);
@@ -103,24 +145,64 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
                      glyphs->w, glyphs->h};
         SDL_BlitSurface(glyphs, nullptr, surface, &dst);
         SDL_FreeSurface(glyphs);
+        if (run.underline) {
+            int thickness = std::max(1, run.size / 16);
+            SDL_Rect line{static_cast<int>(std::lround(run.x - ox)),
+                          static_cast<int>(std::lround(run.y - oy + run.top)) + ascent + thickness,
+                          std::max(1, static_cast<int>(std::lround(run.width))), thickness};
+            SDL_FillRect(surface, &line, SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a));
+        }
     }
-    std::shared_ptr<Texture> texture;
-    try {
-        texture = renderer.CreateTexture(surface, TextureFilter::Linear);
-    } catch (...) {
-        SDL_FreeSurface(surface);
-        throw;
-    }
-    SDL_FreeSurface(surface);
 
-    while (entries.size() >= capacity) {
-        entries.erase(order.back());
+    // Textures have a largest size; a longer label goes up in tiles.
+    int limit = renderer.MaxTextureSize();
+    if (w > limit || h > limit)
+        Log::Warning(fmt::format("A label of {} x {} pixels is above the largest texture ({}); drawn in tiles", w, h,
+                                 limit));
+    std::vector<Tile> tiles;
+    if (w <= limit && h <= limit) {
+        tiles.push_back({renderer.CreateTexture(surface, TextureFilter::Linear),
+                         {0, 0, static_cast<float>(w), static_cast<float>(h)}});
+    } else {
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        for (int ty = 0; ty < h; ty += limit) {
+            for (int tx = 0; tx < w; tx += limit) {
+                SDL_Rect part{tx, ty, std::min(limit, w - tx), std::min(limit, h - ty)};
+                std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> piece(
+                    SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_ARGB8888), SDL_FreeSurface);
+                if (!piece) throw RenderError(std::string("SDL_CreateRGBSurface: ") + SDL_GetError());
+                SDL_BlitSurface(surface, &part, piece.get(), nullptr);
+                tiles.push_back({renderer.CreateTexture(piece.get(), TextureFilter::Linear),
+                                 {static_cast<float>(part.x), static_cast<float>(part.y), static_cast<float>(part.w),
+                                  static_cast<float>(part.h)}});
+            }
+        }
+    }
+
+    size_t size = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+    order.push_front(key);
+    Entry entry{std::move(tiles), {ox, oy, static_cast<float>(w), static_cast<float>(h)}, rasterScale,
+                style.fontSize, pixelSize, size, family, order.begin()};
+    bytes += size;
+    families[family].sizes[pixelSize] = key;
+    Entry& placed = entries.emplace(std::move(key), std::move(entry)).first->second;
+    Evict();
+    return placed;
+}
+
+void TextRenderer::Evict() {
+    // The label just made (first in order) always stays.
+    while (entries.size() > 1 && (entries.size() > capacity || bytes > budget)) {
+        auto it = entries.find(order.back());
+        bytes -= it->second.bytes;
+        auto fam = families.find(it->second.family);
+        if (fam != families.end()) {
+            fam->second.sizes.erase(it->second.pixelSize);
+            if (fam->second.sizes.empty()) families.erase(fam);
+        }
+        entries.erase(it);
         order.pop_back();
     }
-    order.push_front(key);
-    Entry entry{std::move(texture), {ox, oy, static_cast<float>(w), static_cast<float>(h)}, rasterScale,
-                order.begin()};
-    return entries.emplace(std::move(key), std::move(entry)).first->second;
 }
 
 RectF TextRenderer::Draw(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight,
@@ -132,13 +214,27 @@ RectF TextRenderer::Draw(std::string_view text, const TextStyle& style, float bo
     TextStyle opaque = style;
     opaque.color.a = 1.0f;
     Entry& entry = Acquire(text, opaque, boxWidth, boxHeight, scale);
-    const RectF& b = entry.bounds;
-    float inv = 1.0f / entry.scale;
-    PointF corners[4] = {toPixels.Apply({b.x * inv, b.y * inv}), toPixels.Apply({(b.x + b.w) * inv, b.y * inv}),
-                         toPixels.Apply({(b.x + b.w) * inv, (b.y + b.h) * inv}),
-                         toPixels.Apply({b.x * inv, (b.y + b.h) * inv})};
+    // Raster pixels -> layout units of this style (a stand-in of another size scales).
+    float inv = static_cast<float>(style.fontSize) / (entry.rasterScale * static_cast<float>(entry.fontSize));
     Color c{tint.r, tint.g, tint.b, tint.a * style.color.a};
-    renderer.DrawQuad(entry.texture.get(), {0, 0, b.w, b.h}, corners, c);
+    auto place = [&](const RectF& r, PointF (&out)[4]) {
+        float x0 = entry.bounds.x + r.x, y0 = entry.bounds.y + r.y;
+        out[0] = toPixels.Apply({x0 * inv, y0 * inv});
+        out[1] = toPixels.Apply({(x0 + r.w) * inv, y0 * inv});
+        out[2] = toPixels.Apply({(x0 + r.w) * inv, (y0 + r.h) * inv});
+        out[3] = toPixels.Apply({x0 * inv, (y0 + r.h) * inv});
+        // A half-pixel position would spread every stem over two pixels.
+        if (PixelExact(out, r)) {
+            float dx = std::nearbyint(out[0].x) - out[0].x, dy = std::nearbyint(out[0].y) - out[0].y;
+            for (PointF& p : out) p = {p.x + dx, p.y + dy};
+        }
+    };
+    PointF corners[4];
+    for (const Tile& tile : entry.tiles) {
+        place(tile.part, corners);
+        renderer.DrawQuad(tile.texture.get(), {0, 0, tile.part.w, tile.part.h}, corners, c);
+    }
+    place({0, 0, entry.bounds.w, entry.bounds.h}, corners);
     float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
     for (const PointF& p : corners) {
         x0 = std::min(x0, p.x);

@@ -4,25 +4,22 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "engine/core/LogCapture.h"
 
 #include "engine/render/FontLibrary.h"
 #include "engine/render/FrameCapture.h"
 #include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
 
 namespace engine::render {
 namespace {
 
 class TextRendererTest : public ::testing::Test {
 protected:
-    TextRendererTest() : window(Settings()), renderer(window.GetRenderer()), text(renderer, fonts) {}
-
-    static WindowSettings Settings() {
-        WindowSettings s;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
+    TextRendererTest() : window(engine::testing::OffscreenWindow()), renderer(window.GetRenderer()), text(renderer, fonts) {}
 
     Window window;
     Renderer& renderer;
@@ -144,11 +141,180 @@ TEST_F(TextRendererTest, EvictsLeastRecentlyUsedLabels) {
     EXPECT_EQ(renderer.Stats().textureCreations, before + 1);
 }
 
+// A screen of item lists holds about 2,000 labels: all stay cached, so an
+// unchanged frame uploads nothing.
+TEST_F(TextRendererTest, TwoThousandLabelsStayCached) {
+    TextStyle style;
+    style.fontSize = 14;
+    auto frame = [&] {
+        for (int i = 0; i < 2000; ++i)
+            text.DrawInRect("아이템 " + std::to_string(i), style, {float(i % 10) * 120, float(i / 10 % 40) * 18, 120, 18}, 1);
+    };
+    frame();
+    RenderStats first = renderer.Stats();
+    EXPECT_EQ(first.textureUploads, 2000u);
+    frame();
+    EXPECT_EQ(renderer.Stats().textureUploads, first.textureUploads);
+    EXPECT_EQ(text.CachedLabels(), 2000u);
+}
+
+// The byte budget bounds the cache: the least recently used labels go.
+TEST_F(TextRendererTest, TheCacheKeepsToItsByteBudget) {
+    TextRenderer small(renderer, fonts, TextRenderer::kDefaultCapacity, 64 * 1024);
+    TextStyle style;
+    style.fontSize = 20;
+    for (int i = 0; i < 200; ++i) small.DrawInRect("라벨 " + std::to_string(i), style, {0, 0, 200, 30}, 1);
+    EXPECT_LE(small.CachedBytes(), 64u * 1024);
+    EXPECT_GT(small.CachedLabels(), 1u);
+    uint64_t before = renderer.Stats().textureCreations;
+    small.DrawInRect("라벨 199", style, {0, 0, 200, 30}, 1);
+    EXPECT_EQ(renderer.Stats().textureCreations, before);
+}
+
+// A damage number shrinks from twice its size to its size over 30 frames:
+// the frames in between draw the texture it has, scaled, and the final size
+// is rasterised once it holds.
+TEST_F(TextRendererTest, AnAnimatedSizeReusesOneTextureUntilItSettles) {
+    TextStyle style;
+    style.alignment = TextAnchor::MiddleCenter;
+    Affine2 at = Affine2::Translation(400, 300);
+    int64_t f = 1;
+    auto drawAt = [&](int size) {
+        text.BeginFrame(f++);
+        style.fontSize = size;
+        renderer.Clear(Color::Black());
+        return text.Draw("1234", style, 0, 0, at);
+    };
+    uint64_t start = renderer.Stats().textureCreations;
+    RectF biggest = drawAt(60);
+    RectF last;
+    for (int size = 59; size >= 30; --size) last = drawAt(size);
+    EXPECT_EQ(renderer.Stats().textureCreations, start + 1);
+    EXPECT_NEAR(last.w, biggest.w / 2, 2.0f);  // the stand-in is scaled to the asked size
+    drawAt(30);                                 // held: its own texture
+    EXPECT_EQ(renderer.Stats().textureCreations, start + 2);
+    for (int i = 0; i < 5; ++i) drawAt(30);
+    EXPECT_EQ(renderer.Stats().textureCreations, start + 2);
+
+    // Two labels of one text at two fixed sizes each keep their own.
+    for (int i = 0; i < 3; ++i) {
+        text.BeginFrame(f++);
+        style.fontSize = 20;
+        text.Draw("99", style, 0, 0, at);
+        style.fontSize = 26;
+        text.Draw("99", style, 0, 0, at);
+    }
+    EXPECT_EQ(renderer.Stats().textureCreations, start + 4);
+}
+
+// The accelerated offscreen renderer: filtering and texture limits of a GPU.
+class TextRendererAccelerated : public ::testing::Test {
+protected:
+    TextRendererAccelerated() : window(Settings()), renderer(window.GetRenderer()), text(renderer, fonts) {}
+
+    static WindowSettings Settings() {
+        WindowSettings s;
+        s.offscreen = s.hidden = true;
+        return s;
+    }
+
+    LogCapture log;
+    Window window;
+    Renderer& renderer;
+    FontLibrary fonts;
+    TextRenderer text;
+};
+
+// Snapped to whole pixels, text at a half-pixel position keeps the
+// full-brightness pixels of its stems on the accelerated renderer.
+TEST_F(TextRendererAccelerated, HalfPixelTextStaysCrisp) {
+    TextStyle style;
+    style.fontSize = 32;
+    auto fullPixels = [&](float x, float y) {
+        renderer.Clear(Color::Black());
+        text.DrawInRect("하늘 마을 l|", style, {x, y, 400, 60}, 1.0f);
+        FrameCapture frame(renderer);
+        return frame.Count([](Rgba8 p) { return p.r >= 250; });
+    };
+    int whole = fullPixels(20, 20);
+    ASSERT_GT(whole, 50);
+    const float offsets[][2] = {{20.5f, 20}, {20, 20.5f}, {20.5f, 20.5f}, {20.4f, 19.6f}};
+    for (const auto& o : offsets) EXPECT_EQ(fullPixels(o[0], o[1]), whole) << o[0] << "," << o[1];
+}
+
+// A chat line of 1,200 characters is wider than any texture: it is drawn in
+// tiles (one warning), and the panel after it still draws.
+TEST_F(TextRendererAccelerated, AnOversizedLabelIsDrawnInTiles) {
+    TextStyle style;
+    style.fontSize = 24;
+    style.wrap = false;
+    std::string line;
+    for (int i = 0; i < 1200; ++i) line += "가";
+    ASSERT_GT(text.PreferredWidth(line, style), static_cast<float>(renderer.MaxTextureSize()));
+    for (int frameNo = 0; frameNo < 2; ++frameNo) {
+        renderer.Clear(Color::Black());
+        text.DrawInRect(line, style, {0, 0, 1280, 40}, 1.0f);
+        renderer.FillRect({100, 100, 50, 50}, {0, 1, 0, 1});
+    }
+    FrameCapture frame(renderer);
+    EXPECT_EQ(frame.Pixel(120, 120), (Rgba8{0, 255, 0, 255}));
+    EXPECT_TRUE(frame.Find([](Rgba8 p) { return p.r > 200 && p.g > 200; }, PixelBox{1200, 0, 80, 40}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1u);
+
+    // Tiles join without a seam: a small limit draws what one texture does.
+    TextStyle small;
+    small.fontSize = 24;
+    renderer.Clear(Color::Black());
+    text.DrawInRect("하늘 마을에 오신 것을 환영합니다", small, {10, 200, 600, 40}, 1.0f);
+    FrameCapture whole(renderer);
+    renderer.LimitTextureSize(16);
+    TextRenderer tiled(renderer, fonts);
+    renderer.Clear(Color::Black());
+    tiled.DrawInRect("하늘 마을에 오신 것을 환영합니다", small, {10, 200, 600, 40}, 1.0f);
+    FrameCapture pieces(renderer);
+    int differ = 0;
+    for (int y = 200; y < 240; ++y)
+        for (int x = 10; x < 610; ++x) differ += whole.Pixel(x, y) != pieces.Pixel(x, y);
+    EXPECT_EQ(differ, 0);
+}
+
+// The IME's uncommitted syllable is underlined; committed text is not.
+TEST_F(TextRendererTest, TheCompositionIsUnderlined) {
+    TextStyle style;
+    style.fontSize = 32;
+    style.richText = false;
+    auto draw = [&](size_t begin, size_t end) {
+        style.underlineBegin = begin;
+        style.underlineEnd = end;
+        renderer.Clear(Color::Black());
+        text.DrawInRect("한국ㅇ", style, {0, 0, 300, 60}, 1.0f);
+        return std::make_unique<FrameCapture>(renderer);
+    };
+    auto plain = draw(0, 0);
+    auto marked = draw(6, 9);  // "ㅇ"
+    float committed = text.PreferredWidth("한국", style), all = text.PreferredWidth("한국ㅇ", style);
+    std::optional<PixelBox> added;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (plain->Pixel(x, y) != marked->Pixel(x, y)) {
+                PixelBox p{x, y, 1, 1};
+                if (!added) added = p;
+                int x1 = std::max(added->x + added->w, x + 1), y1 = std::max(added->y + added->h, y + 1);
+                added = PixelBox{std::min(added->x, x), std::min(added->y, y), x1 - std::min(added->x, x),
+                                 y1 - std::min(added->y, y)};
+            }
+    ASSERT_TRUE(added);
+    auto ink = plain->Find([](Rgba8 p) { return p.r > 100; });
+    ASSERT_TRUE(ink);
+    EXPECT_GE(added->x, committed - 1);  // nothing under the committed syllables
+    EXPECT_LE(added->x + added->w, all + 1);
+    EXPECT_GE(added->y, ink->y + ink->h - 6);  // below the letters' body
+    EXPECT_LE(added->h, 3);
+}
+
 TEST(TextRendererMissingFont, WarnsAndDrawsMagentaBoxes) {
     LogCapture log;
-    WindowSettings s;
-    s.offscreen = s.hidden = s.software = true;
-    Window window(s);
+    Window window(engine::testing::OffscreenWindow());
     FontLibrary fonts(FontSettings{"/nonexistent/NoFont.ttf", "/nonexistent/NoFontBold.ttf"});
     TextRenderer text(window.GetRenderer(), fonts);
     window.GetRenderer().Clear(Color::Black());

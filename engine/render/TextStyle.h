@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "engine/render/Color.h"
 #include "engine/render/RichText.h"
 
@@ -26,6 +28,10 @@ struct TextStyle {
     int bestFitMin = 10;
     int bestFitMax = 40;
     float lineSpacing = 1.0f;
+    // Bytes [underlineBegin, underlineEnd) of the text are underlined (an
+    // IME's uncommitted composition); plain text only.
+    size_t underlineBegin = 0;
+    size_t underlineEnd = 0;
 };
 
 }  // namespace engine::render

@@ -27,8 +27,9 @@ Window::Window(const WindowSettings& settings) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw RenderError("SDL_CreateWindow: " + error);
     }
+    Uint32 pacing = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     if (!settings.software)
-        sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | pacing);
     if (!sdlRenderer) {
         sdlRenderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
         software = true;

@@ -20,6 +20,8 @@ struct WindowSettings {
     // Use SDL's offscreen video driver unless SDL_VIDEODRIVER names another:
     // no display needed, frames are read back with Renderer::ReadPixels.
     bool offscreen = false;
+    // Frames wait for the display's refresh when presented.
+    bool vsync = false;
 };
 
 // The client's one window with its renderer. Initialises SDL video on

@@ -2,20 +2,23 @@
 
 #include <signal.h>
 #include <sys/wait.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/TempFolder.h"
 
 namespace {
 
-// scripts/db of this source tree.
-std::filesystem::path DbScript() {
-    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "scripts" / "db";
-}
+std::filesystem::path DbScript() { return engine::testing::SourceTree::Path("scripts/db"); }
 
 // A live process that is not our database server: what a stale pid file names
 // once the number has been reused.
@@ -58,4 +61,56 @@ TEST(DbScript, AStalePidFileNamingAnotherProcessIsNotOurServer) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "mysqld.pid"));
 }
 
+// A loopback port held open by this process, so that a server cannot take it.
+class HeldPort {
+public:
+    HeldPort() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || listen(fd_, 1) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port_ = ntohs(address.sin_port);
+    }
+    ~HeldPort() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+// Runs the script and returns its exit status and everything it printed.
+std::pair<int, std::string> RunDbCapturing(const engine::testing::TempFolder& dir, int port, const char* command) {
+    std::string line = "HANEUL_DB_DIR='" + dir.Path().string() + "' HANEUL_DB_PORT=" + std::to_string(port) + " '" +
+                       DbScript().string() + "' " + command + " 2>&1";
+    FILE* pipe = popen(line.c_str(), "r");
+    if (!pipe) return {-1, "popen failed"};
+    std::string output;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
 }  // namespace
+
+// Without the check the script waited its full half minute for a server that
+// had already died, then blamed an unanswered ping.
+TEST(DbScript, AServerThatDiesOnATakenPortIsReportedAsSuch) {
+    engine::testing::TempFolder dir;
+    HeldPort taken;
+    ASSERT_GT(taken.Port(), 0);
+    auto [status, output] = RunDbCapturing(dir, taken.Port(), "start");
+    EXPECT_EQ(status, 1) << output;
+    EXPECT_NE(output.find("db: the server exited while starting (is port " + std::to_string(taken.Port()) +
+                          " taken? set HANEUL_DB_PORT)"),
+              std::string::npos)
+        << output;
+    EXPECT_EQ(RunDbCapturing(dir, taken.Port(), "status").first, 1);
+}

@@ -77,11 +77,11 @@ struct FreshDatabase {
 
 DbParams TestDatabase::FromEnvironment() {
     DbParams p;
-    p.host = Env("HANEUL_DB_HOST", "127.0.0.1");
-    p.port = static_cast<unsigned>(std::strtoul(Env("HANEUL_DB_PORT", "33306").c_str(), nullptr, 10));
-    p.user = Env("HANEUL_DB_USER", "dbUser");
-    p.password = Env("HANEUL_DB_PASSWORD", "changeMe42");
-    p.database = Env("HANEUL_DB_NAME", "dbName");
+    p.host = Env("HANEUL_DB_HOST", HANEUL_DB_HOST_DEFAULT);
+    p.port = static_cast<unsigned>(std::strtoul(Env("HANEUL_DB_PORT", HANEUL_DB_PORT_DEFAULT).c_str(), nullptr, 10));
+    p.user = Env("HANEUL_DB_USER", HANEUL_DB_USER_DEFAULT);
+    p.password = Env("HANEUL_DB_PASSWORD", HANEUL_DB_PASSWORD_DEFAULT);
+    p.database = Env("HANEUL_DB_NAME", HANEUL_DB_NAME_DEFAULT);
     return p;
 }
 

@@ -1,3 +1,4 @@
+#include "engine/testing/ScopedEnv.h"
 #include "engine/testing/TestDatabase.h"
 
 #include <gtest/gtest-spi.h>
@@ -55,27 +56,9 @@ TEST(TestDatabase, PreparedStatementRoundTrip) {
     mysql_close(m);
 }
 
-// Sets CI for one test and restores it afterwards.
-class CiSetting {
-public:
-    explicit CiSetting(const char* value) {
-        if (const char* old = std::getenv("CI")) saved_ = old;
-        setenv("CI", value, 1);
-    }
-    ~CiSetting() {
-        if (saved_) {
-            setenv("CI", saved_->c_str(), 1);
-        } else {
-            unsetenv("CI");
-        }
-    }
-
-private:
-    std::optional<std::string> saved_;
-};
 
 TEST(TestDatabase, AMissingServerUnderCiIsAFatalFailure) {
-    CiSetting ci("true");
+    engine::testing::ScopedEnv ci("CI", "true");
     EXPECT_TRUE(engine::testing::TestDatabase::Required());
     // Fatal, so that a fixture whose SetUp finds no server never runs its body.
     EXPECT_FATAL_FAILURE(engine::testing::TestDatabase::ReportUnavailable("no route"),

@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 #include <algorithm>
 #include <set>
@@ -115,8 +116,12 @@ void EventSystem::Press(PointerState& s, GameObject* hit, Vector2 position) {
     s.position = s.pressPosition = position;
     s.rawPress = hit;
 
-    // A press outside the selected object's selectable clears the selection.
-    if (EventDispatch::FindTaker<SelectHandler>(hit) != selected.Get()) SetSelected(nullptr);
+    // A press outside the selected object's selectable clears the selection,
+    // unless it presses a selectable that leaves the selection alone (a chat
+    // "send" button keeps the field focused).
+    GameObject* taker = EventDispatch::FindTaker<SelectHandler>(hit);
+    Selectable* pressedSelectable = taker ? taker->GetComponent<Selectable>() : nullptr;
+    if (taker != selected.Get() && (!pressedSelectable || pressedSelectable->SelectsOnPress())) SetSelected(nullptr);
 
     s.press = nullptr;
     s.drag = EventDispatch::FindTaker<DragHandler>(hit);
@@ -156,13 +161,16 @@ void EventSystem::Release(PointerState& s, GameObject* hit, Vector2 delta) {
     if (press && s.eligibleForClick && EventDispatch::FindTaker<PointerClickHandler>(hit) == press) {
         EventDispatch::Execute<PointerClickHandler>(press, [&](PointerClickHandler& x) { x.OnPointerClick(e); });
     }
-    if (s.dragging) {
+    // The drag is over before its handlers hear of it: asked whether the
+    // pointer is over the interface, they get where it was released.
+    bool wasDragging = s.dragging;
+    s.dragging = false;
+    if (wasDragging) {
         // The target hears the drop before the source hears the end of its drag.
         EventDispatch::ExecuteHierarchy<DropHandler>(hit, [&](DropHandler& x) { x.OnDrop(e); });
         EventDispatch::Execute<EndDragHandler>(s.drag.Get(), [&](EndDragHandler& x) { x.OnEndDrag(e); });
     }
     s.pressed = false;
-    s.dragging = false;
     s.eligibleForClick = false;
     s.press = nullptr;
     s.rawPress = nullptr;
@@ -184,7 +192,13 @@ void EventSystem::Process(const input::InputState& input) {
             PointerState& s = pointers[{mouse, b}];
             s.pointerId = mouse;
             s.button = b;
-            if (input.GetMouseButtonDown(b)) Press(s, hit, pos);
+            if (input.GetMouseButtonDown(b)) {
+                // Pressed where the button went down: a press and release
+                // within one frame must not press what lies under the release.
+                Vector2 at = input.MousePressPosition(b);
+                bool ignored = false;
+                Press(s, at == pos ? hit : Hit(at, ignored), at);
+            }
             if (s.pressed) Move(s, hit, pos, delta);
             if (input.GetMouseButtonUp(b) && s.pressed) Release(s, hit, delta);
         }
@@ -209,7 +223,10 @@ void EventSystem::Process(const input::InputState& input) {
         s.button = 0;
         if (t.phase == input::TouchPhase::Began) {
             UpdateHover(t.fingerId, hit, t.position);
-            Press(s, hit, t.position);
+            // As for the mouse: pressed where the finger went down.
+            bool ignored = false;
+            Press(s, t.pressPosition == t.position ? hit : Hit(t.pressPosition, ignored), t.pressPosition);
+            if (t.position != t.pressPosition) Move(s, hit, t.position, t.position - t.pressPosition);
             continue;
         }
         UpdateHover(t.fingerId, hit, t.position);

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiBuilder.h"
@@ -112,6 +113,95 @@ TEST_F(EventSystemTest, PressAndReleaseOnDifferentPlacesIsNoClick) {
     // The right button does not click a button.
     drive.Click(on, 1);
     EXPECT_EQ(clicks, 0);
+}
+
+// Pressed on one button and released on another within one frame: the
+// press belongs to where the button went down, so neither is clicked.
+TEST_F(EventSystemTest, APressAndReleaseInOneFrameClicksOnlyWhatWasPressed) {
+    Button& a = UiBuilder::CreateButton(t.root, "A", "", {-200, 0}, {100, 100});
+    Button& b = UiBuilder::CreateButton(t.root, "B", "", {200, 0}, {100, 100});
+    int clicksA = 0, clicksB = 0;
+    a.onClick.AddListener([&] { ++clicksA; });
+    b.onClick.AddListener([&] { ++clicksB; });
+    auto tap = [&](Vector2 down, Vector2 up) {
+        drive.Step([&](input::InputState& in) {
+            in.MoveMouse(down);
+            in.PressMouse(0);
+            in.MoveMouse(up);
+            in.ReleaseMouse(0);
+        });
+    };
+    tap(At(a.GetGameObject()), At(b.GetGameObject()));
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(clicksB, 0);
+    tap(At(b.GetGameObject()), At(b.GetGameObject()) + Vector2{3, 0});
+    EXPECT_EQ(clicksB, 1);
+
+    // A finger: down on A and up on B in one frame (its end shows a frame later).
+    drive.Step([&](input::InputState& in) {
+        in.TouchDown(5, At(a.GetGameObject()));
+        in.TouchUp(5, At(b.GetGameObject()));
+    });
+    drive.Steps(2);
+    EXPECT_EQ(clicksA, 0);
+    EXPECT_EQ(clicksB, 1);
+}
+
+// What the source of a drag learns at its end: released over the world it
+// is not over the interface (the item is dropped into the world).
+class DropReporter : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
+public:
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData& e) override {
+        overUI = UiSystem::Of(GetScene())->Events().IsPointerOverUI(e.pointerId);
+        ended = true;
+    }
+    bool ended = false;
+    bool overUI = true;
+};
+
+TEST_F(EventSystemTest, ADragReleasedOverTheWorldIsNotOverTheInterface) {
+    GameObject& slot = Box(t.root, "Slot", {-300, 0}, {80, 80});
+    GameObject& panel = Box(t.root, "Panel", {300, 0}, {200, 200});
+    auto& source = slot.AddComponent<DropReporter>();
+    struct Case {
+        Vector2 to;
+        bool overUI;
+    };
+    const Case cases[] = {{{640, 650}, false}, {At(panel), true}};
+    for (const Case& c : cases) {
+        source.ended = false;
+        drive.Drag(At(slot), c.to);
+        ASSERT_TRUE(source.ended);
+        EXPECT_EQ(source.overUI, c.overUI) << c.to.x << "," << c.to.y;
+        EXPECT_EQ(t.ui.Events().IsPointerOverUI(), c.overUI);
+    }
+}
+
+// A chat field keeps the keyboard while its send button is pressed; an
+// ordinary button takes the selection from it.
+TEST_F(EventSystemTest, ANonSelectingButtonLeavesTheFieldFocused) {
+    InputField& field = UiBuilder::CreateInputField(t.root, "Chat", {-100, -300}, {400, 40});
+    struct Case {
+        bool selectsOnPress;
+        bool focusedAfter;
+    };
+    for (Case c : {Case{false, true}, Case{true, false}}) {
+        Button& send = UiBuilder::CreateButton(t.root, "Send", "보내기", {200, -300}, {100, 40});
+        send.SetSelectsOnPress(c.selectsOnPress);
+        int sent = 0;
+        send.onClick.AddListener([&] { ++sent; });
+        drive.Click(At(field.GetGameObject()));
+        ASSERT_TRUE(field.IsFocused());
+        drive.Commit("안녕");
+        drive.Click(At(send.GetGameObject()));
+        EXPECT_EQ(sent, 1);
+        EXPECT_EQ(field.IsFocused(), c.focusedAfter) << c.selectsOnPress;
+        EXPECT_EQ(field.Text(), "안녕");
+        field.SetText("");
+        send.GetGameObject().SetActive(false);
+    }
 }
 
 TEST_F(EventSystemTest, EnterAndExitFollowThePointerAcrossNestedObjects) {

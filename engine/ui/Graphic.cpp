@@ -2,9 +2,14 @@
 
 #include "engine/core/FieldTable.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/RenderJson.h"
 #include "engine/ui/RectTransform.h"
+
+#include <exception>
+
+#include <fmt/format.h>
 
 namespace engine::ui {
 
@@ -30,6 +35,16 @@ void Graphic::CrossFadeAlpha(float alpha, float duration) { fade.Start(rendererA
 
 void Graphic::Tick() {
     if (fade.Running()) rendererAlpha = fade.Step(GetTime().DeltaTime());
+}
+
+void Graphic::DrawGuarded(DrawContext& context) {
+    try {
+        Draw(context);
+        drawFailing = false;
+    } catch (const std::exception& e) {
+        if (!drawFailing) Log::Error(fmt::format("{} failed to draw: {}", GetGameObject().Name(), e.what()));
+        drawFailing = true;
+    }
 }
 
 render::Color Graphic::DrawnColor(const DrawContext& context) const {

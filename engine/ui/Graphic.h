@@ -44,6 +44,9 @@ public:
     // Whether a screen point hits this graphic (its rectangle by default).
     virtual bool IsHit(Vector2 screen);
     virtual void Draw(DrawContext& context) = 0;
+    // Draws, and keeps a failure to this graphic: logged once until it draws
+    // again, so one faulty graphic never stops the interface after it.
+    void DrawGuarded(DrawContext& context);
 
     AxisSizes LayoutSizes(int) override { return {-1, -1, -1}; }
 
@@ -58,6 +61,7 @@ private:
     bool raycastTarget = true;
     float rendererAlpha = 1.0f;
     AlphaTween fade;
+    bool drawFailing = false;
 };
 
 }  // namespace engine::ui

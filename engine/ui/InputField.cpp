@@ -200,7 +200,12 @@ void InputField::OnUpdateSelected() {
 
 void InputField::Refresh() {
     std::string shown = buffer.DisplayText();
-    if (Label* l = textComponent.Get()) l->SetText(shown);
+    if (Label* l = textComponent.Get()) {
+        l->SetText(shown);
+        // The uncommitted syllable is underlined, as IMEs show it.
+        if (buffer.Composition().empty()) l->SetUnderline(0, 0);
+        else l->SetUnderline(buffer.DisplayCompositionBegin(), buffer.DisplayCaret());
+    }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(shown.empty());
     PlaceCaret();
 }

@@ -54,12 +54,16 @@ TEST_F(InputFieldTest, HangulCompositionShowsUncommittedThenCommits) {
     });
     EXPECT_EQ(field.Text(), "한");
     EXPECT_EQ(Shown().Text(), "한ㄱ");
+    // Only the uncommitted syllable is underlined.
+    EXPECT_EQ(Shown().UnderlineBegin(), 3u);
+    EXPECT_EQ(Shown().UnderlineEnd(), 6u);
     t.driver.Step([](input::InputState& in) {
         in.ComposeText("");
         in.CommitText("국");
     });
     EXPECT_EQ(field.Text(), "한국");
     EXPECT_EQ(changes, (std::vector<std::string>{"한", "한국"}));
+    EXPECT_EQ(Shown().UnderlineEnd(), Shown().UnderlineBegin());
 
     // Backspace while composing belongs to the IME; afterwards it deletes a syllable.
     t.driver.Compose("ㅇ");

@@ -1,6 +1,7 @@
 #include "engine/ui/Label.h"
 
 #include "engine/core/FieldTable.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderJson.h"
 #include "engine/render/TextRenderer.h"
@@ -8,6 +9,8 @@
 #include "engine/ui/UiSystem.h"
 
 #include <fmt/format.h>
+
+#include <cmath>
 
 namespace engine::ui {
 
@@ -81,13 +84,25 @@ render::TextLayoutResult Label::Layout() {
     return render::TextLayout::Layout(*fonts, text, style, size.x, size.y);
 }
 
+void Label::SetUnderline(size_t begin, size_t end) {
+    style.underlineBegin = begin;
+    style.underlineEnd = end;
+}
+
 void Label::Draw(DrawContext& ctx) {
     if (text.empty()) return;
     render::Color c = DrawnColor(ctx);
     render::TextStyle s = style;
     // The colour's alpha travels as the tint so that fading reuses the label's texture.
     s.color = {c.r, c.g, c.b, 1.0f};
-    ctx.text.DrawInRect(text, s, ctx.ToPixels(Rect().ScreenRect()), ctx.scale, {1, 1, 1, c.a});
+    // The object's scale (the canvas's included) sizes the text: a popup
+    // growing in grows its text with it.
+    Vector3 scale = GetGameObject().GetTransform().LossyScale();
+    float sx = std::fabs(scale.x), sy = std::fabs(scale.y);
+    if (sx <= 0.0f || sy <= 0.0f) return;
+    render::RectF px = ctx.ToPixels(Rect().ScreenRect());
+    render::Affine2 toPixels{sx, 0.0f, 0.0f, sy, px.x, px.y};
+    ctx.text.Draw(text, s, px.w / sx, px.h / sy, toPixels, {1, 1, 1, c.a});
 }
 
 AxisSizes Label::LayoutSizes(int axis) {

@@ -34,6 +34,10 @@ public:
     void SetWrap(bool on) { style.wrap = on; }
     bool BestFit() const { return style.bestFit; }
     void SetBestFit(bool on, int minSize = 10, int maxSize = 40);
+    // Underlines bytes [begin, end) of plain text (an IME's composition); 0, 0 for none.
+    void SetUnderline(size_t begin, size_t end);
+    size_t UnderlineBegin() const { return style.underlineBegin; }
+    size_t UnderlineEnd() const { return style.underlineEnd; }
     float LineSpacing() const { return style.lineSpacing; }
     void SetLineSpacing(float spacing) { style.lineSpacing = spacing; }
 

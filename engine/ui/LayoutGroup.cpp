@@ -50,6 +50,15 @@ void LayoutGroup::OnCreate() {
     if (!GetGameObject().GetComponent<RectTransform>()) GetGameObject().AddComponent<RectTransform>();
 }
 
+bool LayoutGroup::PlacesChild(const GameObject& object) {
+    const GameObject* parent = object.Parent();
+    if (!parent) return false;
+    LayoutGroup* group = parent->GetComponent<LayoutGroup>();
+    if (!group || !group->Enabled()) return false;
+    LayoutElement* le = object.GetComponent<LayoutElement>();
+    return !(le && le->Enabled() && le->ignoreLayout);
+}
+
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
     for (GameObject* child : GetGameObject().Children()) {

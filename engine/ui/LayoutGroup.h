@@ -22,6 +22,8 @@ public:
     AxisSizes LayoutSizes(int axis) override;
     // Places the children along one axis (0 horizontal, 1 vertical).
     void SetChildrenAlongAxis(int axis);
+    // Whether an enabled group on the object's parent places it.
+    static bool PlacesChild(const GameObject& object);
 
 protected:
     void OnCreate() override;

@@ -4,6 +4,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutSource.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -46,9 +47,18 @@ AxisSizes LayoutRebuilder::Measure(GameObject& object, int axis) {
     return out;
 }
 
-void LayoutRebuilder::Apply(GameObject& object, int axis) {
+void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Rect>& mask) {
     if (!object.ActiveInHierarchy()) return;
     RectTransform* rt = object.GetComponent<RectTransform>();
+    // Under a mask, a row of a layout group wholly outside it is laid out
+    // when it shows. Only this pass's axis is fresh (its group has just
+    // placed it along it), so only that axis decides.
+    if (mask && rt && LayoutGroup::PlacesChild(object)) {
+        Rect r = rt->ScreenRect();
+        bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
+                                 : r.y >= mask->YMax() || r.YMax() <= mask->y;
+        if (outside) return;
+    }
     ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();
     if (rt && fitter && fitter->Enabled() && fitter->Fit(axis) != ContentSizeFitter::FitMode::Unconstrained) {
         AxisSizes s = Measure(object, axis);
@@ -57,12 +67,22 @@ void LayoutRebuilder::Apply(GameObject& object, int axis) {
     for (LayoutGroup* group : object.GetComponents<LayoutGroup>()) {
         if (group->Enabled()) group->SetChildrenAlongAxis(axis);
     }
-    for (GameObject* child : object.Children()) Apply(*child, axis);
+    std::optional<Rect> childMask = mask;
+    if (RectMask* m = object.GetComponent<RectMask>(); m && m->Enabled() && rt) {
+        Rect r = rt->ScreenRect();
+        if (mask) {
+            float x0 = std::max(r.x, mask->x), y0 = std::max(r.y, mask->y);
+            float x1 = std::min(r.XMax(), mask->XMax()), y1 = std::min(r.YMax(), mask->YMax());
+            r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+        childMask = r;
+    }
+    for (GameObject* child : object.Children()) Apply(*child, axis, childMask);
 }
 
 void LayoutRebuilder::Rebuild(RectTransform& root) {
-    Apply(root.GetGameObject(), 0);
-    Apply(root.GetGameObject(), 1);
+    Apply(root.GetGameObject(), 0, std::nullopt);
+    Apply(root.GetGameObject(), 1, std::nullopt);
 }
 
 }  // namespace engine::ui

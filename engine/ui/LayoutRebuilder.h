@@ -1,6 +1,9 @@
 #pragma once
 
 #include "engine/ui/LayoutCalculator.h"
+#include "engine/ui/Rect.h"
+
+#include <optional>
 
 namespace engine {
 class GameObject;
@@ -12,7 +15,8 @@ class RectTransform;
 
 // Runs the layout of a subtree: first every width (sizes asked bottom-up,
 // fitters and groups applied top-down), then every height, so that wrapped
-// texts know their width before they tell their height.
+// texts know their width before they tell their height. Under a mask, rows
+// of a layout group that lie wholly outside it wait until they scroll in.
 class LayoutRebuilder {
 public:
     static void Rebuild(RectTransform& root);
@@ -21,7 +25,7 @@ public:
     static AxisSizes Measure(GameObject& object, int axis);
 
 private:
-    static void Apply(GameObject& object, int axis);
+    static void Apply(GameObject& object, int axis, const std::optional<Rect>& mask);
 };
 
 }  // namespace engine::ui

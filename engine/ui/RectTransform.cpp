@@ -135,9 +135,10 @@ void RectTransform::Stretch(Vector2 offsetMin, Vector2 offsetMax) {
 std::array<Vector3, 4> RectTransform::WorldCorners() {
     Sync(true);
     Rect r = LocalRect();
-    const Transform& t = GetTransform();
-    return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.YMax(), 0}),
-            t.TransformPoint({r.XMax(), r.YMax(), 0}), t.TransformPoint({r.XMax(), r.y, 0})};
+    // One walk up the hierarchy for all four corners.
+    Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+    return {m.MultiplyPoint({r.x, r.y, 0}), m.MultiplyPoint({r.x, r.YMax(), 0}),
+            m.MultiplyPoint({r.XMax(), r.YMax(), 0}), m.MultiplyPoint({r.XMax(), r.y, 0})};
 }
 
 Rect RectTransform::ScreenRect() {

@@ -13,6 +13,7 @@ namespace engine::ui {
 void Selectable::DeclareFields(FieldTable& f) {
     f.Field("interactable", &Selectable::interactable);
     f.Field("targetGraphic", &Selectable::targetGraphic);
+    f.Field("selectOnPress", &Selectable::selectOnPress);
 }
 
 void Selectable::OnCreate() {
@@ -72,7 +73,7 @@ void Selectable::OnPointerExit(PointerEventData&) {
 void Selectable::OnPointerDown(PointerEventData& e) {
     if (e.button != 0 || !IsInteractable()) return;
     pressed = true;
-    Select();
+    if (selectOnPress) Select();
     UpdateTint();
 }
 

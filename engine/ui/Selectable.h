@@ -45,6 +45,11 @@ public:
     void SetTargetGraphic(Graphic* graphic);
     ColorBlock colors;
 
+    // Off: pressing it neither selects it nor ends the present selection
+    // (a button beside a text field that must keep the keyboard focus).
+    bool SelectsOnPress() const { return selectOnPress; }
+    void SetSelectsOnPress(bool on) { selectOnPress = on; }
+
     // Makes this the event system's selected object.
     virtual void Select();
     bool IsHovered() const { return hovered; }
@@ -68,6 +73,7 @@ protected:
 private:
     Handle<Graphic> targetGraphic;
     bool interactable = true;
+    bool selectOnPress = true;
     bool hovered = false;
     bool pressed = false;
     bool selected = false;

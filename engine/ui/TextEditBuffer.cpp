@@ -144,4 +144,8 @@ size_t TextEditBuffer::DisplayCaret() const {
     return caret + composition.size();
 }
 
+size_t TextEditBuffer::DisplayCompositionBegin() const {
+    return DisplayCaret() - (Masked() ? Characters(composition) : composition.size());
+}
+
 }  // namespace engine::ui

@@ -60,6 +60,8 @@ public:
     std::string DisplayText() const;
     // Byte offset in DisplayText() where the caret is drawn (after the composition).
     size_t DisplayCaret() const;
+    // Byte offset in DisplayText() where the composition starts (it ends at DisplayCaret).
+    size_t DisplayCompositionBegin() const;
 
     static size_t Utf16Length(std::string_view utf8);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/DrawContext.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -40,21 +41,33 @@ float OwnAlpha(const GameObject& object, float above) {
     return a;
 }
 
-void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip) {
+bool Outside(const render::RectF& r, const render::RectF& clip) {
+    return r.x >= clip.x + clip.w || r.x + r.w <= clip.x || r.y >= clip.y + clip.h || r.y + r.h <= clip.y;
+}
+
+void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF> clip, bool masked) {
     if (!object.ActiveInHierarchy()) return;
+    // Under a mask, a row of a layout group wholly outside it (a list's far
+    // rows) is skipped with everything under it.
+    if (masked && LayoutGroup::PlacesChild(object)) {
+        if (RectTransform* rt = object.GetComponent<RectTransform>(); rt && Outside(ctx.ToPixels(rt->ScreenRect()), *clip))
+            return;
+    }
     float saved = ctx.alpha;
     ctx.alpha = OwnAlpha(object, saved);
     for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (g->Enabled()) g->Draw(ctx);
+        if (g->Enabled()) g->DrawGuarded(ctx);
     }
     std::optional<render::RectF> childClip = clip;
+    bool childMasked = masked;
     if (RectMask* mask = object.GetComponent<RectMask>(); mask && mask->Enabled()) {
         if (RectTransform* rt = object.GetComponent<RectTransform>()) {
             childClip = Intersect(clip, ctx.ToPixels(rt->ScreenRect()));
+            childMasked = true;
         }
     }
     if (childClip != clip) ctx.renderer.SetClip(childClip);
-    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip);
+    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked);
     if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
@@ -127,6 +140,7 @@ void UiSystem::UpdateLayout() {
 
 void UiSystem::Draw() {
     if (!renderer || !text) return;
+    text->BeginFrame(scene.GetTime().FrameCount());
     std::vector<Canvas*> canvases = scene.FindObjectsOfType<Canvas>();
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
@@ -134,7 +148,7 @@ void UiSystem::Draw() {
     for (Canvas* c : canvases) {
         if (!c->Enabled()) continue;
         DrawContext ctx{*renderer, *text, c->ScreenHeight(), c->ScaleFactor(), 1.0f};
-        DrawTree(c->GetGameObject(), ctx, clip);
+        DrawTree(c->GetGameObject(), ctx, clip, false);
     }
 }
 

@@ -1,12 +1,15 @@
+#include "engine/testing/OffscreenWindow.h"
 #include "engine/ui/UiSystem.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Camera.h"
@@ -17,11 +20,15 @@
 #include "engine/render/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ElementPath.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiDriver.h"
 
@@ -42,7 +49,7 @@ class UiDrawingTest : public ::testing::Test {
 protected:
     UiDrawingTest()
         : root(fs::temp_directory_path() / ("haneul_ui_" + std::to_string(getpid()))),
-          window(Settings()),
+          window(engine::testing::OffscreenWindow(kWidth, kHeight)),
           graphics((fs::create_directories(root), window), root.string()),
           scene(clock),
           world(render::RenderWorld::Attach(scene, graphics, false)),
@@ -62,13 +69,6 @@ protected:
 
     static constexpr int kWidth = 1920, kHeight = 1080;
 
-    static render::WindowSettings Settings() {
-        render::WindowSettings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.offscreen = s.hidden = s.software = true;
-        return s;
-    }
     static input::InputState Sized() {
         input::InputState s;
         s.SetScreenSize(kWidth, kHeight);
@@ -106,7 +106,7 @@ TEST_F(UiDrawingTest, AWindowWithKoreanTextAndAButton) {
 
     driver.Step();
     render::FrameCapture frame(graphics.GetRenderer());
-    frame.SavePng((root.parent_path() / "haneul_ui_smoke.png").string());
+    frame.SavePng((root / "smoke.png").string());
 
     // The button fills its layout rectangle: 200 x 60 units at 1.5 pixels each,
     // centred 120 units below the screen's centre.
@@ -171,7 +171,7 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
 
     driver.Step();
     render::FrameCapture frame(graphics.GetRenderer());
-    frame.SavePng((root.parent_path() / "haneul_ui_masks.png").string());
+    frame.SavePng((root / "masks.png").string());
     auto green = frame.Find([](Rgba8 p) { return p.g > 200 && p.r < 50; });
     ASSERT_TRUE(green);
     EXPECT_EQ(green->h, 300);  // 200 units at 1.5
@@ -189,6 +189,76 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
               (PixelBox{285, 877, 150, 75}));
     Rgba8 disabled = frame.Pixel(1560, 915);
     EXPECT_TRUE(Near(disabled, 112, 112, 125, 10)) << int(disabled.r) << "," << int(disabled.g) << "," << int(disabled.b);
+}
+
+// A graphic whose drawing fails, as an oversized texture once did.
+class FailingGraphic : public Graphic {
+public:
+    void Draw(DrawContext&) override { throw std::runtime_error("no texture"); }
+};
+
+TEST_F(UiDrawingTest, AFailingGraphicLeavesTheRestDrawn) {
+    LogCapture log;
+    GameObject& broken = UiBuilder::Element(canvas, "Broken", {-300, 0}, {200, 100});
+    broken.AddComponent<FailingGraphic>();
+    std::string line;
+    for (int i = 0; i < 1200; ++i) line += "가";
+    UiBuilder::CreateLabel(canvas, "Long", line, {0, 200}, {1280, 40}, 20);
+    Image& panel = UiBuilder::CreateImage(canvas, "Panel", {300, 0}, {200, 100}, {0, 1, 0, 1});
+    driver.Steps(3);
+    render::FrameCapture frame(graphics.GetRenderer());
+    PixelBox p = Pixels(panel.GetGameObject());
+    EXPECT_TRUE(Near(frame.Pixel(p.x + p.w / 2, p.y + p.h / 2), 0, 255, 0));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.ContainsFragment(LogLevel::Error, "Broken failed to draw: no texture"));
+}
+
+// A popup that grows in scales its text with it.
+TEST_F(UiDrawingTest, LabelsFollowTheirObjectsScale) {
+    GameObject& popup = UiBuilder::Element(canvas, "Popup", {0, 0}, {600, 100});
+    Label& label = UiBuilder::CreateLabel(popup, "Text", "레벨이 올랐습니다", {0, 0}, {600, 100}, 40);
+    label.SetAlignment(render::TextAnchor::MiddleCenter);
+    auto inkWidth = [&](float scale) {
+        popup.GetTransform().SetLocalScale({scale, scale, 1});
+        driver.Step();
+        render::FrameCapture frame(graphics.GetRenderer());
+        auto ink = frame.Find([](Rgba8 px) { return px.r > 200 && px.g > 200 && px.b > 200; });
+        return ink ? ink->w : 0;
+    };
+    int full = inkWidth(1.0f);
+    ASSERT_GT(full, 100);
+    EXPECT_NEAR(inkWidth(0.5f), full / 2.0, 4);
+    EXPECT_NEAR(inkWidth(0.25f), full / 4.0, 4);
+}
+
+// Of a 500-row list only the rows in its viewport are drawn.
+TEST_F(UiDrawingTest, AScrollListDrawsOnlyItsVisibleRows) {
+    ScrollRect& list = UiBuilder::CreateScrollView(canvas, "List", {0, 0}, {400, 300});
+    RectTransform& content = *list.Content();
+    VerticalLayoutGroup& rows = content.GetGameObject().AddComponent<VerticalLayoutGroup>();
+    rows.settings.controlHeight = true;
+    rows.settings.forceExpandHeight = false;
+    content.GetGameObject().AddComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    for (int i = 0; i < 500; ++i) {
+        Image& row = UiBuilder::CreateImage(content.GetGameObject(), "Row" + std::to_string(i), {0, 0}, {400, 30},
+                                            {0.2f, 0.2f, 0.3f, 1});
+        row.GetGameObject().AddComponent<LayoutElement>().preferredHeight = 30;
+        UiBuilder::CreateLabel(row.GetGameObject(), "Name", "아이템 " + std::to_string(i), {0, 0}, {380, 30}, 18);
+    }
+    driver.Steps(2);
+    auto drawsPerFrame = [&] {
+        uint64_t before = graphics.GetRenderer().Stats().geometryCalls;
+        driver.Step();
+        return graphics.GetRenderer().Stats().geometryCalls - before;
+    };
+    // 10 rows show (11 when cut), two draws each, beside the list's own few.
+    uint64_t top = drawsPerFrame();
+    EXPECT_LE(top, 2u * 11 + 4);
+    list.SetVerticalNormalizedPosition(0.0f);
+    driver.Step();
+    EXPECT_LE(drawsPerFrame(), 2u * 11 + 4);
+    render::FrameCapture frame(graphics.GetRenderer());
+    EXPECT_TRUE(frame.Find([](Rgba8 px) { return px.r > 200; }, Pixels(list.GetGameObject())));
 }
 
 }  // namespace

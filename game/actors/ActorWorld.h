@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "game/actors/PlayerRecords.h"
+#include "game/actors/base/PlayerRecords.h"
 
 namespace engine {
 class Scene;

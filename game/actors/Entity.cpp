@@ -1,6 +1,7 @@
 #include "game/actors/Entity.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -110,7 +111,7 @@ Entity* Entity::target() const {
     return identity ? identity->GetGameObject().GetComponent<Entity>() : nullptr;
 }
 
-void Entity::SetTarget(Entity* value) {
+void Entity::SetTarget(EntityBase* value) {
     if (_target.Set(value ? &value->Identity() : nullptr)) SetDirtyBit(TargetBit);
 }
 

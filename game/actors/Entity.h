@@ -14,6 +14,7 @@
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkReference.h"
 #include "game/actors/DamageType.h"
+#include "game/actors/base/EntityBase.h"
 #include "game/content/HookRegistry.h"
 #include "game/content/LevelBasedFloat.h"
 #include "game/content/LevelBasedInt.h"
@@ -48,7 +49,7 @@ struct VOK_ItemRequirement;
 // 0 to 14 and four lists), life cycle, per-frame tick with the frame of the
 // server state machine, derived stats, inventory helpers and remote calls.
 // One instance lives on the server; every observing client holds a mirror.
-class Entity : public engine::net::NetworkBehaviour {
+class Entity : public engine::net::NetworkBehaviour, public virtual EntityBase {
 public:
     enum class AggroBehaviour : int32_t { Neutral = 0, Aggressive = 1, Pacifistic = 2, SuperAggressive = 3 };
 
@@ -133,31 +134,38 @@ public:
     int32_t _currentSkill = -1;
     bool _cancelSkill = false;
     engine::Handle<engine::GameObject> _effectMount;
-    SyncListItemSlot inventory;
-    SyncListItemSlot equipment;
+    // inventory, equipment: in EntityBase
     int64_t _gold = 0;
     engine::Handle<engine::render::TextLabel> nameOverlay;
     engine::Handle<engine::render::TextLabel> stunnedOverlay;
     double stunTimeEnd = 0.0;
-    bool inSafeZone = false;
+    // inSafeZone: in EntityBase
     engine::Vector2 lookDirection{-1.0f, 0.0f};
     engine::Handle<SkillCastArea> _skillCastArea;
     bool _isPlayDeadAniamtion = false;
     float worthLateUpdate = 0.0f;
 
+    // ---- Of the component, for the content model
+    engine::GameObject& GetGameObject() const override { return NetworkBehaviour::GetGameObject(); }
+    engine::Transform& GetTransform() const override { return NetworkBehaviour::GetTransform(); }
+    engine::Scene& GetScene() const override { return NetworkBehaviour::GetScene(); }
+    const std::string& Name() const override { return NetworkBehaviour::Name(); }
+    engine::net::NetworkIdentity& Identity() const override { return NetworkBehaviour::Identity(); }
+    uint32_t NetId() const override { return NetworkBehaviour::NetId(); }
+
     // ---- Synchronised properties: a write marks its bit only on a change.
-    const std::string& state() const { return _state; }
+    const std::string& state() const override { return _state; }
     // Virtual so the content tests' stand-ins can hold a target without spawning.
-    virtual Entity* target() const;
-    virtual void SetTarget(Entity* value);
-    int32_t level() const { return _level; }
-    virtual void SetLevel(int32_t value);
+    Entity* target() const override;
+    void SetTarget(EntityBase* value) override;
+    int32_t level() const override { return _level; }
+    void SetLevel(int32_t value) override;
     // The stored value, read no higher than the current maximum.
-    int32_t health() const;
+    int32_t health() const override;
     // Clamped to 0 ... healthMax when it differs from the stored value.
-    virtual void SetHealth(int32_t value);
-    int32_t mana() const;
-    virtual void SetMana(int32_t value);
+    void SetHealth(int32_t value) override;
+    int32_t mana() const override;
+    void SetMana(int32_t value) override;
     int64_t gold() const { return _gold; }
     // Clamped to 0 ... 2147483647 although the field is 64-bit.
     void SetGold(int64_t value);
@@ -200,14 +208,14 @@ public:
     void InitilizeSpeechBubble(engine::Vector3 pivot);
 
     // ---- Derived stats, read through their slots so overrides are used.
-    virtual int32_t healthMax() const;
+    int32_t healthMax() const override;
     virtual int32_t healthRecoveryRate() const;
     virtual int32_t manaMax() const;
     virtual int32_t manaRecoveryRate() const;
     virtual int32_t physicalAtk() const;
     virtual int32_t magicalAtk() const;
     virtual int32_t addFixedDamage() const;
-    virtual int32_t addSkillLevel() const;
+    int32_t addSkillLevel() const override;
     virtual float addSkillTime() const;
     virtual float elementalAtk() const;
     virtual float castSpeed() const;
@@ -230,15 +238,15 @@ public:
     int32_t GetInventoryIndexByName(const std::string& itemName) const;
     int32_t GetEquipmentIndexByName(const std::string& itemName) const;
     int32_t InventorySlotsFree() const;
-    int32_t InventoryCount(const Item& item) const;
+    int32_t InventoryCount(const Item& item) const override;
     // False when fewer units were there; the removals made stay.
-    bool InventoryRemove(const Item& item, int32_t amount);
+    bool InventoryRemove(const Item& item, int32_t amount) override;
     bool InventoryCanAdd(const Item& item, int32_t amount) const;
     bool InventoryAdd(const Item& item, int32_t amount, int32_t enchantStat = 0, bool enchantEnd = false,
                       int32_t optionBonus = 0, float optionValue = 0.0f, const std::string& skillName = "",
                       int32_t skillValue = 0);
     int32_t GetEquippedWeaponIndex() const;
-    std::string GetEquippedWeaponCategory() const;
+    std::string GetEquippedWeaponCategory() const override;
     bool VOK_checkHasItem(const ScriptableItem* item) const;
     bool VOK_checkHasEquipment(const ScriptableItem* item) const;
     bool VOK_checkHasEquipment(const std::vector<const ScriptableItem*>* items, bool requiresAll) const;
@@ -256,14 +264,11 @@ public:
     virtual bool CanAttack(Entity* entity) = 0;
     virtual void OnAggro(Entity* entity) = 0;
     virtual int32_t GetSkillIndexByName(const std::string& skillName) const = 0;
-    virtual int32_t GetBuffIndexByName(const std::string& buffName) const = 0;
     virtual bool CastCheckSelf(const Skill& skill, bool checkSkillReady) = 0;
     virtual bool CastCheckTarget(const Skill& skill) = 0;
     virtual bool CastCheckDistance(const Skill& skill, engine::Vector2& destination) = 0;
     virtual void StartCastSkill(const Skill& skill) = 0;
     virtual void FinishCastSkill(const Skill& skill) = 0;
-    // Adds the buff, or replaces the one of the same name.
-    virtual void AddOrRefreshBuff(const Buff& buff) = 0;
 
     // ---- Remote calls. Each sender is one call of the networking layer; the
     // receivers (On...) run on clients. Senders the content model calls are
@@ -283,7 +288,7 @@ public:
                            engine::Vector2 Pos);
     void TargetRangeSpawnEffect(const std::string& skillName, bool followSkill, engine::Vector2 TargetPos,
                                 engine::Vector2 Pos);
-    virtual void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTargetID);
+    void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTargetID) override;
     void TargetOnDamageReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
                                 int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
                                 DamageType magicalDamageType, int32_t addFixedDamage, int32_t HitDiv);

@@ -170,3 +170,50 @@ TEST(EntityHooks, CreationStripsTheCopySuffixAndCopiesTheRealms) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EntityTick, HideShowPercentagesAndDespawn) {
+    TestEntity& entity = Spawned("Goblin");
+    EXPECT_FALSE(entity.IsHidden());
+    entity.Hide();
+    EXPECT_TRUE(entity.Identity().forceHidden);
+    EXPECT_TRUE(entity.IsHidden());
+    entity.Show();
+    EXPECT_FALSE(entity.IsHidden());
+    entity.SetInvisible(1);
+    EXPECT_TRUE(entity.IsHidden());
+    entity.SetFrozen(1);
+    EXPECT_TRUE(entity.IsFrozen());
+
+    struct Case {
+        int32_t value, maximum;
+        float percent;
+    };
+    for (const Case& c : {Case{50, 200, 0.25f}, Case{0, 100, 0.0f}, Case{10, 0, 0.0f}, Case{300, 200, 1.0f}}) {
+        entity._health = c.value;
+        entity._mana = c.value;
+        entity._healthMax = {c.maximum, 0};
+        entity._manaMax = {c.maximum, 0};
+        EXPECT_FLOAT_EQ(entity.HealthPercent(), c.percent) << c.value << "/" << c.maximum;
+        EXPECT_FLOAT_EQ(entity.ManaPercent(), c.percent) << c.value << "/" << c.maximum;
+    }
+
+    entity.SetInvisible(0);
+    entity.OnDespawn();
+    EXPECT_TRUE(entity.Identity().forceHidden);
+    EXPECT_EQ(entity.deaths, 1);
+    // Without a client connection every object counts as seen.
+    EXPECT_TRUE(entity.IsVisualObject(12345));
+}
+
+TEST(EntityGuards, HideOffTheServerOnlyWarns) {
+    engine::testing::SteppedScene world;
+    TestEntity& entity = TestEntity::Create(world.scene);
+    engine::LogCapture log;
+    entity.Hide();
+    EXPECT_FALSE(entity.Identity().forceHidden);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[Server] function 'System.Void Entity::Hide()' called on client"));
+}
+
+}  // namespace

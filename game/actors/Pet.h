@@ -1,13 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "game/actors/Summonable.h"
+#include "game/actors/base/PetBase.h"
 
 // The player's companion.
-class Pet : public Summonable {
-public:
-    virtual int64_t experience() const = 0;
-    // Through the pet's levelling: gains may raise the level, up to the owner's.
-    virtual void SetExperience(int64_t value) = 0;
-};
+class Pet : public Summonable, public PetBase {};

@@ -48,10 +48,11 @@ void Player::OnStartLocalPlayer() {
 }
 
 void Player::OnDestroy() {
-    ActorWorld& world = ActorWorld::Of(GetScene());
-    // The name goes whichever player of that name is destroyed.
-    if (registeredOnline) world.onlinePlayers.erase(onlineName);
-    if (world.localPlayer == this) world.localPlayer = nullptr;
+    if (ActorWorld* world = GetScene().FindService<ActorWorld>()) {
+        // The name goes whichever player of that name is destroyed.
+        if (registeredOnline) world->onlinePlayers.erase(onlineName);
+        if (world->localPlayer == this) world->localPlayer = nullptr;
+    }
     if (localPlayer == this) localPlayer = nullptr;
     Entity::OnDestroy();
 }
@@ -119,7 +120,7 @@ Pet* Player::activePet() const {
     return identity ? identity->GetGameObject().GetComponent<Pet>() : nullptr;
 }
 
-void Player::SetActivePet(Pet* value) {
+void Player::SetActivePet(PetBase* value) {
     if (_activePet.Set(value ? &value->Identity() : nullptr)) SetDirtyBit(ActivePetBit);
 }
 

@@ -10,17 +10,17 @@
 #include "engine/core/Vector2.h"
 #include "engine/render/Color.h"
 #include "game/actors/Entity.h"
-#include "game/actors/PlayerRecords.h"
+#include "game/actors/Pet.h"
+#include "game/actors/base/PlayerBase.h"
+#include "game/actors/base/PlayerRecords.h"
 #include "game/content/Advance.h"
 #include "game/content/LevelBasedLong.h"
 #include "game/features/Guild.h"
 #include "game/features/Party.h"
 
-class AuctionHouseItem;
 class AutoSelectTarget;
 class BuffSkill;
 class Npc;
-class Pet;
 class PlayerChat;
 class UIManagement;
 class VOK_Tmpl_DailyRewards;
@@ -46,7 +46,7 @@ protected:
 // (dirty bits 15 to 51), four more lists, its construction defaults and the
 // registry of its remote calls. Its behaviour comes with the Parts that own
 // it; what is still only declared stays pure virtual.
-class Player : public Entity {
+class Player : public Entity, public PlayerBase {
 public:
     static constexpr uint64_t PlayerWarehouseGoldBit = 1ull << 15;
     static constexpr uint64_t PlayerWarehouseLevelBit = 1ull << 16;
@@ -91,9 +91,7 @@ public:
     static constexpr float EXPBonusPercent = 0.0f;
     static constexpr int32_t AttributesSpendablePerLevel = 3;
 
-    // The player this process's client controls, for code without a scene
-    // (tooltips, windows); set and cleared with the scene's ActorWorld value.
-    inline static Player* localPlayer = nullptr;
+    // localPlayer: in PlayerBase
 
     Player();
     ~Player() override;
@@ -106,7 +104,6 @@ public:
     std::vector<DurationFee> auctionHouse_DurationFee{{1, 0.1f}, {3, 0.2f}, {5, 0.3f}};
     float auctionHouse_FinalValueFee = 0.1f;
     int32_t auctionHouse_ItemsPerPage = 20;
-    std::vector<const AuctionHouseItem*> auctionHouse_BrowseResults;
     int32_t dailyRewardCounter = -1;
     double dailyRewardReset = 0.0;
     const VOK_Tmpl_DailyRewards* DailyRewards = nullptr;
@@ -140,19 +137,7 @@ public:
     int32_t maxLevel = 1;
     int32_t inventorySize = 30;
     std::vector<engine::input::Key> inventorySplitKeys{SDLK_LSHIFT, SDLK_RSHIFT};
-    std::vector<EquipmentInfo> equipmentInfo{{"Weapon", nullptr, {}}, {"Head", nullptr, {}},
-                                             {"Chest", nullptr, {}},  {"Legs", nullptr, {}},
-                                             {"Shoes", nullptr, {}},  {"Accessory", nullptr, {}}};
-    std::array<SkillbarEntry, 10> skillbar{{{"", SDLK_1},
-                                            {"", SDLK_2},
-                                            {"", SDLK_3},
-                                            {"", SDLK_4},
-                                            {"", SDLK_5},
-                                            {"", SDLK_6},
-                                            {"", SDLK_7},
-                                            {"", SDLK_8},
-                                            {"", SDLK_9},
-                                            {"", SDLK_0}}};
+    // equipmentInfo, skillbar: in PlayerBase
     int32_t activeQuestLimit = 10;
     float interactionRange = 1.0f;
     engine::input::Key targetNearestKey = SDLK_TAB;
@@ -179,6 +164,8 @@ public:
     const BuffSkill* murdererBuff = nullptr;
     const BuffSkill* offenderBuff = nullptr;
     bool autoRetaliation = false;
+    // The skill the retaliation hook uses.
+    int32_t skillIndex = 0;
     VOK_PopupClass travelroutePopup;
     VOK_PopupClass levelUpNotice;
     // The game-master window whose online list the player count refreshes.
@@ -188,7 +175,7 @@ public:
     // ---- Synchronised lists, registered after the entity's
     SyncListVOK_TravelrouteClass VOK_travelroutes;
     SyncListItemSlot VOK_playerWarehouse;
-    SyncListQuest quests;
+    // quests: in PlayerBase
     SyncListInt32 tradeOfferItems;
 
     // ---- Synchronised fields, bits 15 to 51
@@ -255,14 +242,12 @@ public:
     void SetSkillHealer(int32_t value);
     void SetReincarnation(int32_t value);
     void SetAdvanceJob(int32_t value);
-    void SetStrength(int32_t value);
-    void SetDexterity(int32_t value);
-    void SetIntelligence(int32_t value);
-    int64_t experience() const { return _experience; }
-    // The levelling setter: gains may raise the level.
-    virtual void SetExperience(int64_t value) = 0;
-    int64_t skillExperience() const { return _skillExperience; }
-    void SetSkillExperience(int64_t value);
+    void SetStrength(int32_t value) override;
+    void SetDexterity(int32_t value) override;
+    void SetIntelligence(int32_t value) override;
+    int64_t experience() const override { return _experience; }
+    int64_t skillExperience() const override { return _skillExperience; }
+    void SetSkillExperience(int64_t value) override;
     void SetTrash(const ItemSlot& value);
     const std::string& tradeRequestFrom() const { return _tradeRequestFrom; }
     void SetTradeRequestFrom(const std::string& value);
@@ -274,10 +259,10 @@ public:
     void SetParty(const Party& value);
     void SetPartyInviteFrom(const std::string& value);
     // Virtual so the content tests' stand-ins can hold a pet without spawning.
-    virtual Pet* activePet() const;
-    virtual void SetActivePet(Pet* value);
-    double nextRiskyActionTime() const { return _nextRiskyActionTime; }
-    void SetNextRiskyActionTime(double value);
+    Pet* activePet() const override;
+    void SetActivePet(PetBase* value) override;
+    double nextRiskyActionTime() const override { return _nextRiskyActionTime; }
+    void SetNextRiskyActionTime(double value) override;
     Entity* nextTarget() const;
     void SetNextTarget(Entity* value);
 
@@ -285,18 +270,14 @@ public:
     // window's online list, which comes with that window.
     virtual void OnPropertyChanged(int32_t numPlayers);
 
-    // ---- Still only declared
-    // Where the pet should stand: one body width behind the player.
-    virtual engine::Vector2 petDestination() const = 0;
-    // Server: puts the player's navigation agent straight at the position.
-    virtual void VOK_Warp(engine::Vector2 position) = 0;
+    // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.
     void CmdEffectOnOff(bool onOff);
     // Server to the owner's client: a short state text. Virtual so test
     // doubles can record it.
-    virtual void TargetShowTextState(const std::string& message);
+    void TargetShowTextState(const std::string& message) override;
 
     // Receivers of the calls whose actions are built here.
     void OnCmdEffectOnOff(bool onOff);

@@ -9,9 +9,11 @@
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/NetworkWriter.h"
 #include "engine/net/RemoteCallRegistry.h"
+#include "engine/testing/SteppedScene.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Player.h"
 #include "game/testing/actors/NetWorld.h"
+#include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingSystemMessage.h"
 
 namespace {
@@ -263,6 +265,139 @@ TEST_F(PlayerHost, TheHostsOwnCommandRunsAtOnceAndTheCountSetterRunsTheHookOnce)
     hero.setFromHook = -1;
     hero.SetNumPlayers(4);
     EXPECT_EQ(hero.propertyChanges, (std::vector<int32_t>{4, 4}));
+}
+
+}  // namespace
+
+namespace {
+
+// A state delta for component 0 of an object, as the server frames it.
+std::vector<uint8_t> StateMessage(uint32_t netId, const std::vector<uint8_t>& component) {
+    engine::net::NetworkWriter payload;
+    payload.WritePackedUInt64(1);
+    payload.WritePackedUInt32(static_cast<uint32_t>(component.size()));
+    for (uint8_t byte : component) payload.WriteByte(byte);
+    engine::net::EntityStateMessage message;
+    message.netId = netId;
+    message.payload.assign(payload.Data().begin(), payload.Data().end());
+    engine::net::NetworkWriter writer;
+    engine::net::WriteMessage(writer, message);
+    return std::vector<uint8_t>(writer.Data().begin(), writer.Data().end());
+}
+
+TEST_F(PlayerNet, ABrokenEntityStateIsRefusedAndLoggedAndLaterStateStillApplies) {
+    w.Join(w.a, "Hero");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(w.a, goblin.NetId()) != nullptr; }));
+    TestEntity& copy = *w.Copy<TestEntity>(w.a, goblin.NetId());
+
+    engine::net::NetworkWriter huge;  // a skills delta claiming a million changes
+    huge.WritePackedUInt64(1000000);
+    engine::net::NetworkWriter shortHealth;  // no list changes, the health bit, no health
+    for (int list = 0; list < 4; ++list) shortHealth.WritePackedUInt64(0);
+    shortHealth.WritePackedUInt64(Entity::HealthBit);
+    for (const engine::net::NetworkWriter* broken : {&huge, &shortHealth}) {
+        engine::LogCapture log;
+        w.a.HandleMessage(StateMessage(goblin.NetId(), {broken->Data().begin(), broken->Data().end()}));
+        EXPECT_TRUE(log.ContainsFragment(engine::LogLevel::Error, "is broken"));
+        EXPECT_EQ(copy.skills.Count(), 0u);
+        EXPECT_TRUE(w.a.IsConnected());
+    }
+    goblin.SetGold(12);
+    ASSERT_TRUE(w.Until([&] { return copy.gold() == 12; }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerNet, APlayerSeesOnlyWhatItsClientObserves) {
+    TestPlayer& hero = w.Join(w.a, "Hero");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(w.a, goblin.NetId()) != nullptr; }));
+    EXPECT_TRUE(hero.IsVisualObject(goblin.NetId()));
+    EXPECT_FALSE(hero.IsVisualObject(goblin.NetId() + 100));
+    EXPECT_TRUE(goblin.IsVisualObject(goblin.NetId() + 100));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerNet, ClientInstancesFadeInAndTheServersDoesNot) {
+    w.Join(w.a, "Hero");
+    w.Join(w.b, "Other");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    for (engine::net::NetworkClient* client : {&w.a, &w.b})
+        ASSERT_TRUE(w.Until([&] { return w.Copy<TestEntity>(*client, goblin.NetId()) != nullptr; }));
+    auto calls = [](Entity& e) {
+        return e.GetGameObject().GetComponent<RecordingAnimationController>()->calls;
+    };
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(calls(goblin), Calls{"Initialize"});
+    for (engine::net::NetworkClient* client : {&w.a, &w.b})
+        EXPECT_EQ(calls(*w.Copy<TestEntity>(*client, goblin.NetId())), (Calls{"Initialize", "StartFadeInAnimation"}));
+}
+
+TEST_F(PlayerHost, TheHostsSharedObjectIsTheServersAndDoesNotFadeIn) {
+    w.Join(w.a, "Host");
+    TestEntity& goblin = w.SpawnActor("Goblin", {5, 5});
+    ASSERT_TRUE(w.Until([&] { return goblin.IsClient(); }));
+    EXPECT_EQ(goblin.GetGameObject().GetComponent<RecordingAnimationController>()->calls,
+              std::vector<std::string>{"Initialize"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerMessages, AMissingMessageSingletonIsLoggedOnceAndNothingIsShown) {
+    engine::testing::SteppedScene world;
+    TestPlayer& player = TestPlayer::Create(world.scene);
+    engine::LogCapture log;
+    player.OnTargetShowTextState("one");
+    player.OnTargetShowTextState("two");
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning, "UISystemMessage is Null"), 1u);
+    auto& shown = world.scene.CreateObject("Messages").AddComponent<RecordingSystemMessage>();
+    player.OnTargetShowTextState("three");
+    ASSERT_EQ(shown.popups.size(), 1u);
+    EXPECT_EQ(shown.popups[0].message, "three");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EntityCalls, ArgumentsTravelInParameterOrderWithADamageTypeByte) {
+    Entity::RegisterCalls();
+    struct Case {
+        const char* name;
+        std::function<void(engine::net::NetworkWriter&)> write;
+        std::vector<uint8_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {"TargetOnDamageReceived",
+         [](engine::net::NetworkWriter& w) {
+             RemoteCallRegistry::WriteArguments<&Entity::OnTargetOnDamageReceived>(
+                 w, static_cast<engine::net::NetworkIdentity*>(nullptr), std::string("Hit"), 10, -3, DamageType::Crit,
+                 DamageType::Normal, 5, 2);
+         },
+         {0, 4, 0, 'H', 'i', 't', 20, 5, 2, 0, 10, 4}},
+        {"RpcSkillWarp",
+         [](engine::net::NetworkWriter& w) {
+             RemoteCallRegistry::WriteArguments<&Entity::OnRpcSkillWarp>(
+                 w, static_cast<engine::net::NetworkIdentity*>(nullptr), engine::Vector2(1.0f, -2.0f));
+         },
+         {0, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x00, 0xC0}},
+        {"Target_VOK_Jukebox: the connection is not on the wire",
+         [](engine::net::NetworkWriter& w) { RemoteCallRegistry::WriteArguments<&Entity::OnTarget_VOK_Jukebox>(w); },
+         {}},
+    };
+    for (const Case& c : cases) {
+        engine::net::NetworkWriter writer;
+        c.write(writer);
+        EXPECT_EQ(std::vector<uint8_t>(writer.Data().begin(), writer.Data().end()), c.expected) << c.name;
+    }
 }
 
 }  // namespace

@@ -5,25 +5,38 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/net/NetworkManager.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/TextFormat.h"
 
-void VOK_Tmpl_PortableTeleport::Use(Player& player, int32_t inventoryIndex) const {
-    if (decreaseAmount != 0) {
-        if (player.inventory[static_cast<size_t>(inventoryIndex)].amount < decreaseAmount) return;
-        DecreaseSlot(player, inventoryIndex, decreaseAmount);
+void VOK_Tmpl_PortableTeleport::Use(PlayerBase& player, int32_t inventoryIndex) const {
+    if (decreaseAmount != 0 && player.inventory[static_cast<size_t>(inventoryIndex)].amount < decreaseAmount) return;
+    // The destination is found before anything is spent: a use that cannot
+    // move the player must not cost the item.
+    std::optional<engine::Vector2> destination = Destination(player);
+    if (!destination) {
+        engine::Log::Error("portable teleport " + name + ": no marker \"" + teleportationTarget.name() +
+                           "\" in scene " + player.GetGameObject().GetScene().Name());
+        player.TargetShowTextState(noDestinationMessage);
+        return;
     }
+    if (decreaseAmount != 0) DecreaseSlot(player, inventoryIndex, decreaseAmount);
+    player.VOK_Warp(*destination);
+}
+
+std::optional<engine::Vector2> VOK_Tmpl_PortableTeleport::Destination(PlayerBase& player) const {
     if (teleportToClosestSpawnpoint) {
         engine::net::NetworkManager* manager = engine::net::NetworkManager::singleton;
         if (!manager) throw std::logic_error("no network manager for the nearest start position");
         engine::Vector2 at = player.GetTransform().Position().XY();
-        engine::GameObject& start = manager->GetNearestStartPosition(at);
-        player.VOK_Warp(start.GetTransform().Position().XY());
-    } else {
-        teleportationTarget.OnTeleport(&player);
+        return manager->GetNearestStartPosition(at).GetTransform().Position().XY();
     }
+    engine::GameObject* marker = teleportationTarget.FindMarker(player.GetGameObject().GetScene());
+    if (!marker) return std::nullopt;
+    return marker->GetTransform().Position().XY();
 }
 
 std::string VOK_Tmpl_PortableTeleport::ToolTip(const ItemSlot& slotInfo) const {

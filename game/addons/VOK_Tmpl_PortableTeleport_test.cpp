@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/net/NetworkManager.h"
 #include "engine/testing/SteppedScene.h"
 #include "engine/testing/TempFolder.h"
@@ -74,18 +75,23 @@ TEST_F(PortableTeleportTest, WarpsToTheTargetMarkerAsATwoDimensionalPoint) {
     EXPECT_EQ(player.warps[0], engine::Vector2(50, -7));
 }
 
-TEST_F(PortableTeleportTest, TargetWithoutAMarkerSpendsTheItemButDoesNotMove) {
+TEST_F(PortableTeleportTest, TargetWithoutAMarkerKeepsTheItemLogsTheMarkerAndTellsThePlayer) {
     struct Case {
         const char* marker;
     };
     // No marker set, and a marker name that no object of the scene has.
     for (Case c : {Case{""}, Case{"NoSuchPlace"}}) {
         SCOPED_TRACE(c.marker);
+        engine::LogCapture log;
+        player.shownTexts.clear();
         teleport.teleportationTarget.targetPosition = c.marker;
         Hold(1);
         teleport.Use(player, 0);
-        EXPECT_EQ(Held(), 0);
+        EXPECT_EQ(Held(), 1);
         EXPECT_TRUE(player.warps.empty());
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("portable teleport Scroll: no marker \"") +
+                                                             c.marker + "\" in scene " + world.scene.Name()));
+        EXPECT_EQ(player.shownTexts, std::vector<std::string>{VOK_Tmpl_PortableTeleport::noDestinationMessage});
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/TemplateCache.h"
@@ -22,11 +22,11 @@ const engine::Template* BuffSkill::effect() const {
     return effectDatas().Get(effectPath);
 }
 
-void BuffSkill::SpawnEffect(Entity& spawnTarget) const {
+void BuffSkill::SpawnEffect(EntityBase& spawnTarget) const {
     if (!effect() || name.empty()) return;
-    if (auto* player = dynamic_cast<Player*>(&spawnTarget)) {
+    if (auto* player = dynamic_cast<PlayerBase*>(&spawnTarget)) {
         player->TargetSpawnClientBuff(name, &spawnTarget.Identity());
-    } else if (auto* targetPlayer = dynamic_cast<Player*>(spawnTarget.target())) {
+    } else if (auto* targetPlayer = dynamic_cast<PlayerBase*>(spawnTarget.target())) {
         targetPlayer->TargetSpawnClientBuff(name, &spawnTarget.Identity());
     }
 }

@@ -21,7 +21,7 @@ public:
     // Server: asks one client to show the buff effect on spawnTarget: the
     // target's own when it is a player, else that of the player it targets.
     // Nothing without an effect template or a skill name.
-    void SpawnEffect(Entity& spawnTarget) const;
+    void SpawnEffect(EntityBase& spawnTarget) const;
 
     std::string ToolTip(int32_t level, bool showRequirements) const override;
     std::string EffectToolTip(int32_t level, int32_t physicalAtk, int32_t magicalAtk) const override;

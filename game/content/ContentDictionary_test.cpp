@@ -2,6 +2,7 @@
 
 #include "engine/core/AssetError.h"
 #include "engine/core/LogCapture.h"
+#include "engine/testing/TempFolder.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -43,7 +44,7 @@ TEST_F(ContentDictionary, SkillsLoadByNameHash) {
 TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
     ASSERT_NE(items, nullptr);
-    EXPECT_EQ(items->size(), 9u);
+    EXPECT_EQ(items->size(), 10u);
     auto sword = dynamic_cast<const WeaponItem*>(items->at(Extensions::GetStableHashCode("Sword")));
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->rarity, ScriptableItem::Rarity::Rare);
@@ -68,7 +69,7 @@ TEST_F(ContentDictionary, ItemsLoadWithTheirKindsAndDropBands) {
 }
 
 TEST_F(ContentDictionary, RepeatedNamesLogOneErrorEachAndBuildNothing) {
-    ContentLoader::SetRoot("game/testing/content/Duplicates");
+    ContentLoader::SetRoot(Content("Duplicates"));
     engine::LogCapture log;
     ScriptableSkill::Bands bands;
     auto skills = ScriptableSkill::BuildDictionary(ContentLoader::LoadFolder<ScriptableSkill>("Skills/"), bands);
@@ -99,7 +100,7 @@ TEST_F(ContentDictionary, RepeatedNamesLogOneErrorEachAndBuildNothing) {
 }
 
 TEST_F(ContentDictionary, WithRepeatedNamesEveryAccessLogsAgainAndEveryLookupFails) {
-    ContentLoader::SetRoot("game/testing/content/Duplicates");
+    ContentLoader::SetRoot(Content("Duplicates"));
     engine::LogCapture log;
     for (int access = 1; access <= 2; ++access) {
         EXPECT_EQ(ScriptableSkill::dict(), nullptr);
@@ -126,11 +127,11 @@ TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"game/testing/content/Broken", "Skills/Bad.json", "maxLevel"},
-                          Case{"game/testing/content/Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""},
-                          Case{"game/testing/content/Dangling", "Skills/Orphan.json",
+    for (const Case& c : {Case{"Broken", "Skills/Bad.json", "maxLevel"},
+                          Case{"Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""},
+                          Case{"Dangling", "Skills/Orphan.json",
                                "field 'predecessor' names no asset \"Skills/Missing\""}}) {
-        ContentLoader::SetRoot(c.root);
+        ContentLoader::SetRoot(Content(c.root));
         try {
             ContentLoader::LoadFolder<ScriptableSkill>("Skills/");
             ADD_FAILURE() << c.file << " loaded";
@@ -138,6 +139,42 @@ TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
             std::string message = error.what();
             EXPECT_NE(message.find(c.file), std::string::npos) << message;
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+// A misspelt key or an impossible enum value would otherwise load as the
+// default without a word.
+TEST_F(ContentDictionary, AnAuthoringSlipIsRefusedNamingTheFileAndTheKey) {
+    struct Case {
+        const char* file;
+        const char* json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Skills/Typo.json", R"({"type": "PassiveSkill", "maxLevl": 3})", "unknown key \"maxLevl\""},
+        {"Designs/Datas/Items/Gem.json", R"({"type": "ScriptableItem", "rarity": 4})",
+         "field 'rarity': 4 is no value of the field"},
+        {"Designs/Datas/Items/Bag.json", R"({"type": "ScriptableItem", "auctionHouseCategory": 999})",
+         "field 'auctionHouseCategory': 999 is no value of the field"},
+        {"Designs/Datas/Items/Dust.json", R"({"type": "ScriptableItem", "CraftingClassName": [0, 4]})",
+         "field 'CraftingClassName': 4 is no value of the field"},
+        {"Designs/Datas/Quests/Chat.json",
+         R"({"type": "GatherQuest", "TalkBoxs": [{"Talk": "안녕", "QuestBoxs": [{"Tpye": 1}]}]})",
+         "unknown key \"Tpye\""},
+        {"Designs/Datas/Quests/Hunt.json", R"({"type": "KillQuest", "killTarget": "Prefabs/Monsters/Nobody"})",
+         "field 'killTarget' names no asset \"Prefabs/Monsters/Nobody\""},
+    };
+    for (const Case& c : cases) {
+        engine::testing::TempFolder folder;
+        folder.Write(c.file, c.json);
+        ContentLoader::SetRoot(folder.Path());
+        try {
+            ContentLoader::LoadFolder<ContentAsset>("");
+            ADD_FAILURE() << c.file << " loaded";
+        } catch (const engine::AssetError& error) {
+            EXPECT_EQ(error.File(), (folder.Path() / c.file).string());
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
         }
     }
 }

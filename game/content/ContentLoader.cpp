@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/content/AssetJson.h"
 #include "game/content/ContentTypes.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,9 @@ State& state() {
 void RegisterInto(engine::Resources& resources, const std::string& typeName, const ContentLoader::Factory& factory) {
     resources.RegisterType(typeName, [factory](const nlohmann::json& json, engine::Resources&) {
         std::unique_ptr<ContentAsset> asset = factory();
+        AssetJson::KeyLog keys;
         asset->Load(json);
+        keys.RejectUnread(json);
         return std::unique_ptr<engine::Asset>(std::move(asset));
     });
 }
@@ -89,8 +92,8 @@ void ContentLoader::Named(const engine::Asset* asset) {
 }
 
 std::string ContentLoader::ReferencePath(const nlohmann::json& json, const char* key) {
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null()) return "";
+    const nlohmann::json* it = AssetJson::Find(json, key);
+    if (!it) return "";
     if (!it->is_string()) throw std::invalid_argument(std::string("field '") + key + "' must be a resource path");
     return it->get<std::string>();
 }

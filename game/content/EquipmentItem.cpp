@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ItemSlot.h"
@@ -25,20 +25,20 @@ std::string Rounded(float value) { return std::to_string(TextFormat::RoundHalfEv
 
 }  // namespace
 
-bool EquipmentItem::CanEquip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const {
+bool EquipmentItem::CanEquip(PlayerBase& player, int32_t inventoryIndex, int32_t equipmentIndex) const {
     if (!UsableItem::CanUse(player, inventoryIndex)) return false;
     if (equipmentIndex < 0 || static_cast<size_t>(equipmentIndex) >= player.equipmentInfo.size()) return false;
     const std::string& required = player.equipmentInfo[static_cast<size_t>(equipmentIndex)].requiredCategory;
     return !required.empty() && category.starts_with(required);
 }
 
-int32_t EquipmentItem::FindEquipableSlotFor(Player& player, int32_t inventoryIndex) const {
+int32_t EquipmentItem::FindEquipableSlotFor(PlayerBase& player, int32_t inventoryIndex) const {
     for (size_t i = 0; i < player.equipment.Count(); ++i)
         if (CanEquip(player, inventoryIndex, static_cast<int32_t>(i))) return static_cast<int32_t>(i);
     return -1;
 }
 
-int32_t EquipmentItem::FindSkillbarSlotIndex(Player& player, int32_t inventoryIndex) const {
+int32_t EquipmentItem::FindSkillbarSlotIndex(PlayerBase& player, int32_t inventoryIndex) const {
     std::string itemName = ItemNameOf(player.inventory[static_cast<size_t>(inventoryIndex)]);
     if (itemName.empty()) return -1;
     for (size_t i = 0; i < player.skillbar.size(); ++i)
@@ -46,7 +46,7 @@ int32_t EquipmentItem::FindSkillbarSlotIndex(Player& player, int32_t inventoryIn
     return -1;
 }
 
-bool EquipmentItem::CanUnequip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const {
+bool EquipmentItem::CanUnequip(PlayerBase& player, int32_t inventoryIndex, int32_t equipmentIndex) const {
     MutableWrapper<bool> result(true);
     // Definitions are made mutable by their loader; hooks take the instance as it is.
     Utils::InvokeMany(const_cast<EquipmentItem*>(this), "CanUnequip_", &player, inventoryIndex, equipmentIndex,
@@ -54,7 +54,7 @@ bool EquipmentItem::CanUnequip(Player& player, int32_t inventoryIndex, int32_t e
     return result.Value;
 }
 
-bool EquipmentItem::CanUnequipClick(Player& player, const EquipmentItem& item) const {
+bool EquipmentItem::CanUnequipClick(PlayerBase& player, const EquipmentItem& item) const {
     MutableWrapper<bool> result(true);
     Utils::InvokeMany(const_cast<EquipmentItem*>(this), "CanUnequipClick_", &player, &item, &result);
     return result.Value;
@@ -62,14 +62,16 @@ bool EquipmentItem::CanUnequipClick(Player& player, const EquipmentItem& item) c
 
 void EquipmentItem::RegisterHooks(HookRegistrar<EquipmentItem>&) {}
 
-bool EquipmentItem::CanUse(Player& player, int32_t inventoryIndex) const {
+bool EquipmentItem::CanUse(PlayerBase& player, int32_t inventoryIndex) const {
     return FindEquipableSlotFor(player, inventoryIndex) != -1;
 }
 
-void EquipmentItem::Use(Player& player, int32_t inventoryIndex) const {
-    UsableItem::Use(player, inventoryIndex);
+void EquipmentItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
+    // The slot is found before the cooldown buff goes on: with the buff the
+    // search would refuse every slot and the item would never be worn.
     int32_t skillbarIndex = FindSkillbarSlotIndex(player, inventoryIndex);
     int32_t equipmentIndex = FindEquipableSlotFor(player, inventoryIndex);
+    UsableItem::Use(player, inventoryIndex);
     if (equipmentIndex != -1) {
         auto inventorySlot = static_cast<size_t>(inventoryIndex);
         auto equipmentSlot = static_cast<size_t>(equipmentIndex);

@@ -40,23 +40,23 @@ public:
     float attackSkillProb = 0;
     const ScriptableSprites* scriptableSprites = nullptr;  // the sprite set worn on the character
 
-    bool CanEquip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
+    bool CanEquip(PlayerBase& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
     // Lowest equipment index CanEquip accepts, -1 when none.
-    int32_t FindEquipableSlotFor(Player& player, int32_t inventoryIndex) const;
+    int32_t FindEquipableSlotFor(PlayerBase& player, int32_t inventoryIndex) const;
     // Lowest skill-bar index that references the item in that inventory slot, -1 when none.
-    int32_t FindSkillbarSlotIndex(Player& player, int32_t inventoryIndex) const;
+    int32_t FindSkillbarSlotIndex(PlayerBase& player, int32_t inventoryIndex) const;
 
     // Veto hooks: every "CanUnequip_" (player, inventoryIndex, equipmentIndex,
     // result) respectively "CanUnequipClick_" (player, item, result) hook may
     // set the shared result, which starts true. The equipment class declares
     // no such hook, so both answer true.
-    bool CanUnequip(Player& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
-    bool CanUnequipClick(Player& player, const EquipmentItem& item) const;
+    bool CanUnequip(PlayerBase& player, int32_t inventoryIndex, int32_t equipmentIndex) const;
+    bool CanUnequipClick(PlayerBase& player, const EquipmentItem& item) const;
     static void RegisterHooks(HookRegistrar<EquipmentItem>& hooks);
 
-    bool CanUse(Player& player, int32_t inventoryIndex) const override;
+    bool CanUse(PlayerBase& player, int32_t inventoryIndex) const override;
     // Swaps the item with whatever the matching equipment slot holds.
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
     std::string ToolTip(const ItemSlot& slotInfo) const override;
 
     void Load(const nlohmann::json& json) override;

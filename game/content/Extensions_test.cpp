@@ -27,10 +27,12 @@ TEST(Extensions, StableHashCodeVectors) {
     EXPECT_EQ(Extensions::GetStableHashCode(u"abcdefgh"), -1657073253);
     EXPECT_NE(Extensions::GetStableHashCode("Potion"), Extensions::GetStableHashCode("potion"));
     // Korean names hash over their UTF-16 units: '가' is U+AC00.
-    EXPECT_EQ(Extensions::GetStableHashCode("가"), static_cast<int32_t>(23u * 31u + 0xAC00u));
-    EXPECT_EQ(Extensions::GetStableHashCode("한글"), Extensions::GetStableHashCode(u"한글"));
+    EXPECT_EQ(Extensions::GetStableHashCode("가"), 44745);
+    EXPECT_EQ(Extensions::GetStableHashCode("한글"), 1759867);
+    EXPECT_EQ(Extensions::GetStableHashCode(u"한글"), 1759867);
     // A character outside the basic plane counts as its two surrogates.
-    EXPECT_EQ(Extensions::GetStableHashCode("\xF0\x9F\x98\x80"), Extensions::GetStableHashCode(u"\xD83D\xDE00"));
+    EXPECT_EQ(Extensions::GetStableHashCode("\xF0\x9F\x98\x80"), 1795002);
+    EXPECT_EQ(Extensions::GetStableHashCode(u"\xD83D\xDE00"), 1795002);
 }
 
 TEST(Extensions, ToIntTable) {

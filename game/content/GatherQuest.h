@@ -11,15 +11,15 @@ public:
     const ScriptableItem* gatherItem = nullptr;
     int32_t gatherAmount = 0;
 
-    bool IsFulfilled(const Player& player, const Quest& quest) const override;
+    bool IsFulfilled(const PlayerBase& player, const Quest& quest) const override;
     // 0 without an item or with an amount of 0 or less.
-    int32_t ProgressValue(const Player& player, const Quest& quest) const override;
+    int32_t ProgressValue(const PlayerBase& player, const Quest& quest) const override;
     // Removes gatherAmount of the item from the inventory.
-    void OnCompleted(Player& player, const Quest& quest) const override;
-    std::string ToolTip(const Player& player, const Quest& quest) const override;
+    void OnCompleted(PlayerBase& player, const Quest& quest) const override;
+    std::string ToolTip(const PlayerBase& player, const Quest& quest) const override;
 
     void Load(const nlohmann::json& json) override;
 
 private:
-    int32_t Gathered(const Player& player) const;
+    int32_t Gathered(const PlayerBase& player) const;
 };

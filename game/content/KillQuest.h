@@ -15,11 +15,11 @@ public:
     // The template's name: the last part of its path, "" when unset.
     std::string killTargetName() const;
 
-    void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const override;
-    bool IsFulfilled(const Player& player, const Quest& quest) const override;
+    void OnKilled(PlayerBase& player, int32_t questIndex, const EntityBase& victim) const override;
+    bool IsFulfilled(const PlayerBase& player, const Quest& quest) const override;
     // An amount of 0 or less shows 0.
-    int32_t ProgressValue(const Player& player, const Quest& quest) const override;
-    std::string ToolTip(const Player& player, const Quest& quest) const override;
+    int32_t ProgressValue(const PlayerBase& player, const Quest& quest) const override;
+    std::string ToolTip(const PlayerBase& player, const Quest& quest) const override;
 
     void Load(const nlohmann::json& json) override;
 };

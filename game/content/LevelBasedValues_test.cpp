@@ -63,11 +63,11 @@ TEST(LevelBasedFloat, TableOfLevels) {
 }
 
 TEST(LevelBasedFloat, ProductIsRoundedBeforeTheAddition) {
-    // 0.1f * 3 is rounded to single before 1.0f is added; a fused multiply-add
-    // would round once only.
+    // At level 10, 0.1f * 9 rounded to single and then added to 1.0f gives
+    // 0x3FF33334; a fused multiply-add, rounding once, would give 0x3FF33333.
     LevelBasedFloat value{1.0f, 0.1f};
-    volatile float product = 0.1f * 3.0f;
-    EXPECT_EQ(value.Get(4), 1.0f + product);
+    EXPECT_EQ(value.Get(10), 0x1.e66668p+0f);
+    EXPECT_NE(value.Get(10), 0x1.e66666p+0f);
 }
 
 TEST(ExponentialInt, TableOfLevels) {

@@ -11,6 +11,7 @@
 #include "game/content/ItemDropChance.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/LootRolls.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ using Calls = std::vector<std::string>;
 
 class LootRollsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ContentLoader::SetRoot("game/content/testcontent/Resources"); }
+    void SetUp() override { ContentLoader::SetRoot(ContentTest::Content("LootQuestsRecipes")); }
 
     static const ScriptableItem* Loot(const std::string& path) {
         return ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Loot/" + path);

@@ -8,12 +8,13 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkServer.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 
-void MonsterScrollItem::Use(Player& player, int32_t inventoryIndex) const {
+void MonsterScrollItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     if (player.inSafeZone) return;
     UsableItem::Use(player, inventoryIndex);
     engine::net::NetworkServer* server = player.Identity().Server();
@@ -35,8 +36,8 @@ void MonsterScrollItem::Use(Player& player, int32_t inventoryIndex) const {
 
 void MonsterScrollItem::Load(const nlohmann::json& json) {
     UsableItem::Load(json);
-    auto it = json.find("spawns");
-    if (it == json.end() || it->is_null()) return;
+    const nlohmann::json* it = AssetJson::Find(json, "spawns");
+    if (!it) return;
     if (!it->is_array()) throw std::invalid_argument("field 'spawns' must be an array");
     spawns.clear();
     for (const nlohmann::json& entry : *it) {

@@ -23,7 +23,7 @@ public:
     // entry amount monsters of its template, each at the player's position
     // moved by a point of the unit disc times distanceMultiplier (x sideways,
     // y into depth), spawned for nobody; then the slot loses one.
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
 
     void Load(const nlohmann::json& json) override;
 };

@@ -5,15 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkServer.h"
-#include "game/actors/Pet.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PetBase.h"
+#include "game/actors/base/PlayerBase.h"
 
-bool PetItem::CanUse(Player& player, int32_t inventoryIndex) const {
+bool PetItem::CanUse(PlayerBase& player, int32_t inventoryIndex) const {
     return SummonableItem::CanUse(player, inventoryIndex) && player.activePet() == nullptr;
 }
 
-void PetItem::Use(Player& player, int32_t inventoryIndex) const {
+void PetItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     SummonableItem::Use(player, inventoryIndex);
     auto index = static_cast<size_t>(inventoryIndex);
     ItemSlot slot = player.inventory[index];
@@ -22,7 +23,7 @@ void PetItem::Use(Player& player, int32_t inventoryIndex) const {
     engine::GameObject& object =
         player.GetScene().Instantiate(*summonPrefab, engine::Vector3(place), engine::Vector3{});
     object.SetName(summonPrefab->Name());
-    auto* pet = object.GetComponent<Pet>();
+    auto* pet = object.GetComponent<PetBase>();
     if (!pet) throw std::logic_error("PetItem " + name + ": summonPrefab has no Pet");
     pet->SetOwner(&player);
     // The level first, so the stored health is not cut to a lower level's maximum.

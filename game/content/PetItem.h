@@ -6,8 +6,8 @@
 class PetItem : public SummonableItem {
 public:
     // Besides the summonable checks: no pet is out.
-    bool CanUse(Player& player, int32_t inventoryIndex) const override;
+    bool CanUse(PlayerBase& player, int32_t inventoryIndex) const override;
     // Makes the pet behind the player from the slot's record, spawns it and
     // makes it the active pet; the slot then names it as summoned.
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
 };

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Pet.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PetBase.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 
 namespace {
@@ -21,13 +21,13 @@ int32_t Plus(int32_t current, int32_t amount) {
 
 }  // namespace
 
-void PotionItem::Use(Player& player, int32_t inventoryIndex) const {
+void PotionItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     UsableItem::Use(player, inventoryIndex);
     player.SetHealth(Plus(player.health(), usageHealth));
     player.SetMana(Plus(player.mana(), usageMana));
     player.SetExperience(player.experience() + usageExperience);
     player.SetSkillExperience(player.skillExperience() + usageSkillExperience);
-    if (Entity* pet = player.activePet()) pet->SetHealth(Plus(pet->health(), usagePetHealth));
+    if (EntityBase* pet = player.activePet()) pet->SetHealth(Plus(pet->health(), usagePetHealth));
     DecreaseSlot(player, inventoryIndex, 1);
 }
 

@@ -11,6 +11,6 @@ public:
     int32_t usageSkillExperience = 0;
     int32_t usagePetHealth = 0;
 
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
     void Load(const nlohmann::json& json) override;
 };

@@ -28,21 +28,21 @@ std::string Quest::predecessor() const {
     return before ? before->name : "";
 }
 
-void Quest::OnKilled(Player& player, int32_t questIndex, const Entity& victim) const {
+void Quest::OnKilled(PlayerBase& player, int32_t questIndex, const EntityBase& victim) const {
     data().OnKilled(player, questIndex, victim);
 }
 
-void Quest::OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const {
+void Quest::OnLocation(PlayerBase& player, int32_t questIndex, const engine::physics::Collider2D& location) const {
     data().OnLocation(player, questIndex, location);
 }
 
-int32_t Quest::ProgressValue(const Player& player) const { return data().ProgressValue(player, *this); }
+int32_t Quest::ProgressValue(const PlayerBase& player) const { return data().ProgressValue(player, *this); }
 
-bool Quest::IsFulfilled(const Player& player) const { return data().IsFulfilled(player, *this); }
+bool Quest::IsFulfilled(const PlayerBase& player) const { return data().IsFulfilled(player, *this); }
 
-void Quest::OnCompleted(Player& player) const { data().OnCompleted(player, *this); }
+void Quest::OnCompleted(PlayerBase& player) const { data().OnCompleted(player, *this); }
 
-std::string Quest::ToolTip(const Player& player) const {
+std::string Quest::ToolTip(const PlayerBase& player) const {
     std::string tip = data().ToolTip(player, *this);
     TextFormat::Replace(tip, "{STATUS}", IsFulfilled(player) ? "<i><color=#FFE08C>완료!</color></i>" : "");
     return tip;

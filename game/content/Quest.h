@@ -6,8 +6,8 @@
 namespace engine::physics {
 class Collider2D;
 }
-class Entity;
-class Player;
+class EntityBase;
+class PlayerBase;
 class ScriptableQuest;
 
 // A player's quest: names its definition by the name hash and carries the
@@ -49,13 +49,13 @@ struct Quest {
     }
 
     // Forwarders to the definition, passing this record.
-    void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
-    void OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
-    int32_t ProgressValue(const Player& player) const;
-    bool IsFulfilled(const Player& player) const;
-    void OnCompleted(Player& player) const;
+    void OnKilled(PlayerBase& player, int32_t questIndex, const EntityBase& victim) const;
+    void OnLocation(PlayerBase& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
+    int32_t ProgressValue(const PlayerBase& player) const;
+    bool IsFulfilled(const PlayerBase& player) const;
+    void OnCompleted(PlayerBase& player) const;
     // The definition's tooltip with "{STATUS}" showing whether it is fulfilled.
-    std::string ToolTip(const Player& player) const;
+    std::string ToolTip(const PlayerBase& player) const;
 
     bool operator==(const Quest& other) const = default;
 };

@@ -9,14 +9,14 @@
 QuestSelectBox QuestSelectBox::FromJson(const nlohmann::json& json) {
     QuestSelectBox box;
     AssetJson::Read(json, "SelectMessage", box.SelectMessage);
-    AssetJson::ReadEnum(json, "Type", box.Type);
+    AssetJson::ReadEnum(json, "Type", box.Type, QuestSelectType::Next, QuestSelectType::Access);
     return box;
 }
 
 QuestTalkBox QuestTalkBox::FromJson(const nlohmann::json& json) {
     QuestTalkBox page;
     AssetJson::Read(json, "Talk", page.Talk);
-    if (auto boxes = json.find("QuestBoxs"); boxes != json.end() && !boxes->is_null()) {
+    if (const nlohmann::json* boxes = AssetJson::Find(json, "QuestBoxs")) {
         if (!boxes->is_array()) throw std::invalid_argument("field 'QuestBoxs' must be a list");
         for (const nlohmann::json& box : *boxes) page.QuestBoxs.push_back(QuestSelectBox::FromJson(box));
     }
@@ -25,8 +25,8 @@ QuestTalkBox QuestTalkBox::FromJson(const nlohmann::json& json) {
 
 std::vector<QuestTalkBox> QuestTalkBox::ListFromJson(const nlohmann::json& json, const char* key) {
     std::vector<QuestTalkBox> pages;
-    auto list = json.find(key);
-    if (list == json.end() || list->is_null()) return pages;
+    const nlohmann::json* list = AssetJson::Find(json, key);
+    if (!list) return pages;
     if (!list->is_array()) throw std::invalid_argument(std::string("field '") + key + "' must be a list");
     for (const nlohmann::json& page : *list) pages.push_back(FromJson(page));
     return pages;

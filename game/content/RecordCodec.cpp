@@ -1,203 +1,198 @@
 #include "game/content/RecordCodec.h"
 
+#include <concepts>
+#include <type_traits>
+
 #include "engine/net/NetworkIdentity.h"
 
 using engine::net::NetworkReader;
 using engine::net::NetworkWriter;
 
-void RecordCodec::Write(NetworkWriter& writer, const Item& value) {
-    writer.WritePackedInt32(value.hash);
-    writer.WriteNetId(value.summoned);
-    writer.WritePackedInt32(value.summonedHealth);
-    writer.WritePackedInt32(value.summonedLevel);
-    writer.WritePackedInt64(value.summonedExperience);
-}
+namespace {
 
-Item RecordCodec::ReadItem(NetworkReader& reader) {
-    Item value;
-    value.hash = reader.ReadPackedInt32();
-    // A networked object: on a receiving side an id it has not spawned reads
-    // as none (with a note in the log); bytes read elsewhere keep the id.
-    if (reader.lookup) {
-        engine::net::NetworkIdentity* summoned = reader.ReadNetworkIdentity();
-        value.summoned = summoned ? summoned->NetId() : 0;
-    } else {
-        value.summoned = reader.ReadNetId();
+// Each record's fields are listed once, in wire order, by a Fields overload
+// that both directions run: Out writes what it is shown, In reads into it.
+template <class T, class Record>
+concept Is = std::same_as<std::remove_const_t<T>, Record>;
+
+struct Out {
+    NetworkWriter& w;
+    void PackedInt32(int32_t v) { w.WritePackedInt32(v); }
+    void PackedInt64(int64_t v) { w.WritePackedInt64(v); }
+    void Bool(bool v) { w.WriteBool(v); }
+    void Float(float v) { w.WriteFloat(v); }
+    void Double(double v) { w.WriteDouble(v); }
+    void String(const std::string& v) { w.WriteString(v); }
+    void OptionalString(const std::optional<std::string>& v) { w.WriteOptionalString(v); }
+    template <class E>
+    void ByteEnum(E v) { w.WriteByte(static_cast<uint8_t>(v)); }
+    void NetId(uint32_t v) { w.WriteNetId(v); }
+    template <class T>
+    void Array(const std::optional<std::vector<T>>& v) { RecordCodec::Write(w, v); }
+    template <class T>
+    void Record(const T& v) { Fields(*this, v); }
+};
+
+struct In {
+    NetworkReader& r;
+    void PackedInt32(int32_t& v) { v = r.ReadPackedInt32(); }
+    void PackedInt64(int64_t& v) { v = r.ReadPackedInt64(); }
+    void Bool(bool& v) { v = r.ReadBool(); }
+    void Float(float& v) { v = r.ReadFloat(); }
+    void Double(double& v) { v = r.ReadDouble(); }
+    void String(std::string& v) { v = r.ReadString(); }
+    void OptionalString(std::optional<std::string>& v) { v = r.ReadOptionalString(); }
+    template <class E>
+    void ByteEnum(E& v) { v = static_cast<E>(r.ReadByte()); }
+    // A networked object: an id the receiving side has not spawned reads as
+    // none (with a note in the log), and so does every id read where no
+    // object lookup exists (lobby previews): another process's raw id names nothing here.
+    void NetId(uint32_t& v) {
+        if (!r.lookup) {
+            r.ReadNetId();
+            v = 0;
+            return;
+        }
+        engine::net::NetworkIdentity* identity = r.ReadNetworkIdentity();
+        v = identity ? identity->NetId() : 0;
     }
-    value.summonedHealth = reader.ReadPackedInt32();
-    value.summonedLevel = reader.ReadPackedInt32();
-    value.summonedExperience = reader.ReadPackedInt64();
+    void Array(std::optional<std::vector<std::string>>& v) { v = RecordCodec::ReadStringArray(r); }
+    void Array(std::optional<std::vector<ItemSlot>>& v) { v = RecordCodec::ReadItemSlotArray(r); }
+    void Array(std::optional<std::vector<GuildMember>>& v) { v = RecordCodec::ReadGuildMemberArray(r); }
+    template <class T>
+    void Record(T& v) { Fields(*this, v); }
+};
+
+template <class Io, Is<Item> T>
+void Fields(Io& io, T& v) {
+    io.PackedInt32(v.hash);
+    io.NetId(v.summoned);
+    io.PackedInt32(v.summonedHealth);
+    io.PackedInt32(v.summonedLevel);
+    io.PackedInt64(v.summonedExperience);
+}
+
+template <class Io, Is<ItemSlot> T>
+void Fields(Io& io, T& v) {
+    io.Record(v.item);
+    io.PackedInt32(v.amount);
+    io.PackedInt32(v.enchantStat);
+    io.Bool(v.enchantEnd);
+    io.Bool(v.changed);
+    io.PackedInt32(v.optionBonus);
+    io.Float(v.optionValue);
+    io.OptionalString(v.skillName);
+    io.PackedInt32(v.skillValue);
+}
+
+template <class Io, Is<Skill> T>
+void Fields(Io& io, T& v) {
+    io.PackedInt32(v.hash);
+    io.Bool(v.dbChange);
+    io.PackedInt32(v.level);
+    io.PackedInt32(v.Tanker_Str);
+    io.PackedInt32(v.Tanker_Dex);
+    io.PackedInt32(v.Tanker_Wis);
+    io.PackedInt32(v.DPS_Str);
+    io.PackedInt32(v.DPS_Dex);
+    io.PackedInt32(v.DPS_Wis);
+    io.PackedInt32(v.Healer_Str);
+    io.PackedInt32(v.Healer_Dex);
+    io.PackedInt32(v.Healer_Wis);
+    io.Double(v.castTimeEnd);
+    io.Double(v.cooldownEnd);
+    io.Double(v.attackTimeEnd);
+}
+
+template <class Io, Is<Buff> T>
+void Fields(Io& io, T& v) {
+    io.PackedInt32(v.hash);
+    io.PackedInt32(v.level);
+    io.Double(v.buffTimeEnd);
+    io.Float(v.skillApplyTick);
+    io.PackedInt32(v.healer_str);
+    io.PackedInt32(v.healer_dex);
+    io.PackedInt32(v.healer_wis);
+}
+
+template <class Io, Is<Quest> T>
+void Fields(Io& io, T& v) {
+    io.PackedInt32(v.hash);
+    io.PackedInt32(v.progress);
+    io.Bool(v.deleted);
+    io.Bool(v.completed);
+    io.Bool(v.changed);
+}
+
+template <class Io, Is<GuildMember> T>
+void Fields(Io& io, T& v) {
+    io.String(v.name);
+    io.PackedInt32(v.level);
+    io.Bool(v.online);
+    io.ByteEnum(v.rank);
+}
+
+template <class Io, Is<Guild> T>
+void Fields(Io& io, T& v) {
+    io.OptionalString(v.name);
+    io.OptionalString(v.notice);
+    io.Array(v.members);
+}
+
+template <class Io, Is<Party> T>
+void Fields(Io& io, T& v) {
+    io.PackedInt32(v.partyId);
+    io.Array(v.members);
+    io.Bool(v.shareExperience);
+    io.Bool(v.shareGold);
+    io.Bool(v.shareItem);
+}
+
+template <class Io, Is<CharacterPreview> T>
+void Fields(Io& io, T& v) {
+    io.String(v.name);
+    io.String(v.className);
+    io.PackedInt32(v.level);
+    io.Array(v.equipment);
+}
+
+template <class Record>
+void WriteRecord(NetworkWriter& writer, const Record& value) {
+    Out out{writer};
+    Fields(out, value);
+}
+
+template <class Record>
+Record ReadRecord(NetworkReader& reader) {
+    Record value;
+    In in{reader};
+    Fields(in, value);
     return value;
 }
 
-void RecordCodec::Write(NetworkWriter& writer, const ItemSlot& value) {
-    Write(writer, value.item);
-    writer.WritePackedInt32(value.amount);
-    writer.WritePackedInt32(value.enchantStat);
-    writer.WriteBool(value.enchantEnd);
-    writer.WriteBool(value.changed);
-    writer.WritePackedInt32(value.optionBonus);
-    writer.WriteFloat(value.optionValue);
-    writer.WriteOptionalString(value.skillName);
-    writer.WritePackedInt32(value.skillValue);
-}
+}  // namespace
 
-ItemSlot RecordCodec::ReadItemSlot(NetworkReader& reader) {
-    ItemSlot value;
-    value.item = ReadItem(reader);
-    value.amount = reader.ReadPackedInt32();
-    value.enchantStat = reader.ReadPackedInt32();
-    value.enchantEnd = reader.ReadBool();
-    value.changed = reader.ReadBool();
-    value.optionBonus = reader.ReadPackedInt32();
-    value.optionValue = reader.ReadFloat();
-    value.skillName = reader.ReadOptionalString();
-    value.skillValue = reader.ReadPackedInt32();
-    return value;
-}
+void RecordCodec::Write(NetworkWriter& writer, const Item& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const ItemSlot& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const Skill& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const Buff& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const Quest& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const GuildMember& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const Guild& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const Party& value) { WriteRecord(writer, value); }
+void RecordCodec::Write(NetworkWriter& writer, const CharacterPreview& value) { WriteRecord(writer, value); }
 
-void RecordCodec::Write(NetworkWriter& writer, const Skill& value) {
-    writer.WritePackedInt32(value.hash);
-    writer.WriteBool(value.dbChange);
-    writer.WritePackedInt32(value.level);
-    writer.WritePackedInt32(value.Tanker_Str);
-    writer.WritePackedInt32(value.Tanker_Dex);
-    writer.WritePackedInt32(value.Tanker_Wis);
-    writer.WritePackedInt32(value.DPS_Str);
-    writer.WritePackedInt32(value.DPS_Dex);
-    writer.WritePackedInt32(value.DPS_Wis);
-    writer.WritePackedInt32(value.Healer_Str);
-    writer.WritePackedInt32(value.Healer_Dex);
-    writer.WritePackedInt32(value.Healer_Wis);
-    writer.WriteDouble(value.castTimeEnd);
-    writer.WriteDouble(value.cooldownEnd);
-    writer.WriteDouble(value.attackTimeEnd);
-}
+Item RecordCodec::ReadItem(NetworkReader& reader) { return ReadRecord<Item>(reader); }
+ItemSlot RecordCodec::ReadItemSlot(NetworkReader& reader) { return ReadRecord<ItemSlot>(reader); }
+Skill RecordCodec::ReadSkill(NetworkReader& reader) { return ReadRecord<Skill>(reader); }
+Buff RecordCodec::ReadBuff(NetworkReader& reader) { return ReadRecord<Buff>(reader); }
+Quest RecordCodec::ReadQuest(NetworkReader& reader) { return ReadRecord<Quest>(reader); }
+GuildMember RecordCodec::ReadGuildMember(NetworkReader& reader) { return ReadRecord<GuildMember>(reader); }
+Guild RecordCodec::ReadGuild(NetworkReader& reader) { return ReadRecord<Guild>(reader); }
+Party RecordCodec::ReadParty(NetworkReader& reader) { return ReadRecord<Party>(reader); }
+CharacterPreview RecordCodec::ReadCharacterPreview(NetworkReader& reader) { return ReadRecord<CharacterPreview>(reader); }
 
-Skill RecordCodec::ReadSkill(NetworkReader& reader) {
-    Skill value;
-    value.hash = reader.ReadPackedInt32();
-    value.dbChange = reader.ReadBool();
-    value.level = reader.ReadPackedInt32();
-    value.Tanker_Str = reader.ReadPackedInt32();
-    value.Tanker_Dex = reader.ReadPackedInt32();
-    value.Tanker_Wis = reader.ReadPackedInt32();
-    value.DPS_Str = reader.ReadPackedInt32();
-    value.DPS_Dex = reader.ReadPackedInt32();
-    value.DPS_Wis = reader.ReadPackedInt32();
-    value.Healer_Str = reader.ReadPackedInt32();
-    value.Healer_Dex = reader.ReadPackedInt32();
-    value.Healer_Wis = reader.ReadPackedInt32();
-    value.castTimeEnd = reader.ReadDouble();
-    value.cooldownEnd = reader.ReadDouble();
-    value.attackTimeEnd = reader.ReadDouble();
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const Buff& value) {
-    writer.WritePackedInt32(value.hash);
-    writer.WritePackedInt32(value.level);
-    writer.WriteDouble(value.buffTimeEnd);
-    writer.WriteFloat(value.skillApplyTick);
-    writer.WritePackedInt32(value.healer_str);
-    writer.WritePackedInt32(value.healer_dex);
-    writer.WritePackedInt32(value.healer_wis);
-}
-
-Buff RecordCodec::ReadBuff(NetworkReader& reader) {
-    Buff value;
-    value.hash = reader.ReadPackedInt32();
-    value.level = reader.ReadPackedInt32();
-    value.buffTimeEnd = reader.ReadDouble();
-    value.skillApplyTick = reader.ReadFloat();
-    value.healer_str = reader.ReadPackedInt32();
-    value.healer_dex = reader.ReadPackedInt32();
-    value.healer_wis = reader.ReadPackedInt32();
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const Quest& value) {
-    writer.WritePackedInt32(value.hash);
-    writer.WritePackedInt32(value.progress);
-    writer.WriteBool(value.deleted);
-    writer.WriteBool(value.completed);
-    writer.WriteBool(value.changed);
-}
-
-Quest RecordCodec::ReadQuest(NetworkReader& reader) {
-    Quest value;
-    value.hash = reader.ReadPackedInt32();
-    value.progress = reader.ReadPackedInt32();
-    value.deleted = reader.ReadBool();
-    value.completed = reader.ReadBool();
-    value.changed = reader.ReadBool();
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const GuildMember& value) {
-    writer.WriteString(value.name);
-    writer.WritePackedInt32(value.level);
-    writer.WriteBool(value.online);
-    writer.WriteByte(static_cast<uint8_t>(value.rank));
-}
-
-GuildMember RecordCodec::ReadGuildMember(NetworkReader& reader) {
-    GuildMember value;
-    value.name = reader.ReadString();
-    value.level = reader.ReadPackedInt32();
-    value.online = reader.ReadBool();
-    value.rank = static_cast<GuildRank>(reader.ReadByte());
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const Guild& value) {
-    writer.WriteOptionalString(value.name);
-    writer.WriteOptionalString(value.notice);
-    Write(writer, value.members);
-}
-
-Guild RecordCodec::ReadGuild(NetworkReader& reader) {
-    Guild value;
-    value.name = reader.ReadOptionalString();
-    value.notice = reader.ReadOptionalString();
-    value.members = ReadGuildMemberArray(reader);
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const Party& value) {
-    writer.WritePackedInt32(value.partyId);
-    Write(writer, value.members);
-    writer.WriteBool(value.shareExperience);
-    writer.WriteBool(value.shareGold);
-    writer.WriteBool(value.shareItem);
-}
-
-Party RecordCodec::ReadParty(NetworkReader& reader) {
-    Party value;
-    value.partyId = reader.ReadPackedInt32();
-    value.members = ReadStringArray(reader);
-    value.shareExperience = reader.ReadBool();
-    value.shareGold = reader.ReadBool();
-    value.shareItem = reader.ReadBool();
-    return value;
-}
-
-void RecordCodec::Write(NetworkWriter& writer, const CharacterPreview& value) {
-    writer.WriteString(value.name);
-    writer.WriteString(value.className);
-    writer.WritePackedInt32(value.level);
-    Write(writer, value.equipment);
-}
-
-CharacterPreview RecordCodec::ReadCharacterPreview(NetworkReader& reader) {
-    CharacterPreview value;
-    value.name = reader.ReadString();
-    value.className = reader.ReadString();
-    value.level = reader.ReadPackedInt32();
-    value.equipment = ReadItemSlotArray(reader);
-    return value;
-}
-
+// One field: a name.
 void RecordCodec::Write(NetworkWriter& writer, const VOK_TravelrouteClass& value) { writer.WriteString(value.name); }
 
 VOK_TravelrouteClass RecordCodec::ReadTravelroute(NetworkReader& reader) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 #include "engine/net/NetworkIdentity.h"
@@ -29,7 +31,6 @@ T RoundTrip(const T& value, Reader read) {
 ItemSlot SampleSlot() {
     Item item;
     item.hash = -1657073253;
-    item.summoned = 4711;
     item.summonedHealth = 250;
     item.summonedLevel = 3;
     item.summonedExperience = -5000000000LL;
@@ -63,62 +64,164 @@ TEST(RecordCodec, SkillHashTakesFourOrFiveBytes) {
     }
 }
 
-TEST(RecordCodec, RecordsRoundTrip) {
-    ItemSlot slot = SampleSlot();
-    EXPECT_EQ(RoundTrip(slot, RecordCodec::ReadItemSlot), slot);
-    EXPECT_EQ(RoundTrip(slot.item, RecordCodec::ReadItem), slot.item);
+namespace {
 
-    ItemSlot emptyName = slot;
+// One golden vector per record: field values are distinct, so two fields
+// swapped in both the writer and the reader change the bytes.
+struct GoldenCase {
+    const char* name;
+    std::function<void(NetworkWriter&)> write;
+    std::vector<uint8_t> bytes;
+    std::function<void(NetworkReader&)> readBack;
+};
+
+template <class T>
+GoldenCase Golden(const char* name, T value, std::vector<uint8_t> bytes, T (*read)(NetworkReader&), T readsAs) {
+    return {name, [value](NetworkWriter& w) { RecordCodec::Write(w, value); }, std::move(bytes),
+            [read, readsAs](NetworkReader& r) { EXPECT_EQ(read(r), readsAs); }};
+}
+
+template <class T>
+GoldenCase Golden(const char* name, T value, std::vector<uint8_t> bytes, T (*read)(NetworkReader&)) {
+    return Golden(name, value, std::move(bytes), read, value);
+}
+
+Item GoldenItem() {
+    Item item;
+    item.hash = 3;
+    item.summoned = 9;
+    item.summonedHealth = 20;
+    item.summonedLevel = 4;
+    item.summonedExperience = -3;
+    return item;
+}
+
+// Read where no object lookup exists: the summoned id names nothing here.
+Item GoldenItemAsRead() {
+    Item item = GoldenItem();
+    item.summoned = 0;
+    return item;
+}
+
+ItemSlot GoldenSlot(Item item) {
+    ItemSlot slot;
+    slot.item = item;
+    slot.amount = 2;
+    slot.enchantStat = 6;
+    slot.enchantEnd = true;
+    slot.changed = false;
+    slot.optionBonus = 7;
+    slot.optionValue = 2.5f;
+    slot.skillName = "번";
+    slot.skillValue = 11;
+    return slot;
+}
+
+const std::vector<GoldenCase>& GoldenCases() {
+    static const std::vector<GoldenCase> cases = [] {
+        Skill skill;
+        skill.hash = 1;
+        skill.dbChange = true;
+        skill.level = 3;
+        skill.Tanker_Str = 1;
+        skill.Tanker_Dex = 2;
+        skill.Tanker_Wis = 3;
+        skill.DPS_Str = 4;
+        skill.DPS_Dex = 5;
+        skill.DPS_Wis = 6;
+        skill.Healer_Str = 7;
+        skill.Healer_Dex = 8;
+        skill.Healer_Wis = 9;
+        skill.castTimeEnd = 0.5;
+        skill.cooldownEnd = 2.0;
+        skill.attackTimeEnd = -1.0;
+
+        Buff buff;
+        buff.hash = 2;
+        buff.level = 5;
+        buff.buffTimeEnd = 1.5;
+        buff.skillApplyTick = 0.25f;
+        buff.healer_str = 1;
+        buff.healer_dex = 2;
+        buff.healer_wis = 3;
+
+        Guild guild;
+        guild.name = "g";
+        guild.notice = "n";
+        guild.members = std::vector<GuildMember>{{"a", 1, true, GuildRank::Master}};
+
+        Party party;
+        party.partyId = 9;
+        party.members = std::vector<std::string>{"가"};
+        party.shareExperience = true;
+        party.shareGold = false;
+        party.shareItem = true;
+
+        ItemSlot slot = GoldenSlot(GoldenItem());
+        ItemSlot slotAsRead = GoldenSlot(GoldenItemAsRead());
+        return std::vector<GoldenCase>{
+            Golden("Item", GoldenItem(), {0x06, 0x09, 0x28, 0x08, 0x05}, RecordCodec::ReadItem, GoldenItemAsRead()),
+            Golden("ItemSlot", slot,
+                   {0x06, 0x09, 0x28, 0x08, 0x05, 0x04, 0x0C, 0x01, 0x00, 0x0E, 0x00, 0x00, 0x20, 0x40, 0x04, 0x00,
+                    0xEB, 0xB2, 0x88, 0x16},
+                   RecordCodec::ReadItemSlot, slotAsRead),
+            Golden("Skill", skill,
+                   {0x02, 0x01, 0x06, 0x02, 0x04, 0x06, 0x08, 0x0A, 0x0C, 0x0E, 0x10, 0x12,
+                    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x00, 0x00, 0x00, 0x00,
+                    0x00, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF0, 0xBF},
+                   RecordCodec::ReadSkill),
+            Golden("Buff", buff,
+                   {0x04, 0x0A, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xF8, 0x3F, 0x00, 0x00, 0x80, 0x3E, 0x02, 0x04,
+                    0x06},
+                   RecordCodec::ReadBuff),
+            Golden("Quest", Quest{5, 7, false, true, true}, {0x0A, 0x0E, 0x00, 0x01, 0x01}, RecordCodec::ReadQuest),
+            Golden("GuildMember", GuildMember{"a", 1, true, GuildRank::Master}, {0x02, 0x00, 'a', 0x02, 0x01, 0x02},
+                   RecordCodec::ReadGuildMember),
+            Golden("Guild", guild, {0x02, 0x00, 'g', 0x02, 0x00, 'n', 0x02, 0x02, 0x00, 'a', 0x02, 0x01, 0x02},
+                   RecordCodec::ReadGuild),
+            Golden("Party", party, {0x12, 0x02, 0x04, 0x00, 0xEA, 0xB0, 0x80, 0x01, 0x00, 0x01},
+                   RecordCodec::ReadParty),
+            Golden("CharacterPreview", CharacterPreview{"p", "c", 7, std::vector<ItemSlot>{slot}},
+                   {0x02, 0x00, 'p', 0x02, 0x00, 'c', 0x0E, 0x02, 0x06, 0x09, 0x28, 0x08, 0x05, 0x04, 0x0C, 0x01,
+                    0x00, 0x0E, 0x00, 0x00, 0x20, 0x40, 0x04, 0x00, 0xEB, 0xB2, 0x88, 0x16},
+                   RecordCodec::ReadCharacterPreview,
+                   CharacterPreview{"p", "c", 7, std::vector<ItemSlot>{slotAsRead}}),
+            Golden("VOK_TravelrouteClass", VOK_TravelrouteClass("항"), {0x04, 0x00, 0xED, 0x95, 0xAD},
+                   RecordCodec::ReadTravelroute),
+        };
+    }();
+    return cases;
+}
+
+}  // namespace
+
+TEST(RecordCodec, EveryRecordWritesItsGoldenBytesAndReadsThemBack) {
+    for (const GoldenCase& c : GoldenCases()) {
+        NetworkWriter writer;
+        c.write(writer);
+        EXPECT_EQ(Bytes(writer), c.bytes) << c.name;
+        NetworkReader reader(c.bytes);
+        c.readBack(reader);
+        EXPECT_TRUE(reader.AtEnd()) << c.name;
+    }
+}
+
+TEST(RecordCodec, EveryTruncationOfAGoldenRecordIsBroken) {
+    for (const GoldenCase& c : GoldenCases()) {
+        for (size_t size = 0; size < c.bytes.size(); ++size) {
+            std::vector<uint8_t> cut(c.bytes.begin(), c.bytes.begin() + static_cast<long>(size));
+            NetworkReader reader(cut);
+            EXPECT_THROW(c.readBack(reader), engine::net::NetworkReadError) << c.name << " cut to " << size;
+        }
+    }
+}
+
+TEST(RecordCodec, EmptyAndAbsentFieldsRoundTrip) {
+    ItemSlot emptyName = GoldenSlot(GoldenItemAsRead());
     emptyName.skillName = "";
     EXPECT_EQ(RoundTrip(emptyName, RecordCodec::ReadItemSlot).skillName, std::optional<std::string>(""));
-
-    Skill skill;
-    skill.hash = 781547;
-    skill.dbChange = true;
-    skill.level = 4;
-    skill.Tanker_Str = 1;
-    skill.Tanker_Dex = -2;
-    skill.Tanker_Wis = 3;
-    skill.DPS_Str = 400;
-    skill.DPS_Dex = 5;
-    skill.DPS_Wis = 6;
-    skill.Healer_Str = 7;
-    skill.Healer_Dex = 8;
-    skill.Healer_Wis = 9;
-    skill.castTimeEnd = 12.25;
-    skill.cooldownEnd = 1e9 + 0.5;
-    skill.attackTimeEnd = -1;
-    EXPECT_EQ(RoundTrip(skill, RecordCodec::ReadSkill), skill);
-
-    Buff buff;
-    buff.hash = -23;
-    buff.level = 2;
-    buff.buffTimeEnd = 90.125;
-    buff.skillApplyTick = 0.3f;
-    buff.healer_str = 1;
-    buff.healer_dex = 2;
-    buff.healer_wis = 3;
-    EXPECT_EQ(RoundTrip(buff, RecordCodec::ReadBuff), buff);
-
-    Quest quest{123456, 7, false, true, true};
-    EXPECT_EQ(RoundTrip(quest, RecordCodec::ReadQuest), quest);
-
-    Guild guild("Haneul_1", "마스터", 30);
-    guild.members->push_back(GuildMember{"부장", 12, false, GuildRank::Vice});
-    guild.notice = "공지";
-    EXPECT_EQ(RoundTrip(guild, RecordCodec::ReadGuild), guild);
     EXPECT_EQ(RoundTrip(Guild::Empty, RecordCodec::ReadGuild), Guild::Empty);
-
-    Party party(9, "가", "나");
-    party.shareGold = false;
-    EXPECT_EQ(RoundTrip(party, RecordCodec::ReadParty), party);
     EXPECT_EQ(RoundTrip(Party::Empty, RecordCodec::ReadParty), Party::Empty);
-
-    CharacterPreview preview{"전사왕", "Warrior", 42, std::vector<ItemSlot>{slot, ItemSlot{}}};
-    EXPECT_EQ(RoundTrip(preview, RecordCodec::ReadCharacterPreview), preview);
-
-    VOK_TravelrouteClass route("항구");
-    EXPECT_EQ(RoundTrip(route, RecordCodec::ReadTravelroute), route);
 }
 
 TEST(RecordCodec, ASummonedCreatureTheReceiverHasNotSpawnedReadsAsNone) {
@@ -219,17 +322,15 @@ TEST(SyncLists, SettingASlotWritesSetIndexThenTheSlot) {
     SyncListItemSlot inventory;
     for (int i = 0; i < 4; ++i) inventory.Add(ItemSlot{});
     inventory.SetRecording(true);
-    ItemSlot slot = SampleSlot();
+    ItemSlot slot = GoldenSlot(GoldenItemAsRead());
     inventory.Set(3, slot);
 
     NetworkWriter delta;
     inventory.OnSerializeDelta(delta);
-    NetworkWriter expected;
-    expected.WritePackedUInt64(1);
-    expected.WriteByte(5);
-    expected.WriteByte(3);
-    RecordCodec::Write(expected, slot);
-    EXPECT_EQ(Bytes(delta), Bytes(expected));
+    // One change: set (5) at index 3, then the slot's golden bytes.
+    EXPECT_EQ(Bytes(delta), (std::vector<uint8_t>{0x01, 0x05, 0x03, 0x06, 0x00, 0x28, 0x08, 0x05, 0x04, 0x0C, 0x01,
+                                                  0x00, 0x0E, 0x00, 0x00, 0x20, 0x40, 0x04, 0x00, 0xEB, 0xB2, 0x88,
+                                                  0x16}));
 
     SyncListItemSlot mirror;
     NetworkWriter full;

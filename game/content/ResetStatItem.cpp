@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 
-void ResetStatItem::Use(Player& player, int32_t inventoryIndex) const {
+void ResetStatItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     const ItemSlot& slot = player.inventory[static_cast<size_t>(inventoryIndex)];
     if (decreaseAmount != 0 && slot.amount < decreaseAmount) return;
     player.SetStrength(0);

@@ -8,6 +8,6 @@ public:
     std::string resetMessage = "스탯이 리셋됩니다.";
     int32_t decreaseAmount = 1;
 
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
     void Load(const nlohmann::json& json) override;
 };

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/UsableItem.h"
 #include "game/content/ItemSlot.h"
@@ -147,8 +148,8 @@ std::string ScriptableItem::ToolTip(const ItemSlot& slotInfo) const {
 
 void ScriptableItem::Load(const nlohmann::json& json) {
     AssetJson::ReadEnum(json, "auctionHouseCategory", auctionHouseCategory);
-    AssetJson::ReadEnum(json, "rarity", rarity);
-    if (auto it = json.find("color"); it != json.end() && !it->is_null()) {
+    AssetJson::ReadEnum(json, "rarity", rarity, Rarity::Normal, Rarity::Unique);
+    if (const nlohmann::json* it = AssetJson::Find(json, "color")) {
         auto values = it->get<std::vector<float>>();
         if (values.size() != 4)
             throw nlohmann::json::other_error::create(501, "field 'color' must hold four numbers", &json);
@@ -163,11 +164,13 @@ void ScriptableItem::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "destroyable", destroyable);
     AssetJson::Read(json, "statEnchantable", statEnchantable);
     AssetJson::Read(json, "statEnchantResource", statEnchantResource);
-    AssetJson::ReadEnum(json, "statEnchantGrade", statEnchantGrade);
+    AssetJson::ReadEnum(json, "statEnchantGrade", statEnchantGrade, Rarity::Normal, Rarity::Unique);
     AssetJson::Read(json, "IsCraftingItem", IsCraftingItem);
-    if (auto it = json.find("CraftingClassName"); it != json.end() && !it->is_null()) {
+    if (const nlohmann::json* it = AssetJson::Find(json, "CraftingClassName")) {
         CraftingClassName.clear();
-        for (const auto& entry : *it) CraftingClassName.push_back(static_cast<craftingClass>(entry.get<int>()));
+        for (const auto& entry : *it)
+            CraftingClassName.push_back(
+                AssetJson::EnumValue(entry, "CraftingClassName", json, craftingClass::마법사, craftingClass::도적));
     }
     AssetJson::Read(json, "toolTip", toolTip);
     AssetJson::Read(json, "itemStory", itemStory);
@@ -203,16 +206,8 @@ ScriptableItem::DropBands& ScriptableItem::dropItems() {
 
 std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
     const std::vector<const ScriptableItem*>& assets) {
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(assets, [](const ScriptableItem* item) { return item->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableItems with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
-                          "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead.");
-        return std::nullopt;
-    }
-    Dictionary dictionary;
+    std::optional<Dictionary> dictionary = DefinitionDictionary::ByNameHash(assets, "ScriptableItem", "Ring");
+    if (!dictionary) return dictionary;
     for (const ScriptableItem* item : assets) {
         // The warehouse stores the name in 32 characters; the server refuses a longer one.
         const auto characters = std::count_if(item->name.begin(), item->name.end(),
@@ -220,10 +215,6 @@ std::optional<ScriptableItem::Dictionary> ScriptableItem::BuildDictionary(
         if (characters > kMaxStoredNameLength)
             throw std::invalid_argument("Item " + item->name + ": the name is longer than the " +
                                         std::to_string(kMaxStoredNameLength) + " characters the database stores");
-        int32_t hash = Extensions::GetStableHashCode(item->name);
-        if (!dictionary.emplace(hash, item).second)
-            throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                        std::to_string(hash));
     }
     return dictionary;
 }

@@ -6,9 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/Quest.h"
 #include "game/content/TextFormat.h"
@@ -26,8 +27,8 @@ std::optional<ScriptableQuest::Dictionary>& Cache() {
 }
 
 std::optional<engine::Vector2> ReadPosition(const nlohmann::json& json, const char* key) {
-    auto it = json.find(key);
-    if (it == json.end() || it->is_null()) return std::nullopt;
+    const nlohmann::json* it = AssetJson::Find(json, key);
+    if (!it) return std::nullopt;
     engine::Vector2 position;
     AssetJson::Read(*it, "x", position.x);
     AssetJson::Read(*it, "y", position.y);
@@ -43,33 +44,16 @@ const ScriptableQuest::Dictionary* ScriptableQuest::dict() {
 
 std::optional<ScriptableQuest::Dictionary> ScriptableQuest::BuildDictionary(
     const std::vector<const ScriptableQuest*>& quests) {
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(quests, [](const ScriptableQuest* quest) { return quest->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableQuests with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/BeginnerQuest' and 'Archer/BeginnerQuest', "
-                          "then rename them to 'Warrior/(Warrior)BeginnerQuest' and "
-                          "'Archer/(Archer)BeginnerQuest' instead.");
-        return std::nullopt;
-    }
-    Dictionary dictionary;
-    for (const ScriptableQuest* quest : quests) {
-        int32_t hash = Extensions::GetStableHashCode(quest->name);
-        if (!dictionary.emplace(hash, quest).second)
-            throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                        std::to_string(hash));
-    }
-    return dictionary;
+    return DefinitionDictionary::ByNameHash(quests, "ScriptableQuest", "BeginnerQuest");
 }
 
-void ScriptableQuest::OnKilled(Player&, int32_t, const Entity&) const {}
+void ScriptableQuest::OnKilled(PlayerBase&, int32_t, const EntityBase&) const {}
 
-void ScriptableQuest::OnLocation(Player&, int32_t, const engine::physics::Collider2D&) const {}
+void ScriptableQuest::OnLocation(PlayerBase&, int32_t, const engine::physics::Collider2D&) const {}
 
-void ScriptableQuest::OnCompleted(Player&, const Quest&) const {}
+void ScriptableQuest::OnCompleted(PlayerBase&, const Quest&) const {}
 
-std::string ScriptableQuest::ToolTip(const Player&, const Quest&) const {
+std::string ScriptableQuest::ToolTip(const PlayerBase&, const Quest&) const {
     std::string tip = toolTip;
     TextFormat::Replace(tip, "{NAME}", name);
     return tip;
@@ -83,7 +67,7 @@ int32_t ScriptableQuest::Percent(float part, float whole) {
     return static_cast<int32_t>(percent);
 }
 
-void ScriptableQuest::WriteProgress(Player& player, int32_t questIndex, int32_t progress) {
+void ScriptableQuest::WriteProgress(PlayerBase& player, int32_t questIndex, int32_t progress) {
     Quest quest = player.quests.At(static_cast<size_t>(questIndex));
     quest.SetProgress(progress);
     player.quests.Set(static_cast<size_t>(questIndex), quest);
@@ -96,7 +80,7 @@ void ScriptableQuest::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "requiredLevel", requiredLevel);
     predecessor = ContentLoader::Reference<ScriptableQuest>(json, "predecessor");
     AssetJson::Read(json, "RewardMessage", RewardMessage);
-    if (auto rewards = json.find("Rewards"); rewards != json.end() && !rewards->is_null()) {
+    if (const nlohmann::json* rewards = AssetJson::Find(json, "Rewards")) {
         if (!rewards->is_array()) throw std::invalid_argument("field 'Rewards' must be a list");
         Rewards.clear();
         for (const nlohmann::json& reward : *rewards) Rewards.push_back(RewardSelect::FromJson(reward));

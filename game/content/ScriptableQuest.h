@@ -16,8 +16,8 @@
 namespace engine::physics {
 class Collider2D;
 }
-class Entity;
-class Player;
+class EntityBase;
+class PlayerBase;
 struct Quest;
 
 // The authored definition of a quest; the asset name is the quest's name and
@@ -53,14 +53,14 @@ public:
 
     // Server events of the player's quest at questIndex in player.quests; a
     // kind that advances writes a changed copy back at that index.
-    virtual void OnKilled(Player& player, int32_t questIndex, const Entity& victim) const;
-    virtual void OnLocation(Player& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
-    virtual bool IsFulfilled(const Player& player, const Quest& quest) const = 0;
+    virtual void OnKilled(PlayerBase& player, int32_t questIndex, const EntityBase& victim) const;
+    virtual void OnLocation(PlayerBase& player, int32_t questIndex, const engine::physics::Collider2D& location) const;
+    virtual bool IsFulfilled(const PlayerBase& player, const Quest& quest) const = 0;
     // Progress in percent.
-    virtual int32_t ProgressValue(const Player& player, const Quest& quest) const = 0;
-    virtual void OnCompleted(Player& player, const Quest& quest) const;
+    virtual int32_t ProgressValue(const PlayerBase& player, const Quest& quest) const = 0;
+    virtual void OnCompleted(PlayerBase& player, const Quest& quest) const;
     // toolTip with "{NAME}" replaced; the kinds replace their own placeholders.
-    virtual std::string ToolTip(const Player& player, const Quest& quest) const;
+    virtual std::string ToolTip(const PlayerBase& player, const Quest& quest) const;
 
     void Load(const nlohmann::json& json) override;
 
@@ -68,5 +68,5 @@ protected:
     // A float percentage truncated toward zero, saturating at the int32 range; NaN gives 0.
     static int32_t Percent(float part, float whole);
     // Stores a copy of the player's quest at the index with the progress changed.
-    static void WriteProgress(Player& player, int32_t questIndex, int32_t progress);
+    static void WriteProgress(PlayerBase& player, int32_t questIndex, int32_t progress);
 };

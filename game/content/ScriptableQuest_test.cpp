@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/testing/Require.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/testing/content/TestPlayer.h"
 #include "game/content/ContentErrors.h"
@@ -19,10 +20,11 @@
 #include "game/content/Quest.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableQuestOffer.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
-const char* questRoot = "game/content/testcontent/Resources";
+const std::filesystem::path questRoot = ContentTest::Content("LootQuestsRecipes");
 
 void Give(Player& player, const ScriptableItem& item, int32_t amount) {
     player.inventory.Add(ItemSlot(Item(item), "", 0, 0, 0, amount, 0, false, true));
@@ -34,12 +36,10 @@ protected:
 
     template <class T = ScriptableQuest>
     static const T& Definition(const std::string& path) {
-        const T* quest = ContentLoader::LoadPath<T>("Designs/Datas/Quests/" + path);
-        EXPECT_NE(quest, nullptr) << path;
-        return *quest;
+        return engine::testing::Require(ContentLoader::LoadPath<T>("Designs/Datas/Quests/" + path), "quest " + path);
     }
     static const ScriptableItem& Herb() {
-        return *ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Herb");
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Herb"), "item Herb");
     }
     // Accepts the quest: appends a fresh record and returns its index.
     int32_t Accept(const std::string& path) {
@@ -259,10 +259,15 @@ TEST_F(QuestTest, LocationQuestByTriggerName) {
     player.quests.Set(static_cast<size_t>(index), written);
     At(index).OnLocation(player, index, well);
     EXPECT_TRUE(At(index).changed);
-    // Kill and location events do not cross kinds.
+    // Kill and location events do not cross kinds: each event names what the
+    // other kind would count.
+    written.changed = false;
+    player.quests.Set(static_cast<size_t>(index), written);
     At(index).OnKilled(player, index, TestPlayer::Create(world.scene, "OldWell"));
+    EXPECT_EQ(At(index).progress, 1);
+    EXPECT_FALSE(At(index).changed);
     int32_t wolves = Accept("WolfHunt");
-    auto& wolf = world.scene.CreateObject("WolfHunt").AddComponent<engine::physics::BoxCollider2D>();
+    auto& wolf = world.scene.CreateObject("Wolf").AddComponent<engine::physics::BoxCollider2D>();
     At(wolves).OnLocation(player, wolves, wolf);
     EXPECT_EQ(At(wolves).progress, 0);
 }
@@ -277,7 +282,7 @@ TEST_F(QuestTest, DictionaryByNameHash) {
 }
 
 TEST(QuestDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
-    ContentLoader::SetRoot("game/content/testcontent/DuplicateQuests");
+    ContentLoader::SetRoot(ContentTest::Content("DuplicateQuests"));
     std::vector<const ScriptableQuest*> quests = ContentLoader::LoadFolder<ScriptableQuest>(ScriptableQuest::folder);
     ContentLoader::SetRoot(questRoot);
     ASSERT_EQ(quests.size(), 2u);

@@ -9,6 +9,7 @@
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/CraftingClass.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
@@ -46,15 +47,7 @@ const ScriptableRecipe::Dictionary* ScriptableRecipe::dict() {
 
 std::optional<ScriptableRecipe::Dictionary> ScriptableRecipe::BuildDictionary(
     const std::vector<const ScriptableRecipe*>& recipes) {
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(recipes, [](const ScriptableRecipe* recipe) { return recipe->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableRecipes with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
-                          "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead.");
-        return std::nullopt;
-    }
+    if (!DefinitionDictionary::NamesAreUnique(recipes, "ScriptableRecipe", "Ring")) return std::nullopt;
     Dictionary dictionary;
     for (const ScriptableRecipe* recipe : recipes) {
         dictionary.inLoadOrder.push_back(recipe);
@@ -98,7 +91,7 @@ void ScriptableRecipe::Validate() {
 }
 
 void ScriptableRecipe::Load(const nlohmann::json& json) {
-    if (auto list = json.find("ingredients"); list != json.end() && !list->is_null()) {
+    if (const nlohmann::json* list = AssetJson::Find(json, "ingredients")) {
         if (!list->is_array()) throw std::invalid_argument("field 'ingredients' must be a list");
         ingredients.clear();
         for (const nlohmann::json& entry : *list) ingredients.push_back(ScriptableItemAndAmount::FromJson(entry));

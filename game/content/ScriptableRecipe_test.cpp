@@ -5,32 +5,32 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/testing/Require.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableRecipe.h"
+#include "game/testing/content/ContentTest.h"
 
 namespace {
 
-const char* recipeRoot = "game/content/testcontent/Resources";
+const std::filesystem::path recipeRoot = ContentTest::Content("LootQuestsRecipes");
 
 class RecipeTest : public ::testing::Test {
 protected:
     void SetUp() override { ContentLoader::SetRoot(recipeRoot); }
 
     static const ScriptableItem& Definition(const std::string& name) {
-        const ScriptableItem* item = ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/" + name);
-        EXPECT_NE(item, nullptr) << name;
-        return *item;
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/" + name),
+                                        "item " + name);
     }
     static ItemSlot Slot(const std::string& name, int32_t amount) {
         return ItemSlot(Item(Definition(name)), "", 0, 0, 0, amount, 0, false, true);
     }
     static const ScriptableRecipe& Recipe(const std::string& path) {
-        const ScriptableRecipe* recipe = ContentLoader::LoadPath<ScriptableRecipe>("Recipes/" + path);
-        EXPECT_NE(recipe, nullptr) << path;
-        return *recipe;
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableRecipe>("Recipes/" + path),
+                                        "recipe " + path);
     }
 };
 
@@ -137,7 +137,7 @@ TEST_F(RecipeTest, DictionaryByNameInLoadOrder) {
 }
 
 TEST(RecipeDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
-    ContentLoader::SetRoot("game/content/testcontent/DuplicateRecipes");
+    ContentLoader::SetRoot(ContentTest::Content("DuplicateRecipes"));
     std::vector<const ScriptableRecipe*> recipes = ContentLoader::LoadFolder<ScriptableRecipe>(ScriptableRecipe::folder);
     ContentLoader::SetRoot(recipeRoot);
     ASSERT_EQ(recipes.size(), 3u);

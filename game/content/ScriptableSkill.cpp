@@ -10,10 +10,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/actors/Entity.h"
+#include "game/actors/base/EntityBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
+#include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
 #include "game/content/ResourceCache.h"
 #include "game/content/TemplateCache.h"
@@ -62,25 +63,7 @@ ScriptableSkill::Bands& ScriptableSkill::rotSkills() {
 
 std::optional<ScriptableSkill::Dictionary> ScriptableSkill::BuildDictionary(
     const std::vector<const ScriptableSkill*>& assets, Bands& bands) {
-    std::optional<Dictionary> result;
-    std::vector<std::string> duplicates =
-        Extensions::FindDuplicates(assets, [](const ScriptableSkill* skill) { return skill->name; });
-    if (!duplicates.empty()) {
-        for (const std::string& duplicate : duplicates)
-            engine::Log::Error("Resources folder contains multiple ScriptableSkills with the name " + duplicate +
-                          ". If you are using subfolders like 'Warrior/NormalAttack' and 'Archer/NormalAttack', "
-                          "then rename them to 'Warrior/(Warrior)NormalAttack' and 'Archer/(Archer)NormalAttack' "
-                          "instead.");
-    } else {
-        Dictionary dictionary;
-        for (const ScriptableSkill* skill : assets) {
-            int32_t hash = Extensions::GetStableHashCode(skill->name);
-            if (!dictionary.emplace(hash, skill).second)
-                throw std::invalid_argument("An item with the same key has already been added. Key: " +
-                                            std::to_string(hash));
-        }
-        result = std::move(dictionary);
-    }
+    std::optional<Dictionary> result = DefinitionDictionary::ByNameHash(assets, "ScriptableSkill", "NormalAttack");
     // A build that failed is retried on every access with the same loaded
     // assets; a skill already in its band is not filed a second time.
     for (const ScriptableSkill* skill : assets) {
@@ -116,7 +99,7 @@ std::string ScriptableSkill::MovementLines() const {
 
 float ScriptableSkill::isNearSkill(float range) const { return isDash || jumpRange != 0 ? 4.5f : range; }
 
-bool ScriptableSkill::CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
+bool ScriptableSkill::CheckSelf(EntityBase& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
     if (dps_Str != 0) {
         int32_t healthCost = TextFormat::Truncate(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
         if (caster.health() <= healthCost) return false;
@@ -149,9 +132,9 @@ Clip ScriptableSkill::castSound(engine::audio::AudioSystem& audio) const {
     });
 }
 
-void ScriptableSkill::OnCastStarted(Entity&) const {}
+void ScriptableSkill::OnCastStarted(EntityBase&) const {}
 
-void ScriptableSkill::OnCastFinished(Entity& caster) const {
+void ScriptableSkill::OnCastFinished(EntityBase& caster) const {
     auto* source = caster.GetGameObject().GetComponent<engine::audio::AudioSource>();
     if (!source) return;
     auto* audio = caster.GetScene().FindService<engine::audio::AudioSystem>();
@@ -184,11 +167,13 @@ std::string ScriptableSkill::EffectToolTip(int32_t, int32_t, int32_t) const { re
 void ScriptableSkill::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "IsOrv", IsOrv);
     AssetJson::Read(json, "followupDefaultAttack", followupDefaultAttack);
-    AssetJson::ReadEnum(json, "skillSpawnPivot", skillSpawnPivot);
+    AssetJson::ReadEnum(json, "skillSpawnPivot", skillSpawnPivot, Skill::SkillPivot::Center,
+                        Skill::SkillPivot::BottomBack);
     AssetJson::Read(json, "toolTip", toolTip);
     AssetJson::Read(json, "effectString", effectString);
     AssetJson::Read(json, "image", image);
-    AssetJson::ReadEnum(json, "animationName", animationName);
+    // MAX counts the animations; it is none itself.
+    AssetJson::ReadEnum(json, "animationName", animationName, AnimationNames::IDLE, AnimationNames::SHOOTING);
     AssetJson::Read(json, "magicCastAnimation", magicCastAnimation);
     AssetJson::Read(json, "learnDefault", learnDefault);
     AssetJson::Read(json, "showCastBar", showCastBar);

@@ -25,7 +25,7 @@ class AudioClip;
 class AudioSystem;
 }
 
-class Entity;
+class EntityBase;
 
 // The authored definition every concrete skill type derives from: requirements,
 // level-scaled costs and times, presentation, and the operations the cast
@@ -107,18 +107,18 @@ public:
     const engine::Template* hitSkillAnimation() const;
     std::shared_ptr<const engine::audio::AudioClip> castSound(engine::audio::AudioSystem& audio) const;
 
-    virtual bool CheckSelf(Entity& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const;
-    virtual bool CheckTarget(Entity& caster) const = 0;
+    virtual bool CheckSelf(EntityBase& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const;
+    virtual bool CheckTarget(EntityBase& caster) const = 0;
     // May move the 2D destination of the cast.
-    virtual bool CheckDistance(Entity& caster, int32_t skillLevel, engine::Vector2& destination,
+    virtual bool CheckDistance(EntityBase& caster, int32_t skillLevel, engine::Vector2& destination,
                                int32_t tanker_Wis) const = 0;
     // advances: Tanker_Str, Tanker_Dex, Tanker_Wis, DPS_Str, DPS_Dex, DPS_Wis,
     // Healer_Str, Healer_Dex, Healer_Wis.
-    virtual void Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const = 0;
-    virtual void OnCastStarted(Entity& caster) const;
+    virtual void Apply(EntityBase& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const = 0;
+    virtual void OnCastStarted(EntityBase& caster) const;
     // On every observing client when the cast finished: plays the cast sound
     // once on the caster's audio source while effect sounds are on.
-    virtual void OnCastFinished(Entity& caster) const;
+    virtual void OnCastFinished(EntityBase& caster) const;
     virtual std::string ToolTip(int32_t level, bool showRequirements) const;
     virtual std::string EffectToolTip(int32_t level, int32_t physicalAtk, int32_t magicalAtk) const;
 

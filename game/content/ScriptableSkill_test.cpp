@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr const char* castSoundFile = "game/testing/content/Resources/Sounds/Cast.wav";
+
+std::string CastSoundFile() { return (ContentTest::Root() / "Sounds/Cast.wav").string(); }
 
 const ScriptableSkill& Named(const std::string& name) {
     return ScriptableSkill::Lookup(Extensions::GetStableHashCode(name));
@@ -32,8 +33,8 @@ protected:
         ContentTest::SetUp();
         auto backend = std::make_unique<engine::audio::FakeMixer>();
         mixer = backend.get();
-        mixer->AddClip(castSoundFile, 0.5f);
-        world.scene.SetService(std::make_shared<engine::audio::AudioSystem>(std::move(backend), root));
+        mixer->AddClip(CastSoundFile(), 0.5f);
+        world.scene.SetService(std::make_shared<engine::audio::AudioSystem>(std::move(backend), Root()));
     }
     void TearDown() override {
         UIOption::IsEffectSound = false;
@@ -63,15 +64,15 @@ TEST_F(SkillPresentation, TheCastSoundPlaysOnceOnTheCastersSourceWhileEffectSoun
     // Without an audio source nothing happens.
     UIOption::IsEffectSound = true;
     strike.OnCastFinished(caster);
-    EXPECT_TRUE(mixer->ChannelsPlaying(castSoundFile).empty());
+    EXPECT_TRUE(mixer->ChannelsPlaying(CastSoundFile()).empty());
 
     caster.GetGameObject().AddComponent<engine::audio::AudioSource>();
     UIOption::IsEffectSound = false;
     strike.OnCastFinished(caster);
-    EXPECT_TRUE(mixer->ChannelsPlaying(castSoundFile).empty());
+    EXPECT_TRUE(mixer->ChannelsPlaying(CastSoundFile()).empty());
     UIOption::IsEffectSound = true;
     strike.OnCastFinished(caster);
-    EXPECT_EQ(mixer->ChannelsPlaying(castSoundFile).size(), 1u);
+    EXPECT_EQ(mixer->ChannelsPlaying(CastSoundFile()).size(), 1u);
 
     // A skill without a sound, or whose sound file is missing, plays nothing
     // and asks the audio system for nothing.
@@ -80,7 +81,7 @@ TEST_F(SkillPresentation, TheCastSoundPlaysOnceOnTheCastersSourceWhileEffectSoun
     quiet.castSoundPath = "Sounds/Missing";
     quiet.OnCastFinished(caster);
     Named("Toughness").OnCastFinished(caster);
-    EXPECT_EQ(mixer->ChannelsPlaying(castSoundFile).size(), 1u);
+    EXPECT_EQ(mixer->ChannelsPlaying(CastSoundFile()).size(), 1u);
     EXPECT_EQ(log.Size(), 0u);
 }
 

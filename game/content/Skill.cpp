@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/actors/Entity.h"
+#include "game/actors/base/EntityBase.h"
 #include "game/content/Extensions.h"
 #include "game/content/NetworkClock.h"
 #include "game/content/ScriptableSkill.h"
@@ -63,18 +63,18 @@ int64_t Skill::upgradeRequiredSkillExperience() const {
     return static_cast<int32_t>(base * static_cast<uint32_t>(level + 1));
 }
 
-bool Skill::CheckSelf(Entity& caster, bool checkSkillReady) const {
+bool Skill::CheckSelf(EntityBase& caster, bool checkSkillReady) const {
     if (checkSkillReady && CooldownRemaining() != 0) return false;
     return data().CheckSelf(caster, level, DPS_Str, DPS_Wis);
 }
 
-bool Skill::CheckTarget(Entity& caster) const { return data().CheckTarget(caster); }
+bool Skill::CheckTarget(EntityBase& caster) const { return data().CheckTarget(caster); }
 
-bool Skill::CheckDistance(Entity& caster, engine::Vector2& destination) const {
+bool Skill::CheckDistance(EntityBase& caster, engine::Vector2& destination) const {
     return data().CheckDistance(caster, level, destination, Tanker_Wis);
 }
 
-void Skill::Apply(Entity& caster) const {
+void Skill::Apply(EntityBase& caster) const {
     std::array<int32_t, 9> advances = {Tanker_Str, Tanker_Dex, Tanker_Wis, DPS_Str,   DPS_Dex,
                                        DPS_Wis,    Healer_Str, Healer_Dex, Healer_Wis};
     data().Apply(caster, level + caster.addSkillLevel(), advances);

@@ -8,7 +8,7 @@
 #include "engine/core/Vector3.h"
 #include "game/content/AnimationNames.h"
 
-class Entity;
+class EntityBase;
 class ScriptableSkill;
 
 // A learned (or known) skill of an actor: names its definition by the name
@@ -88,10 +88,10 @@ struct Skill {
 
     // The cast steps. The checks use the record's own level; only Apply adds
     // the caster's skill-level bonus.
-    bool CheckSelf(Entity& caster, bool checkSkillReady) const;
-    bool CheckTarget(Entity& caster) const;
-    bool CheckDistance(Entity& caster, engine::Vector2& destination) const;
-    void Apply(Entity& caster) const;
+    bool CheckSelf(EntityBase& caster, bool checkSkillReady) const;
+    bool CheckTarget(EntityBase& caster) const;
+    bool CheckDistance(EntityBase& caster, engine::Vector2& destination) const;
+    void Apply(EntityBase& caster) const;
 
     std::string ToolTip(bool showRequirements) const;
 

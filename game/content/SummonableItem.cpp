@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
-#include "game/actors/Player.h"
-#include "game/actors/Summonable.h"
+#include "game/actors/base/PlayerBase.h"
+#include "game/actors/base/SummonableBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/NetworkClock.h"
@@ -13,11 +13,11 @@
 
 int32_t SummonableItem::SummonHealthMax() const {
     if (!summonPrefab) return 0;
-    const auto* creature = TemplatePreview::Of(*summonPrefab).GetComponent<Summonable>();
+    const auto* creature = TemplatePreview::Of(*summonPrefab).GetComponent<SummonableBase>();
     return creature ? creature->healthMax() : 0;
 }
 
-bool SummonableItem::CanUse(Player& player, int32_t inventoryIndex) const {
+bool SummonableItem::CanUse(PlayerBase& player, int32_t inventoryIndex) const {
     if (!UsableItem::CanUse(player, inventoryIndex)) return false;
     if (player.state() != "IDLE" && player.state() != "MOVING") return false;
     if (NetworkClock::Time() < player.nextRiskyActionTime()) return false;
@@ -26,7 +26,7 @@ bool SummonableItem::CanUse(Player& player, int32_t inventoryIndex) const {
     return item.summonedHealth >= 1 && player.level() >= item.summonedLevel;
 }
 
-void SummonableItem::Use(Player& player, int32_t inventoryIndex) const {
+void SummonableItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     UsableItem::Use(player, inventoryIndex);
     player.SetNextRiskyActionTime(NetworkClock::Time() + 1.0);
 }

@@ -20,9 +20,9 @@ public:
 
     // Besides the base check: the player is idle or moving, past its risky-
     // action time, and the slot's creature is alive and not above the player's level.
-    bool CanUse(Player& player, int32_t inventoryIndex) const override;
+    bool CanUse(PlayerBase& player, int32_t inventoryIndex) const override;
     // The base use, then no risky action for a second.
-    void Use(Player& player, int32_t inventoryIndex) const override;
+    void Use(PlayerBase& player, int32_t inventoryIndex) const override;
 
     void Load(const nlohmann::json& json) override;
 };

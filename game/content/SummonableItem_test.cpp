@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/net/NetworkServer.h"
+#include "engine/testing/Require.h"
 #include "engine/testing/ScriptedRandom.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/content/Extensions.h"
@@ -17,7 +18,8 @@ namespace {
 
 template <class T>
 const T& Definition(const std::string& name) {
-    return dynamic_cast<const T&>(*ScriptableItem::dict()->at(Extensions::GetStableHashCode(name)));
+    const ScriptableItem::Dictionary& items = engine::testing::Require(ScriptableItem::dict(), "the item dictionary");
+    return dynamic_cast<const T&>(*items.at(Extensions::GetStableHashCode(name)));
 }
 
 // A server with the player spawned on it, and an inventory of three slots.

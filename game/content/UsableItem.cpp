@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/Player.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/BuffSkill.h"
 #include "game/content/ContentLoader.h"
 
 std::string UsableItem::ToolTip(const ItemSlot& slotInfo) const {
-    Player* local = Player::localPlayer;
+    PlayerBase* local = PlayerBase::localPlayer;
     if (!local) return "";
     std::string tip = ScriptableItem::ToolTip(slotInfo);
     if (local->level() < minLevel)
@@ -18,23 +18,23 @@ std::string UsableItem::ToolTip(const ItemSlot& slotInfo) const {
     return tip;
 }
 
-bool UsableItem::CanUse(Player& player, int32_t) const {
+bool UsableItem::CanUse(PlayerBase& player, int32_t) const {
     return player.level() >= minLevel && (!cooldownBuff || player.GetBuffIndexByName(cooldownBuff->name) == -1);
 }
 
-void UsableItem::Use(Player& player, int32_t) const {
+void UsableItem::Use(PlayerBase& player, int32_t) const {
     if (!cooldownBuff) return;
     // The cooldown buff targets whoever the caster targets: point it at the
     // player for the moment.
-    Entity* remembered = player.target();
+    EntityBase* remembered = player.target();
     player.SetTarget(&player);
     cooldownBuff->Apply(player, 1, {});
     player.SetTarget(remembered);
 }
 
-void UsableItem::OnUsed(Player&) const {}
+void UsableItem::OnUsed(PlayerBase&) const {}
 
-void UsableItem::DecreaseSlot(Player& player, int32_t inventoryIndex, int32_t amount) {
+void UsableItem::DecreaseSlot(PlayerBase& player, int32_t inventoryIndex, int32_t amount) {
     auto index = static_cast<size_t>(inventoryIndex);
     ItemSlot slot = player.inventory[index];
     slot.DecreaseAmount(amount);

@@ -3,7 +3,7 @@
 #include "game/content/ScriptableItem.h"
 
 class BuffSkill;
-class Player;
+class PlayerBase;
 
 // An item a player can use: a level requirement, drop data and an optional
 // cooldown buff put on the user at each use, which blocks use while it lasts.
@@ -17,15 +17,15 @@ public:
     std::string ToolTip(const ItemSlot& slotInfo) const override;
     // Runs on the client before the use command is sent, and on the server
     // before Use.
-    virtual bool CanUse(Player& player, int32_t inventoryIndex) const;
+    virtual bool CanUse(PlayerBase& player, int32_t inventoryIndex) const;
     // Server only; inventoryIndex names the valid slot that holds this item.
-    virtual void Use(Player& player, int32_t inventoryIndex) const;
+    virtual void Use(PlayerBase& player, int32_t inventoryIndex) const;
     // Every client, when the server announces the use.
-    virtual void OnUsed(Player& player) const;
+    virtual void OnUsed(PlayerBase& player) const;
 
     void Load(const nlohmann::json& json) override;
 
 protected:
     // The player's slot loses amount (read, changed and written back).
-    static void DecreaseSlot(Player& player, int32_t inventoryIndex, int32_t amount);
+    static void DecreaseSlot(PlayerBase& player, int32_t inventoryIndex, int32_t amount);
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/testing/Require.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/content/EquipmentItem.h"
 #include "game/content/Extensions.h"
@@ -17,7 +18,8 @@ namespace {
 
 template <class T>
 const T& Definition(const std::string& name) {
-    return dynamic_cast<const T&>(*ScriptableItem::dict()->at(Extensions::GetStableHashCode(name)));
+    const ScriptableItem::Dictionary& items = engine::testing::Require(ScriptableItem::dict(), "the item dictionary");
+    return dynamic_cast<const T&>(*items.at(Extensions::GetStableHashCode(name)));
 }
 
 ItemSlot SlotOf(const ScriptableItem& data, int32_t amount) {
@@ -174,4 +176,19 @@ TEST_F(UsableItemTest, EquipmentWithoutAMatchingSlotIsNeverWorn) {
     EXPECT_FALSE(sword.CanEquip(player, 1, 1));
     player._level = 2;
     EXPECT_FALSE(sword.CanEquip(player, 1, 0));
+}
+
+TEST_F(UsableItemTest, EquipmentWithACooldownBuffIsWornAndTheBuffGoesOn) {
+    ScopedNetworkTime time(50.0);
+    const EquipmentItem& boots = Definition<EquipmentItem>("SwiftBoots");
+    player.inventory.Set(2, SlotOf(boots, 1));
+    ASSERT_TRUE(boots.CanUse(player, 2));
+    boots.Use(player, 2);
+    EXPECT_EQ(player.equipment[4].item, Item(boots));
+    EXPECT_EQ(player.inventory[2].amount, 0);
+    ASSERT_EQ(player.buffs.Count(), 1u);
+    EXPECT_EQ(player.buffs[0].name(), "PotionCooldown");
+    // While the cooldown lasts, a second pair is not put on.
+    player.inventory.Set(3, SlotOf(boots, 1));
+    EXPECT_FALSE(boots.CanUse(player, 3));
 }

@@ -7,13 +7,14 @@
 
 std::string Utils::PrettySeconds(float seconds) {
     // Rounded to the nearest millisecond, halves away from zero.
+    // Tooltips show authored times: an absurd one gets a text rather than
+    // throwing out of a window's drawing.
     double millis = static_cast<double>(seconds) * 1000.0;
-    if (std::isnan(millis)) throw std::invalid_argument("PrettySeconds: the duration is not a number");
-    millis += millis >= 0.0 ? 0.5 : -0.5;
+    if (std::isnan(millis) || millis <= 0.0) return "0s";
+    millis += 0.5;
     // Bound of a 64-bit count of 100 ns ticks, as durations are usually kept.
     constexpr double maxMillis = 922337203685477.0;
-    if (millis > maxMillis || millis < -maxMillis)
-        throw std::overflow_error("PrettySeconds: the duration is too long");
+    if (millis > maxMillis) return "∞";
     int64_t total = static_cast<int64_t>(millis);
 
     int64_t days = total / 86400000;

@@ -70,7 +70,8 @@ struct Utils {
     }
 
     // Duration text such as "1d 1h 1m 1s" or " 1.5s" (every part but the days
-    // part begins with a space); zero and negative durations give "0s".
+    // part begins with a space); zero, negative and not-a-number durations
+    // give "0s", durations beyond about 29,000 years (infinity too) "∞".
     static std::string PrettySeconds(float seconds);
 
     // PBKDF2 with HMAC-SHA1, 10000 iterations, 20-byte key, as 40 upper-case

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <stdexcept>
 
 #include "game/content/Utils.h"
@@ -27,9 +28,19 @@ TEST(Utils, PrettySecondsTable) {
     for (const Case& c : cases) EXPECT_EQ(Utils::PrettySeconds(c.seconds), c.expected) << c.seconds;
 }
 
-TEST(Utils, PrettySecondsOfNoNumberIsAnError) {
-    EXPECT_THROW(Utils::PrettySeconds(std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
-    EXPECT_THROW(Utils::PrettySeconds(std::numeric_limits<float>::infinity()), std::overflow_error);
+TEST(Utils, PrettySecondsOfAnAbsurdDurationIsATextNotAnError) {
+    struct Case { float seconds; const char* expected; };
+    const Case cases[] = {
+        {std::numeric_limits<float>::quiet_NaN(), "0s"},
+        {-std::numeric_limits<float>::infinity(), "0s"},
+        {-1e30f, "0s"},
+        {std::numeric_limits<float>::infinity(), "∞"},
+        {1e30f, "∞"},
+        {std::numeric_limits<float>::max(), "∞"},
+        // Just under the bound is still counted.
+        {9.2e11f, "10648148d 4h 41m 36s"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Utils::PrettySeconds(c.seconds), c.expected) << c.seconds;
 }
 
 TEST(Utils, PBKDF2HashVectors) {

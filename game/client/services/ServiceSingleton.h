@@ -1,24 +1,20 @@
 #pragma once
 
-#include <string>
-
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-
-namespace services {
 
 // Scene singletons of the presentation that lower modules call into: found
 // by type when needed; a missing one is logged once per process and the
 // caller does nothing.
-template <class T>
-T* FindSingleton(engine::Scene& scene, const char* missingText) {
-    if (T* found = scene.FindObjectOfType<T>()) return found;
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
-        engine::Log::Warning(missingText);
+struct ServiceSingleton {
+    template <class T>
+    static T* Find(engine::Scene& scene, const char* missingText) {
+        if (T* found = scene.FindObjectOfType<T>()) return found;
+        static bool logged = false;
+        if (!logged) {
+            logged = true;
+            engine::Log::Warning(missingText);
+        }
+        return nullptr;
     }
-    return nullptr;
-}
-
-}  // namespace services
+};

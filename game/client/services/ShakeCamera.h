@@ -7,7 +7,7 @@
 class ShakeCamera : public engine::Component {
 public:
     static ShakeCamera* Instance(engine::Scene& scene) {
-        return services::FindSingleton<ShakeCamera>(scene, "ShakeCamera is Null");
+        return ServiceSingleton::Find<ShakeCamera>(scene, "ShakeCamera is Null");
     }
     virtual void SetShakeCamera(float shakeLevel) = 0;
 };

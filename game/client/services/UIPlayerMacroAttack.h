@@ -7,7 +7,7 @@
 class UIPlayerMacroAttack : public engine::Component {
 public:
     static UIPlayerMacroAttack* Instance(engine::Scene& scene) {
-        return services::FindSingleton<UIPlayerMacroAttack>(scene, "UIPlayerMacroAttack is Null");
+        return ServiceSingleton::Find<UIPlayerMacroAttack>(scene, "UIPlayerMacroAttack is Null");
     }
     virtual void StartMacroAttack() = 0;
 };

@@ -10,7 +10,7 @@
 class UISystemMessage : public engine::Component {
 public:
     static UISystemMessage* Instance(engine::Scene& scene) {
-        return services::FindSingleton<UISystemMessage>(scene, "UISystemMessage is Null");
+        return ServiceSingleton::Find<UISystemMessage>(scene, "UISystemMessage is Null");
     }
     virtual void CreateMessagePopup(const std::string& message, engine::render::Color fontColor) = 0;
 };

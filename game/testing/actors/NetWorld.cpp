@@ -11,7 +11,8 @@
 #include "engine/nav/SceneNavigation.h"
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkIdentity.h"
-#include "engine/net/PumpUntil.h"
+#include "engine/testing/PumpUntil.h"
+#include "game/testing/actors/RecordingAnimationController.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ void RegisterComponents() {
     engine::net::NetworkIdentity::Register(components);
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
+    components.Register<RecordingAnimationController>("RecordingAnimationController");
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ void NetWorld::Frame(double dt) {
 }
 
 bool NetWorld::Until(const std::function<bool()>& condition) {
-    return engine::net::PumpUntil([this] { Frame(); }, condition, 20000);
+    return engine::testing::PumpUntil([this] { Frame(); }, condition, 20000);
 }
 
 TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string& name) {

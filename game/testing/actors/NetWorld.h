@@ -22,7 +22,8 @@
 //
 // The server scene is loaded from Scenes/NetWorld.json (a navigation section
 // and the objects tagged "StartPosition"); players come from the template
-// Prefabs/TestPlayer, plain actors from Prefabs/TestActor.
+// Prefabs/TestPlayer, plain actors (with a recording animation controller)
+// from Prefabs/TestActor.
 class NetWorld {
 public:
     static constexpr const char* root = "game/testing/actors";

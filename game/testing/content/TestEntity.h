@@ -54,8 +54,8 @@ public:
     }
 
     Entity* target() const override { return currentTarget ? currentTarget : Base::target(); }
-    void SetTarget(Entity* value) override {
-        currentTarget = value;
+    void SetTarget(EntityBase* value) override {
+        currentTarget = dynamic_cast<Entity*>(value);
         Base::SetTarget(value);
     }
     int32_t addSkillLevel() const override { return skillLevelBonus; }

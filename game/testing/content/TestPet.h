@@ -10,7 +10,7 @@
 // A thin pet; templates name it "TestPet" with its authored "maxHealth" and "level".
 class TestPet : public TestEntityOf<Pet> {
 public:
-    Player* currentOwner = nullptr;
+    PlayerBase* currentOwner = nullptr;
     int64_t _experience = 0;
     // The setters in the order they were called.
     std::vector<std::string> setterCalls;
@@ -20,8 +20,8 @@ public:
     }
     static void DeclareFields(engine::FieldTable& fields);
 
-    Player* owner() const override { return currentOwner; }
-    void SetOwner(Player* value) override { currentOwner = value; }
+    PlayerBase* owner() const override { return currentOwner; }
+    void SetOwner(PlayerBase* value) override { currentOwner = value; }
     int64_t experience() const override { return _experience; }
     void SetExperience(int64_t value) override;
     void SetLevel(int32_t value) override;

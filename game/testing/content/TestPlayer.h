@@ -31,8 +31,8 @@ public:
 
     void SetExperience(int64_t value) override { SetSyncVar(_experience, value, ExperienceBit); }
     Pet* activePet() const override { return pet ? pet : Player::activePet(); }
-    void SetActivePet(Pet* value) override {
-        pet = value;
+    void SetActivePet(PetBase* value) override {
+        pet = dynamic_cast<Pet*>(value);
         Player::SetActivePet(value);
     }
     engine::Vector2 petDestination() const override { return petPlace; }

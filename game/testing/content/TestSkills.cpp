@@ -1,6 +1,6 @@
 #include "game/testing/content/TestSkills.h"
 
-#include "game/actors/Entity.h"
+#include "game/actors/base/EntityBase.h"
 #include "game/content/Buff.h"
 #include "game/content/ContentLoader.h"
 
@@ -10,7 +10,7 @@ void RegisterTestSkillTypes() {
     ContentLoader::RegisterType<TestBuffSkill>("TestBuffSkill");
 }
 
-void TestBuffSkill::Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const {
-    Entity* target = caster.target() ? caster.target() : &caster;
+void TestBuffSkill::Apply(EntityBase& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const {
+    EntityBase* target = caster.target() ? caster.target() : &caster;
     target->AddOrRefreshBuff(Buff(*this, skillLevel, 0.0f, advances[6], advances[7], advances[8]));
 }

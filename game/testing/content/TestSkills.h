@@ -26,26 +26,26 @@ public:
     mutable std::vector<Call> distanceChecks;
     mutable std::vector<Call> applications;
 
-    bool CheckTarget(Entity&) const override { return true; }
-    bool CheckDistance(Entity&, int32_t skillLevel, engine::Vector2&, int32_t tanker_Wis) const override {
+    bool CheckTarget(EntityBase&) const override { return true; }
+    bool CheckDistance(EntityBase&, int32_t skillLevel, engine::Vector2&, int32_t tanker_Wis) const override {
         distanceChecks.push_back({skillLevel, tanker_Wis});
         return true;
     }
-    void Apply(Entity&, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override {
+    void Apply(EntityBase&, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override {
         applications.push_back({skillLevel, advances[4]});
     }
 };
 
 class TestHealSkill : public HealSkill {
 public:
-    bool CheckTarget(Entity&) const override { return true; }
-    bool CheckDistance(Entity&, int32_t, engine::Vector2&, int32_t) const override { return true; }
-    void Apply(Entity&, int32_t, const std::array<int32_t, 9>&) const override {}
+    bool CheckTarget(EntityBase&) const override { return true; }
+    bool CheckDistance(EntityBase&, int32_t, engine::Vector2&, int32_t) const override { return true; }
+    void Apply(EntityBase&, int32_t, const std::array<int32_t, 9>&) const override {}
 };
 
 class TestBuffSkill : public BuffSkill {
 public:
-    bool CheckTarget(Entity&) const override { return true; }
-    bool CheckDistance(Entity&, int32_t, engine::Vector2&, int32_t) const override { return true; }
-    void Apply(Entity& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override;
+    bool CheckTarget(EntityBase&) const override { return true; }
+    bool CheckDistance(EntityBase&, int32_t, engine::Vector2&, int32_t) const override { return true; }
+    void Apply(EntityBase& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override;
 };
