@@ -21,13 +21,7 @@ protected:
     }
 
     int64_t AddCharacter(const std::string& name, int64_t userNo, int64_t coins = 0) {
-        Database::_ExecuteNonQueryMySql(
-            "INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
-            "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
-            "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
-            "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, 0, "
-            "0, 1, 1, 0, @coins, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
-            {{"name", name}, {"UserNo", userNo}, {"coins", coins}});
+        AddCharacterRow(name, userNo, coins);
         return Database::getCharNo(name);
     }
 };

@@ -3,19 +3,11 @@
 #include "engine/core/LogCapture.h"
 #include "game/content/ItemSlot.h"
 #include "game/login/LoginTestDatabase.h"
-#include "game/testing/content/ContentTest.h"
 
 namespace {
 
 constexpr int64_t kUser = 77;
 constexpr int64_t kChar = 501;
-
-// The item dictionary of the test content root.
-class ContentRoot : public ContentTest {
-public:
-    void TestBody() override {}
-    void Prepare() { SetUp(); }
-};
 
 class AddonRowsTest : public LoginTestDatabase {
 protected:
@@ -38,27 +30,27 @@ protected:
                                               {{"u", kUser}, {"s", slot}});
     }
 
-    ContentRoot content;
+    LoginContent content;
     SyncListItemSlot warehouse;
 };
 
 TEST_F(AddonRowsTest, WarehouseLoadPutsKnownItemsInTheirSlotsOnce) {
-    StoreItem(39, "Sword", 1, "Strike");
-    StoreItem(40, "Sword", 1);
+    StoreItem(39, "Bow", 1, "Toughness");
+    StoreItem(40, "Bow", 1);
     StoreItem(5, "No Such Item", 2);
-    StoreItem(0, "Iron Ore", 7);
+    StoreItem(0, "Ore", 7);
     engine::LogCapture log;
     ASSERT_TRUE(Database::WarehouseItemsLoad(kUser, warehouse, 40));
     ASSERT_EQ(warehouse.Count(), 40u);
-    EXPECT_EQ(warehouse[39].item.name(), "Sword");
-    EXPECT_EQ(warehouse[39].skillName, std::optional<std::string>("Strike"));
+    EXPECT_EQ(warehouse[39].item.name(), "Bow");
+    EXPECT_EQ(warehouse[39].skillName, std::optional<std::string>("Toughness"));
     EXPECT_EQ(warehouse[39].enchantStat, 3);
     EXPECT_TRUE(warehouse[39].enchantEnd);
     EXPECT_EQ(warehouse[39].optionBonus, 2);
     EXPECT_FLOAT_EQ(warehouse[39].optionValue, 1.5f);
     EXPECT_EQ(warehouse[39].skillValue, 4);
     EXPECT_TRUE(warehouse[39].changed);
-    EXPECT_EQ(warehouse[0].item.name(), "Iron Ore");
+    EXPECT_EQ(warehouse[0].item.name(), "Ore");
     EXPECT_EQ(warehouse[0].amount, 7);
     EXPECT_EQ(warehouse[5].amount, 0);
     EXPECT_EQ(warehouse[5].item.data(), nullptr);
@@ -70,8 +62,8 @@ TEST_F(AddonRowsTest, WarehouseLoadPutsKnownItemsInTheirSlotsOnce) {
 }
 
 TEST_F(AddonRowsTest, WarehouseSaveWritesChangedSlotsOnly) {
-    StoreItem(0, "Iron Ore", 7);
-    StoreItem(3, "Sword", 1, "Strike");
+    StoreItem(0, "Ore", 7);
+    StoreItem(3, "Bow", 1, "Toughness");
     Database::WarehouseItemsLoad(kUser, warehouse, 40);
     Database::WarehouseSave(kUser, warehouse, {1234, 2});
     for (size_t i = 0; i < warehouse.Count(); ++i) ASSERT_FALSE(warehouse[i].changed) << i;

@@ -22,13 +22,16 @@ int32_t Count(const std::string& sql, const DbParameters& parameters = {}) {
 int32_t Database::IsValidAccount(const std::string& account) {
     if (!IsAccountIdentity(account)) return -1;
     const int64_t now = Current().UtcNow();
-    // Created at its first login; an existing row is left as it is.
-    _ExecuteNonQueryMySql(
-        "INSERT INTO `accounts` (`account`, `banned`, `banTime`) VALUES (@account, @banned, @banTime) "
-        "ON DUPLICATE KEY UPDATE `UserNo` = `UserNo`",
-        {{"account", account}, {"banned", AccountAccess::kPlayer}, {"banTime", DbDateTime{now}}});
-    auto row = ExecuteDataRowMySql("SELECT `banned`, `banTime` FROM `accounts` WHERE `account` = @account",
-                                   {{"account", account}});
+    const std::string read = "SELECT `banned`, `banTime` FROM `accounts` WHERE `account` = @account";
+    auto row = ExecuteDataRowMySql(read, {{"account", account}});
+    if (!row) {
+        // Created at its first login; another server's login of the same account may come first.
+        _ExecuteNonQueryMySql(
+            "INSERT INTO `accounts` (`account`, `banned`, `banTime`) VALUES (@account, @banned, @banTime) "
+            "ON DUPLICATE KEY UPDATE `UserNo` = `UserNo`",
+            {{"account", account}, {"banned", AccountAccess::kPlayer}, {"banTime", DbDateTime{now}}});
+        row = ExecuteDataRowMySql(read, {{"account", account}});
+    }
     if (!row) return -1;
     return AccountAccess::LoginResult(row->Int32("banned"), row->DateTime("banTime").secondsSince1970, now);
 }
@@ -40,14 +43,18 @@ int64_t Database::getUserNo(const std::string& platformID) {
 }
 
 int64_t Database::Access(int64_t UserNo) {
+    WaitForAccount(UserNo);
     auto rows = ExecuteReaderMySql("SELECT `banned` FROM `accounts` WHERE `UserNo` = @UserNo", {{"UserNo", UserNo}});
     if (rows.size() != 1) return -1;
     return rows.front().at(0).AsInt32("banned");
 }
 
 void Database::ChangeAccess(int64_t UserNo, int64_t access) {
-    ExecuteNonQueryMySql("UPDATE `accounts` SET `banned` = @banned, `banTime` = @banTime WHERE `UserNo` = @UserNo",
-                         {{"banned", access}, {"banTime", DbDateTime{Current().UtcNow()}}, {"UserNo", UserNo}});
+    QueryUnit unit;
+    unit.userNo = UserNo;
+    unit.statements.push_back({"UPDATE `accounts` SET `banned` = @banned, `banTime` = @banTime WHERE `UserNo` = @UserNo",
+                               {{"banned", access}, {"banTime", DbDateTime{Current().UtcNow()}}, {"UserNo", UserNo}}});
+    Write(std::move(unit));
 }
 
 int32_t Database::CountAccounts() { return Count("SELECT COUNT(*) FROM `accounts`"); }

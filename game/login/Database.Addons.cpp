@@ -51,15 +51,19 @@ std::optional<DailyRewardsRow> Database::DailyRewardsLoad(int64_t CharNo, int64_
     return DailyRewardsRow{rows[0][0].AsInt32("counter"), static_cast<double>(rows[0][1].AsInt32("resetTime"))};
 }
 
-void Database::DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset) {
+std::vector<QueryData> Database::DailyRewardsStatements(int64_t CharNo, int32_t counter, double dailyRewardReset,
+                                                        int64_t utcNow) {
     const int32_t resetTime = static_cast<int32_t>(std::llround(dailyRewardReset));
-    Write(UnitOf(UserNo,
-                 {{"INSERT INTO `character_dailyrewards` (`CharNo`, `counter`, `resetTime`) VALUES (@CharNo, @counter, "
-                   "@resetTime) ON DUPLICATE KEY UPDATE `counter` = VALUES(`counter`), `resetTime` = VALUES(`resetTime`)",
-                   {{"CharNo", CharNo}, {"counter", counter}, {"resetTime", resetTime}}},
-                  {"INSERT INTO `character_lastonline` (`CharNo`, `lastOnline`) VALUES (@CharNo, @lastOnline) "
-                   "ON DUPLICATE KEY UPDATE `lastOnline` = VALUES(`lastOnline`)",
-                   {{"CharNo", CharNo}, {"lastOnline", engine::UtcTime::FormatIso(Current().UtcNow())}}}}));
+    return {{"INSERT INTO `character_dailyrewards` (`CharNo`, `counter`, `resetTime`) VALUES (@CharNo, @counter, "
+             "@resetTime) ON DUPLICATE KEY UPDATE `counter` = VALUES(`counter`), `resetTime` = VALUES(`resetTime`)",
+             {{"CharNo", CharNo}, {"counter", counter}, {"resetTime", resetTime}}},
+            {"INSERT INTO `character_lastonline` (`CharNo`, `lastOnline`) VALUES (@CharNo, @lastOnline) "
+             "ON DUPLICATE KEY UPDATE `lastOnline` = VALUES(`lastOnline`)",
+             {{"CharNo", CharNo}, {"lastOnline", engine::UtcTime::FormatIso(utcNow)}}}};
+}
+
+void Database::DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset) {
+    Write(UnitOf(UserNo, DailyRewardsStatements(CharNo, counter, dailyRewardReset, Current().UtcNow())));
 }
 
 double Database::VOK_DailyRewards_HoursPassed(int64_t CharNo) {
@@ -82,44 +86,84 @@ WarehouseState Database::WarehouseStateLoad(int64_t UserNo) {
 
 bool Database::WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size) {
     if (warehouse.Count() > 0) return false;
+    return WarehousePlace(UserNo, warehouse, size, WarehouseRowsLoad(UserNo));
+}
+
+std::vector<CharacterRecord::StoredSlot> Database::WarehouseRowsLoad(int64_t UserNo) {
     WaitForAccount(UserNo);
-    auto rows = ExecuteDataSetMySql(
+    std::vector<CharacterRecord::StoredSlot> rows;
+    DbReader reader = GetReader(
         "SELECT `slot`, `name`, `amount`, `enchantStat`, `enchantEnd`, `optionBonus`, `optionValue`, `skillName`, "
         "`skillValue` FROM `vok_warehouse_items` WHERE `UserNo` = @UserNo ORDER BY `slot`",
         {{"UserNo", UserNo}});
+    while (auto row = reader.Read()) {
+        CharacterRecord::StoredSlot s;
+        s.slot = row->Int32("slot");
+        s.name = row->String("name");
+        if (s.name.empty()) continue;  // an emptied slot
+        s.value.item.hash = Extensions::GetStableHashCode(s.name);
+        const std::string& skillName = row->String("skillName");
+        s.value.amount = row->Int32("amount");
+        s.value.enchantStat = row->Int32("enchantStat");
+        s.value.enchantEnd = row->Bool("enchantEnd");
+        s.value.optionBonus = row->Int32("optionBonus");
+        s.value.optionValue = row->Float("optionValue");
+        s.value.skillName = skillName.empty() ? std::nullopt : std::optional(skillName);
+        s.value.skillValue = row->Int32("skillValue");
+        rows.push_back(std::move(s));
+    }
+    return rows;
+}
+
+bool Database::WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size,
+                              const std::vector<CharacterRecord::StoredSlot>& rows) {
+    if (warehouse.Count() > 0) return false;
     for (int32_t i = 0; i < size; ++i) warehouse.Add(ItemSlot{});
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
-    for (const DbRow& row : rows.front().rows) {
-        const int32_t slot = row.Int32("slot");
-        if (slot < 0 || slot >= size) {
+    for (const auto& row : rows) {
+        if (row.slot < 0 || row.slot >= size) {
             engine::Log::Warning(fmt::format("Warehouse of account {} holds a row in slot {} beyond its {} slots; it stays stored",
-                                             UserNo, slot, size));
+                                             UserNo, row.slot, size));
             continue;
         }
         if (!items) continue;
-        auto found = items->find(Extensions::GetStableHashCode(row.String("name")));
+        auto found = items->find(Extensions::GetStableHashCode(row.name));
         if (found == items->end()) continue;
-        const std::string& skillName = row.String("skillName");
-        warehouse.Set(static_cast<size_t>(slot),
-                      ItemSlot(Item(*found->second), skillName.empty() ? std::nullopt : std::optional(skillName),
-                               row.Int32("skillValue"), row.Int32("optionBonus"), row.Float("optionValue"),
-                               row.Int32("amount"), row.Int32("enchantStat"), row.Bool("enchantEnd"), true));
+        ItemSlot slot = row.value;
+        slot.item = Item(*found->second);
+        slot.changed = true;
+        warehouse.Set(static_cast<size_t>(row.slot), slot);
     }
     return true;
 }
 
 void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state) {
+    Write(UnitOf(UserNo, WarehouseStatements(UserNo, WarehouseTakeChanged(warehouse), state)));
+}
+
+std::vector<CharacterRecord::StoredSlot> Database::WarehouseTakeChanged(SyncListItemSlot& warehouse) {
+    std::vector<CharacterRecord::StoredSlot> changed;
+    for (size_t i = 0; i < warehouse.Count(); ++i) {
+        if (!warehouse[i].changed) continue;
+        // Cleared before the write is queued: a failed write is not tried again by the next save.
+        ItemSlot slot = warehouse[i];
+        slot.changed = false;
+        warehouse.Set(i, slot);
+        const ScriptableItem* data = slot.item.data();
+        changed.push_back({static_cast<int32_t>(i), data ? data->name : std::string(), slot});
+    }
+    return changed;
+}
+
+std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
+                                                     const std::vector<CharacterRecord::StoredSlot>& changed,
+                                                     const WarehouseState& state) {
     std::vector<QueryData> statements;
     statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
                           "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
                           {{"UserNo", UserNo}, {"gold", state.gold}, {"level", state.level}}});
-    for (size_t i = 0; i < warehouse.Count(); ++i) {
-        ItemSlot slot = warehouse[i];
-        if (!slot.changed) continue;
-        // Cleared before the write is queued: a failed write is not tried again by the next save.
-        slot.changed = false;
-        warehouse.Set(i, slot);
-        const bool known = slot.item.data() != nullptr;
+    for (const auto& [i, name, slot] : changed) {
+        const bool known = !name.empty();
         statements.push_back(
             {"INSERT INTO `vok_warehouse_items` (`UserNo`, `slot`, `name`, `amount`, `enchantStat`, `enchantEnd`, "
              "`optionBonus`, `optionValue`, `skillName`, `skillValue`) VALUES (@UserNo, @slot, @name, @amount, "
@@ -128,8 +172,8 @@ void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const 
              "`enchantEnd` = VALUES(`enchantEnd`), `optionBonus` = VALUES(`optionBonus`), "
              "`optionValue` = VALUES(`optionValue`), `skillName` = VALUES(`skillName`), `skillValue` = VALUES(`skillValue`)",
              {{"UserNo", UserNo},
-              {"slot", static_cast<int32_t>(i)},
-              {"name", known ? slot.item.name() : std::string()},
+              {"slot", i},
+              {"name", name},
               {"amount", known ? slot.amount : 0},
               {"enchantStat", known ? slot.enchantStat : 0},
               {"enchantEnd", known && slot.enchantEnd},
@@ -138,7 +182,7 @@ void Database::WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const 
               {"skillName", known ? slot.skillName.value_or("") : std::string()},
               {"skillValue", known ? slot.skillValue : 0}}});
     }
-    Write(UnitOf(UserNo, std::move(statements)));
+    return statements;
 }
 
 std::optional<PvpZoneRow> Database::PvpZoneLoad(const std::string& characterName, int64_t UserNo) {

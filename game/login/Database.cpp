@@ -203,6 +203,10 @@ void Database::Write(QueryUnit unit) {
         queue->Queue(std::move(unit));
         return;
     }
+    RunNow(std::move(unit));
+}
+
+void Database::RunNow(QueryUnit unit) {
     const std::vector<QueryData> statements = unit.build ? unit.build() : std::move(unit.statements);
     if (statements.size() == 1) {
         _ExecuteNonQueryMySql(statements.front().SQL, statements.front().parameters);

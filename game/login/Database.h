@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "game/content/HookRegistry.h"
 #include "game/content/SyncLists.h"
+#include "game/login/CharacterRecord.h"
 #include "game/login/DatabaseInstance.h"
 #include "game/login/DbConnection.h"
 #include "game/login/DbReader.h"
@@ -16,13 +19,6 @@
 #include "game/login/DbValue.h"
 
 enum class ReasonType { C };
-
-// The personal warehouse's own row: its gold and level.
-struct WarehouseState {
-    int64_t gold = 0;
-    int32_t level = 0;
-    bool operator==(const WarehouseState&) const = default;
-};
 
 // A character's stored daily-reward series.
 struct DailyRewardsRow {
@@ -40,6 +36,8 @@ struct PvpZoneRow {
 // process-wide DatabaseInstance. Every value is a bound parameter; writes go
 // through the write queue once the server runs; reads of an account's data
 // wait for that account's queued writes first.
+class Player;
+
 class Database {
 public:
     // ---- The process-wide instance ----
@@ -107,6 +105,24 @@ public:
     static bool CharacterExists(const std::string& characterName);
     static int64_t getCharNo(const std::string& CharName);
     static void CharacterDelete(const std::string& characterName);
+    // Synchronous: the new row's CharNo, read on the connection that inserted it, also set on the player.
+    static int64_t CharacterInsert(Player& player);
+    // Every save is one transactional unit (the row, every part, the add-on rows
+    // and the warehouse's changed slots). isUserOnline true is the creation save:
+    // run at once, and the online stamp set; false queues it and clears the stamp.
+    static void CharacterSave(Player& player, bool online, bool UserOnline);
+    static void CharacterSave(Player& player, bool online, bool useTransaction, bool isUserOnline);
+    // One unit per character, so one bad row never rolls back another's; stamps stay.
+    static void CharacterSaveMany(const std::vector<Player*>& players, bool online);
+    // A player made from the class template named by the stored class, in the
+    // scene; none for an unknown name or a class not among `classes` (warned).
+    static Player* CharacterLoad(const std::string& characterName, const std::vector<const engine::Template*>& classes,
+                                 engine::Scene& scene);
+    // The main thread's half of a load whose record a reader read.
+    static Player* CharacterLoad(const CharacterRecord& record, const std::vector<const engine::Template*>& classes,
+                                 engine::Scene& scene);
+    // Slots a loaded warehouse gets until the warehouse's own size rule exists.
+    static constexpr int32_t kWarehouseSlots = 40;
     static std::vector<int64_t> GrabCharacterOrders(int64_t CharNo);
 
     // ---- Add-on rows ----
@@ -120,6 +136,8 @@ public:
     static std::optional<DailyRewardsRow> DailyRewardsLoad(int64_t CharNo, int64_t UserNo);
     // The counter and the series start rounded to whole hours, and the last-online stamp, as one unit.
     static void DailyRewardsSave(int64_t CharNo, int64_t UserNo, int32_t counter, double dailyRewardReset);
+    static std::vector<QueryData> DailyRewardsStatements(int64_t CharNo, int32_t counter, double dailyRewardReset,
+                                                         int64_t utcNow);
     // Hours since the stored last-online stamp; 0 without a row or with a blank one.
     static double VOK_DailyRewards_HoursPassed(int64_t CharNo);
     static WarehouseState WarehouseStateLoad(int64_t UserNo);
@@ -127,14 +145,26 @@ public:
     // `size` empty slots and puts each stored item of a known definition in its
     // slot, changed flag set; rows past the size stay stored, with a warning.
     static bool WarehouseItemsLoad(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size);
+    // The two halves of it: the rows (any thread), and their placing (main thread).
+    static std::vector<CharacterRecord::StoredSlot> WarehouseRowsLoad(int64_t UserNo);
+    static bool WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32_t size,
+                               const std::vector<CharacterRecord::StoredSlot>& rows);
     // Writes the warehouse's row and every changed slot, clearing their flags first, as one unit.
     static void WarehouseSave(int64_t UserNo, SyncListItemSlot& warehouse, const WarehouseState& state);
+    // The changed slots with their item names ("" for none), their flags cleared
+    // in the list (main thread: it reads the content dictionary).
+    static std::vector<CharacterRecord::StoredSlot> WarehouseTakeChanged(SyncListItemSlot& warehouse);
+    // The statements of a warehouse save (any thread).
+    static std::vector<QueryData> WarehouseStatements(int64_t UserNo, const std::vector<CharacterRecord::StoredSlot>& changed,
+                                                      const WarehouseState& state);
     static std::optional<PvpZoneRow> PvpZoneLoad(const std::string& characterName, int64_t UserNo);
     // The delete and the insert as one unit.
     static void PvpZoneSave(const std::string& characterName, int64_t UserNo, const PvpZoneRow& row);
 
     // Queued as one unit of the account when the queue exists, else run at once in one transaction.
     static void Write(QueryUnit unit);
+    // Runs the unit on the calling thread in one transaction, whatever the queue.
+    static void RunNow(QueryUnit unit);
 
 private:
     // Runs `work` with a connection of its own on the calling thread, logging a failure.

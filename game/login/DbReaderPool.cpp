@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
+
 DbReaderPool::DbReaderPool(DbConnectionPool& pool, int threads) : pool_(pool) {
     const int count = std::max(1, threads);
     for (int i = 0; i < count; ++i) workers_.push_back(std::make_unique<Worker>());
@@ -56,11 +58,23 @@ size_t DbReaderPool::RunCompletions() {
         ready.swap(completions_);
         inFlight_ -= ready.size();
     }
-    for (auto& c : ready) c();
+    // One failing callback must not take the others' results with it.
+    for (auto& c : ready) {
+        try {
+            c();
+        } catch (const std::exception& e) {
+            engine::Log::Exception(std::string("A database read's callback failed: ") + e.what(), "Database");
+        }
+    }
     return ready.size();
 }
 
 size_t DbReaderPool::pending() const {
     std::lock_guard lock(mutex_);
     return inFlight_;
+}
+
+size_t DbReaderPool::ready() const {
+    std::lock_guard lock(mutex_);
+    return completions_.size();
 }

@@ -42,8 +42,10 @@ public:
     // Runs the callbacks of the reads that finished; main thread, once a frame.
     // Returns how many ran.
     size_t RunCompletions();
-    // Reads queued or running.
+    // Reads queued, running, or finished with their callback not yet run.
     size_t pending() const;
+    // Finished reads whose callbacks wait for RunCompletions.
+    size_t ready() const;
 
 private:
     struct Worker {

@@ -10,7 +10,25 @@
 
 #include "engine/core/Clock.h"
 #include "engine/testing/TestDatabase.h"
+#include "game/content/ContentLoader.h"
 #include "game/login/Database.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/testing/content/ContentTest.h"
+#include "game/testing/content/TestPlayer.h"
+
+// The login tests' own content root: a few items, a passive and a buff skill,
+// a quest and the player template. Every login test that reaches the content
+// dictionaries uses it, as they are built once per process.
+class LoginContent : public ContentTest {
+public:
+    static constexpr const char* loginRoot = "game/login/testcontent/Resources";
+    void TestBody() override {}
+    void Prepare() {
+        SetUp();
+        engine::ComponentRegistry::Global().Register<TestPlayer>("TestPlayer");
+        ContentLoader::SetRoot(loginRoot);
+    }
+};
 
 // Bounded pumping for conditions that other threads make true; never a sleep.
 template <class Condition>
@@ -56,6 +74,20 @@ protected:
 
     // Lets a fixture change the settings before the instance is made.
     virtual void Adjust(DatabaseSettings&) {}
+
+    // A character row of plain values, as its insert: name, account and coins bound.
+    static QueryData CharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
+        return {"INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
+                "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
+                "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
+                "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, "
+                "0, 0, 1, 1, 0, @coins, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
+                {{"name", name}, {"UserNo", userNo}, {"coins", coins}}};
+    }
+    static void AddCharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
+        const QueryData row = CharacterRow(name, userNo, coins);
+        Database::_ExecuteNonQueryMySql(row.SQL, row.parameters);
+    }
 
     int64_t Count(const std::string& table) {
         return Database::ExecuteScalarMySql("SELECT COUNT(*) FROM `" + table + "`")->AsInt64("COUNT(*)");

@@ -6,9 +6,15 @@
 
 #include <cstdlib>
 
+#include "engine/testing/SteppedScene.h"
 #include "engine/testing/TempFolder.h"
+#include "game/content/Extensions.h"
+#include "game/content/NetworkClock.h"
+#include "game/content/ScriptableItem.h"
+#include "game/login/CharacterRecord.h"
 #include "game/login/DbError.h"
 #include "game/login/LoginTestDatabase.h"
+#include "game/testing/content/TestPlayer.h"
 
 namespace {
 
@@ -60,18 +66,29 @@ TEST(OutageTest, TheDatabaseStoppedAndStartedMidQueueLosesNothing) {
     auto db = std::make_shared<DatabaseInstance>(s, clock);
     Database::Use(db);
     Database::Initialize();
-    Database::_ExecuteNonQueryMySql("CREATE TABLE `state` (`k` INT PRIMARY KEY, `v` INT NOT NULL)");
-    Database::_ExecuteNonQueryMySql("INSERT INTO `state` VALUES (0, -1)");
+    LoginContent content;
+    content.Prepare();
+    NetworkClock::Bind([] { return 0.0; });
+    engine::testing::SteppedScene world;
+    const ScriptableItem& ore = *ScriptableItem::dict()->at(Extensions::GetStableHashCode("Ore"));
+    std::vector<Player*> players;
+    for (int k = 0; k < 5; ++k) {
+        TestPlayer& p = TestPlayer::Create(world.scene, "hero" + std::to_string(k));
+        p.UserNo = 100 + k;
+        p.SetClassName("TestPlayer");
+        for (int i = 0; i < p.inventorySize; ++i) p.inventory.Add(ItemSlot{});
+        Database::CharacterInsert(p);
+        players.push_back(&p);
+    }
     Database::StartWriter();
     QueuedQueries& queue = *Database::queryQueue();
-
-    // A save is a delete and an insert in one unit.
-    auto save = [&](int k, int v) {
-        QueryUnit unit;
-        unit.statements.push_back({"DELETE FROM `state` WHERE `k` = @k", {{"k", k}}});
-        unit.statements.push_back({"INSERT INTO `state` (`k`, `v`) VALUES (@k, @v)", {{"k", k}, {"v", v}}});
-        unit.userNo = 100 + k;
-        queue.Queue(std::move(unit));
+    auto saveAll = [&](int round) {
+        for (Player* p : players) {
+            p->SetGold(round * 10 + p->UserNo);
+            p->inventory.Set(static_cast<size_t>(round % 30),
+                             ItemSlot(Item(ore), std::nullopt, 0, 0, 0.0f, round + 1, 0, false, false));
+        }
+        Database::CharacterSaveMany(players, true);
     };
     int logged = 0;
     auto log = [&](int entries) {
@@ -82,12 +99,12 @@ TEST(OutageTest, TheDatabaseStoppedAndStartedMidQueueLosesNothing) {
     // The writer stops behind a locked row, so the server goes down with the queue full.
     auto locker = DbConnection::Open(s);
     locker->Begin();
-    locker->Run("SELECT `v` FROM `state` WHERE `k` = 0 FOR UPDATE");
-    for (int v = 0; v < 50; ++v) save(v % 5, v);
+    locker->Run("SELECT `gold` FROM `characters` WHERE `CharNo` = @c FOR UPDATE", {{"c", players[0]->CharNo}});
+    for (int round = 0; round < 10; ++round) saveAll(round);
     log(6000);
     ASSERT_TRUE(server.Run("stop"));
     locker.reset();
-    for (int v = 50; v < 100; ++v) save(v % 5, v);
+    for (int round = 10; round < 20; ++round) saveAll(round);
     log(2500);
 
     ASSERT_TRUE(Eventually([&] { return db->pool().down(); }));
@@ -98,10 +115,16 @@ TEST(OutageTest, TheDatabaseStoppedAndStartedMidQueueLosesNothing) {
     ASSERT_TRUE(server.Run("start"));
     ASSERT_TRUE(queue.Drain(120));
     EXPECT_EQ(queue.failures(), 0u);
-    for (int k = 0; k < 5; ++k)
-        EXPECT_EQ(Database::ExecuteScalarMySql("SELECT `v` FROM `state` WHERE `k` = @k", {{"k", k}})->AsInt32("v"), 95 + k);
+    for (Player* p : players) {
+        auto stored = CharacterRecord::Read(p->GetGameObject().Name());
+        ASSERT_TRUE(stored);
+        CharacterRecord last = CharacterRecord::Of(*p, 0.0);
+        last.access = -1;  // no account row in this database
+        EXPECT_EQ(*stored, last) << p->GetGameObject().Name();
+    }
     EXPECT_EQ(Database::ExecuteScalarMySql("SELECT COUNT(*) FROM `log_Item`")->AsInt64("n"), logged);
     EXPECT_EQ(Database::ExecuteScalarMySql("SELECT COUNT(DISTINCT `Logs`) FROM `log_Item`")->AsInt64("n"), logged);
+    NetworkClock::Unbind();
     Database::Use(nullptr);
 }
 

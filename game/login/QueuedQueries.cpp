@@ -30,11 +30,19 @@ void QueuedQueries::QueueNonQuery(std::string sql, DbParameters parameters, int6
 }
 
 void QueuedQueries::Queue(QueryUnit unit) {
+    std::vector<QueryUnit> one;
+    one.push_back(std::move(unit));
+    Queue(std::move(one));
+}
+
+void QueuedQueries::Queue(std::vector<QueryUnit> units) {
     {
         std::lock_guard lock(mutex_);
-        if (unit.userNo != 0) ++pendingByAccount_[unit.userNo];
-        queue_.push_back(std::move(unit));
-        ++enqueued_;
+        for (auto& unit : units) {
+            if (unit.userNo != 0) ++pendingByAccount_[unit.userNo];
+            queue_.push_back(std::move(unit));
+            ++enqueued_;
+        }
     }
     work_.notify_one();
 }
@@ -44,8 +52,9 @@ void QueuedQueries::Execute(bool useBackground) {
         for (;;) {
             std::unique_lock lock(mutex_);
             if (queue_.empty()) return;
+            // The writer thread, once started, is the only one that runs units.
+            if (writer_.joinable()) return;
             const QueryUnit& unit = queue_.front();  // deque references survive push_back
-            busy_ = true;
             lock.unlock();
             RunUnit(unit);
             Finish(unit);
@@ -83,13 +92,8 @@ void QueuedQueries::WriterLoop() {
         work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (abandon_ || queue_.empty()) break;
         const QueryUnit& unit = queue_.front();
-        busy_ = true;
         lock.unlock();
-        if (!RunUnit(unit)) {
-            std::lock_guard relock(mutex_);
-            busy_ = false;
-            break;
-        }
+        if (!RunUnit(unit)) break;
         Finish(unit);
     }
     pool_.ReleaseThread();
@@ -105,7 +109,6 @@ void QueuedQueries::Finish(const QueryUnit& unit) {
             if (it != pendingByAccount_.end() && --it->second <= 0) pendingByAccount_.erase(it);
         }
         queue_.pop_front();
-        busy_ = false;
         ++completed_;
     }
     done_.notify_all();

@@ -25,6 +25,8 @@ public:
     // Callable from any thread.
     void QueueNonQuery(std::string sql, DbParameters parameters, int64_t userNo = 0);
     void Queue(QueryUnit unit);
+    // Several units in their order, under one lock.
+    void Queue(std::vector<QueryUnit> units);
 
     // true: starts the writer thread (once; later calls change nothing).
     // false: runs what is queued now on the calling thread, for tools and tests.
@@ -57,7 +59,6 @@ private:
     mutable std::condition_variable done_;
     std::deque<QueryUnit> queue_;
     std::unordered_map<int64_t, int> pendingByAccount_;
-    bool busy_ = false;
     bool stop_ = false;
     bool abandon_ = false;
     bool outage_ = false;

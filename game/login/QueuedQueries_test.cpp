@@ -96,12 +96,8 @@ TEST_F(WriterTest, AnAccountsReadWaitsForItsQueuedWritesAndNoOtherRead) {
     constexpr int64_t kA = 41, kB = 42;
     Lock(1);
     queue.Queue(SetState(1, 5, kA));
-    queue.QueueNonQuery("INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
-                        "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
-                        "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
-                        "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', "
-                        "0, 0, 1, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
-                        {{"name", "하늘"}, {"UserNo", kA}}, kA);
+    QueryData hero = CharacterRow("하늘", kA);
+    queue.QueueNonQuery(hero.SQL, hero.parameters, kA);
 
     // Neither another account nor data of no account waits behind A's writes.
     EXPECT_TRUE(Database::CharactersForAccount(kB).empty());
@@ -170,9 +166,11 @@ protected:
 };
 
 TEST_F(StoppedServerTest, DrainReturnsAfterItsBoundAndLogsWhatIsLeft) {
+    engine::LogCapture everything;
     // A second instance whose server is away: nothing listens on its port.
     DatabaseSettings away = settings;
     away.port = 1;
+    away.password = "pw-never-shown";
     auto down = std::make_shared<DatabaseInstance>(away, clock);
     Database::Use(down);
     down->StartWriter();
@@ -190,6 +188,11 @@ TEST_F(StoppedServerTest, DrainReturnsAfterItsBoundAndLogsWhatIsLeft) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
                              "Database writer: 3 unit(s) not written at shutdown; the first: INSERT INTO `journal` "
                              "(`n`, `note`) VALUES (@n, @note)"));
+    // Neither the password nor where the server is appears in any line.
+    ASSERT_GT(everything.Size(), 0u);
+    for (const auto& e : everything.Entries())
+        for (const std::string& secret : {away.password, away.user, away.host})
+            EXPECT_EQ(e.text.find(secret), std::string::npos) << e.text;
     Database::Use(instance);
 }
 

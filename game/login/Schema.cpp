@@ -91,7 +91,11 @@ std::vector<Schema::Table> MakeCoreTables() {
                  {{"CharNo", "BIGINT(20) UNSIGNED NOT NULL"},
                   {"name", "VARCHAR(64) NOT NULL"},
                   {"level", "INT NOT NULL"},
-                  {"timeLeft", "DOUBLE NOT NULL"}},
+                  {"timeLeft", "DOUBLE NOT NULL"},
+                  {"skillApplyTick", "FLOAT NOT NULL"},
+                  {"healer_str", "INT NOT NULL"},
+                  {"healer_dex", "INT NOT NULL"},
+                  {"healer_wis", "INT NOT NULL"}},
                  {"PRIMARY KEY (`CharNo`, `name`)"},
                  kText});
     t.push_back({"character_quests",

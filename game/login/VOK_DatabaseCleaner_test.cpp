@@ -15,13 +15,7 @@ protected:
         Database::IsValidAccount(identity);
         const int64_t userNo = Database::getUserNo(identity);
         Database::ChangeAccess(userNo, banned);
-        Database::_ExecuteNonQueryMySql(
-            "INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
-            "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
-            "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
-            "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, 0, "
-            "0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
-            {{"name", character}, {"UserNo", userNo}});
+        AddCharacterRow(character, userNo);
         Database::_ExecuteNonQueryMySql("INSERT INTO `character_pvpzones` VALUES (@c, 'Red', '')", {{"c", character}});
         Database::VOK_DatabaseCleanerAccountLastOnline(userNo);
         return userNo;
