@@ -72,6 +72,7 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
 void PhysicsWorld::Register(Collider& collider) {
   if (collider.slot >= 0) return;
   collider.world = this;
+  collider.GetTransform().AddListener(collider);
   collider.syncedPlacement = collider.Placement();
   collider.syncedDesc = collider.Shape();
   collider.syncedFlags = FlagsOf(collider);
@@ -84,22 +85,40 @@ void PhysicsWorld::Register(Collider& collider) {
                                  &collider.GetGameObject());
   collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   collider.synced = false;
-  fresh.push_back(&collider);
+  collider.moved = true;
+  collider.queued = false;
+  Queue(collider);
 }
 
-void PhysicsWorld::SyncFresh() {
-  while (!fresh.empty()) {
-    Collider* collider = fresh.back();
-    fresh.pop_back();
-    Sync(*collider);
+void PhysicsWorld::Queue(Collider& collider) {
+  if (collider.queued) return;
+  collider.queued = true;
+  queue.push_back(collider.slot);
+}
+
+void PhysicsWorld::SyncQueued() {
+  // Syncing tells no listener, so the list cannot grow meanwhile.
+  for (const int32_t slot : queue) {
+    if (slot >= collisions.SlotCount()) continue;
+    const CollisionWorld::Entry& e = collisions.At(slot);
+    if (!e.live) continue;
+    auto& collider = *static_cast<Collider*>(e.user);
+    if (collider.queued) Sync(collider);
   }
+  queue.clear();
 }
 
 void PhysicsWorld::Sync(Collider& collider) {
   if (collider.slot < 0) return;
   collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   const ColliderFlags flags = FlagsOf(collider);
-  PlaneTransform placement = collider.Placement();
+  collider.queued = false;
+  PlaneTransform placement = collider.syncedPlacement;
+  if (collider.moved || !collider.synced) {
+    placement = collider.Placement();
+    collider.moved = false;
+    ++placementReads;
+  }
   ShapeDesc desc = collider.Shape();
   if (collider.synced && flags.body == nullptr && !(placement == collider.syncedPlacement)) {
     WarnMovedWithoutBody(collider);
@@ -129,8 +148,9 @@ void PhysicsWorld::Unregister(Collider& collider, bool report) {
   std::vector<TriggerEvent> exits;
   tracker.Forget(collider.Id(), exits);
   collisions.Remove(collider.slot);
-  std::erase(fresh, &collider);
+  collider.GetTransform().RemoveListener(collider);
   collider.slot = -1;
+  collider.queued = false;
   collider.synced = false;
   if (!report) return;
   // An object on its way out hears nothing; the other side hears the exit.
@@ -192,7 +212,7 @@ void PhysicsWorld::Step(float deltaTime) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  fresh.clear();
+  queue.clear();
   for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
     const CollisionWorld::Entry& e = collisions.At(slot);
     if (e.live) Sync(*static_cast<Collider*>(e.user));
@@ -288,7 +308,7 @@ bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre,
                                                                          b2Vec2 size, float radius, bool isCircle,
                                                                          const Filter& filter) {
-  SyncFresh();
+  SyncQueued();
   if (!centre.IsValid()) {
     Refuse(query, "its centre is not finite");
     return {};
@@ -353,7 +373,7 @@ int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Coll
     Refuse("OverlapPoint", "the point is not finite");
     return 0;
   }
-  SyncFresh();
+  SyncQueued();
   const Filter filter{layerMask, includeTriggers, true};
   return CopyOut(collisions.OverlapPoint({point.x, point.y},
                                          [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
@@ -379,7 +399,7 @@ int PhysicsWorld::OverlapCircleCount(Vector2 centre, float radius, uint32_t laye
 std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin,
                                                               Vector2 direction, float distance,
                                                               const Filter& filter, float& length) {
-  SyncFresh();
+  SyncQueued();
   if (!Finite(origin) || !Finite(direction)) {
     Refuse(query, "its origin or direction is not finite");
     return {};
@@ -452,7 +472,7 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   }
   // A ray along the plane never crosses it; one pointing away crosses behind its origin.
   if (direction.z == 0.0f) return {};
-  SyncFresh();
+  SyncQueued();
   const float t = -origin.z / direction.z;
   if (t < 0.0f) return {};
   const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
