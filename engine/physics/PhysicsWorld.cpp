@@ -103,9 +103,26 @@ void PhysicsWorld::SyncQueued() {
     const CollisionWorld::Entry& e = collisions.At(slot);
     if (!e.live) continue;
     auto& collider = *static_cast<Collider*>(e.user);
-    if (collider.queued) Sync(collider);
+    if (collider.queued) SyncMoved(collider);
   }
   queue.clear();
+}
+
+void PhysicsWorld::SyncMoved(Collider& collider) {
+  collider.queued = false;
+  if (!collider.synced) {
+    Sync(collider);
+    return;
+  }
+  if (!collider.moved) return;
+  // Between fixed steps only the placement is brought up to date: the
+  // collider's own fields and its body count from the next step.
+  collider.moved = false;
+  ++placementReads;
+  const PlaneTransform placement = collider.Placement();
+  if (placement == collider.syncedPlacement) return;
+  if (collider.syncedFlags.body == nullptr && FlagsOf(collider).body == nullptr) WarnMovedWithoutBody(collider);
+  Rebuild(collider, collider.syncedFlags, placement, collider.syncedDesc);
 }
 
 void PhysicsWorld::Sync(Collider& collider) {
@@ -130,6 +147,12 @@ void PhysicsWorld::Sync(Collider& collider) {
     }
     return;
   }
+  Rebuild(collider, flags, placement, desc);
+  collider.syncedDesc = std::move(desc);
+}
+
+void PhysicsWorld::Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
+                           const ShapeDesc& desc) {
   std::string problem;
   ColliderGeometry geometry = ColliderGeometry::Build(desc, placement, problem);
   if (!problem.empty() && problem != collider.problem) {
@@ -138,7 +161,6 @@ void PhysicsWorld::Sync(Collider& collider) {
   collider.problem = problem;
   collisions.Update(collider.slot, flags, std::move(geometry));
   collider.syncedPlacement = placement;
-  collider.syncedDesc = std::move(desc);
   collider.syncedFlags = flags;
   collider.synced = true;
 }
@@ -322,8 +344,7 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
       return {};
     }
     circle.m_radius = radius;
-    return collisions.Overlap(circle, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                              filter.Kinds());
+    return OverlapWith(circle, filter);
   }
   if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
     Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
@@ -343,8 +364,20 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
     line.m_radius = 0.0f;
     shape = &line;
   }
-  return collisions.Overlap(*shape, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                            filter.Kinds());
+  return OverlapWith(*shape, filter);
+}
+
+std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapWith(const b2Shape& shape, const Filter& filter) {
+  b2Transform identity;
+  identity.SetIdentity();
+  b2AABB box;
+  shape.ComputeAABB(&box, identity, 0);
+  // Tight bounds before the filter: the tree's bounds are fattened, and the
+  // filter reads the collider's object, seldom in cache.
+  return collisions.Overlap(
+      shape,
+      [&](const CollisionWorld::Entry& e) { return b2TestOverlap(e.geometry.Aabb(), box) && filter.Accepts(e); },
+      filter.Kinds());
 }
 
 int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {

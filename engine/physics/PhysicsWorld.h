@@ -126,6 +126,10 @@ class PhysicsWorld {
   void Register(Collider& collider);
   void Unregister(Collider& collider, bool report);
   void Sync(Collider& collider);
+  // Brings a queued collider to where its object is now.
+  void SyncMoved(Collider& collider);
+  void Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
+               const ShapeDesc& desc);
   // Puts a new or moved collider on the list SyncQueued works through.
   void Queue(Collider& collider);
   // Syncs the colliders enabled or moved since they were last synced.
@@ -143,6 +147,7 @@ class PhysicsWorld {
   void Deliver(const TriggerEvent& event, const Collider* silent);
   std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
                                                              float radius, bool isCircle, const Filter& filter);
+  std::span<const CollisionWorld::Entry* const> OverlapWith(const b2Shape& shape, const Filter& filter);
   std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
                                                   float distance, const Filter& filter, float& length);
   static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
