@@ -197,6 +197,18 @@ TEST_F(ColliderTest, OnlyMovedCollidersAreReadAgain) {
   EXPECT_EQ(physics.PlacementReads(), settled + 1);
   s.StepFrames(3);
   EXPECT_EQ(physics.PlacementReads(), settled + 1);
+  // A moved trigger waits for a query that takes triggers in.
+  auto& zone = s.scene.CreateObject("Zone").AddComponent<CircleCollider2D>();
+  zone.isTrigger = true;
+  s.Step();
+  const uint64_t withZone = physics.PlacementReads();
+  zone.GetTransform().SetPosition({-10, 0, 0});
+  EXPECT_EQ(CountAt({1, 5}), 1);
+  EXPECT_EQ(physics.PlacementReads(), withZone);
+  std::array<Collider2D*, 4> found{};
+  ASSERT_EQ(physics.OverlapPoint({-10, 0}, LayerTable::kAllLayers, found, true), 1);
+  EXPECT_EQ(found[0], &zone);
+  EXPECT_EQ(physics.PlacementReads(), withZone + 1);
 }
 
 TEST_F(ColliderTest, KinematicBodyMovesByItsVelocityEachFixedStep) {

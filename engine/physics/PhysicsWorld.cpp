@@ -93,19 +93,24 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Queue(Collider& collider) {
   if (collider.queued) return;
   collider.queued = true;
-  queue.push_back(collider.slot);
+  // By the tree it stands in; a new one goes with the solids, so that the
+  // first query of any kind makes it what its fields say.
+  const bool trigger = collider.synced && collider.syncedFlags.trigger;
+  queues[trigger ? 1 : 0].push_back(collider.slot);
 }
 
-void PhysicsWorld::SyncQueued() {
-  // Syncing tells no listener, so the list cannot grow meanwhile.
-  for (const int32_t slot : queue) {
-    if (slot >= collisions.SlotCount()) continue;
-    const CollisionWorld::Entry& e = collisions.At(slot);
-    if (!e.live) continue;
-    auto& collider = *static_cast<Collider*>(e.user);
-    if (collider.queued) SyncMoved(collider);
+void PhysicsWorld::SyncQueued(bool includeTriggers) {
+  for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
+    // Syncing tells no listener, so the list cannot grow meanwhile.
+    for (const int32_t slot : queues[kind]) {
+      if (slot >= collisions.SlotCount()) continue;
+      const CollisionWorld::Entry& e = collisions.At(slot);
+      if (!e.live) continue;
+      auto& collider = *static_cast<Collider*>(e.user);
+      if (collider.queued) SyncMoved(collider);
+    }
+    queues[kind].clear();
   }
-  queue.clear();
 }
 
 void PhysicsWorld::SyncMoved(Collider& collider) {
@@ -234,7 +239,7 @@ void PhysicsWorld::Step(float deltaTime) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  queue.clear();
+  for (auto& queue : queues) queue.clear();
   for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
     const CollisionWorld::Entry& e = collisions.At(slot);
     if (e.live) Sync(*static_cast<Collider*>(e.user));
@@ -330,7 +335,7 @@ bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre,
                                                                          b2Vec2 size, float radius, bool isCircle,
                                                                          const Filter& filter) {
-  SyncQueued();
+  SyncQueued(filter.includeTriggers);
   if (!centre.IsValid()) {
     Refuse(query, "its centre is not finite");
     return {};
@@ -406,7 +411,7 @@ int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Coll
     Refuse("OverlapPoint", "the point is not finite");
     return 0;
   }
-  SyncQueued();
+  SyncQueued(includeTriggers);
   const Filter filter{layerMask, includeTriggers, true};
   return CopyOut(collisions.OverlapPoint({point.x, point.y},
                                          [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
@@ -432,7 +437,7 @@ int PhysicsWorld::OverlapCircleCount(Vector2 centre, float radius, uint32_t laye
 std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin,
                                                               Vector2 direction, float distance,
                                                               const Filter& filter, float& length) {
-  SyncQueued();
+  SyncQueued(filter.includeTriggers);
   if (!Finite(origin) || !Finite(direction)) {
     Refuse(query, "its origin or direction is not finite");
     return {};
@@ -505,7 +510,7 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   }
   // A ray along the plane never crosses it; one pointing away crosses behind its origin.
   if (direction.z == 0.0f) return {};
-  SyncQueued();
+  SyncQueued(false);
   const float t = -origin.z / direction.z;
   if (t < 0.0f) return {};
   const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);

@@ -132,8 +132,9 @@ class PhysicsWorld {
                const ShapeDesc& desc);
   // Puts a new or moved collider on the list SyncQueued works through.
   void Queue(Collider& collider);
-  // Syncs the colliders enabled or moved since they were last synced.
-  void SyncQueued();
+  // Syncs the colliders enabled or moved since they were last synced; a
+  // query that leaves triggers out leaves moved triggers for later.
+  void SyncQueued(bool includeTriggers);
   const ColliderGeometry& GeometryOf(const Collider& collider) const;
   ColliderFlags FlagsOf(Collider& collider) const;
   void WarnMovedWithoutBody(const Collider& collider);
@@ -162,7 +163,7 @@ class PhysicsWorld {
   std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
   // Slots of queued colliders; a slot emptied or reused since is checked
   // against its collider's queued flag.
-  std::vector<int32_t> queue;
+  std::vector<int32_t> queues[2];  // solid, trigger
   uint64_t placementReads = 0;
   std::vector<TriggerEvent> stepEvents;
   struct Report {
