@@ -159,12 +159,11 @@ void PhysicsWorld::Sync(Collider& collider) {
 void PhysicsWorld::Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
                            const ShapeDesc& desc) {
   std::string problem;
-  ColliderGeometry geometry = ColliderGeometry::Build(desc, placement, problem);
+  collisions.Rebuild(collider.slot, flags, desc, placement, problem);
   if (!problem.empty() && problem != collider.problem) {
     Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
   }
   collider.problem = problem;
-  collisions.Update(collider.slot, flags, std::move(geometry));
   collider.syncedPlacement = placement;
   collider.syncedFlags = flags;
   collider.synced = true;
