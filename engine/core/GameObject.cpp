@@ -66,6 +66,8 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
         Vector3 ps = parent_ ? parent_->transform_.LossyScale() : Vector3{1, 1, 1};
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         transform_.SetLocalScale({div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
+    } else {
+        transform_.Changed();  // same local values under another parent
     }
     RefreshActive();
 }

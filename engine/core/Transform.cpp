@@ -1,8 +1,10 @@
 #include "engine/core/Transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TransformListener.h"
 
 namespace engine {
 
@@ -40,6 +42,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 world) {
     Transform* p = Parent();
     localPosition_ = p ? p->WorldToLocalMatrix().MultiplyPoint(world) : world;
+    Changed();
 }
 
 Vector3 Transform::EulerAngles() const {
@@ -57,11 +60,9 @@ Vector3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 worldDegrees) {
     Transform* p = Parent();
-    if (!p) {
-        localEuler_ = worldDegrees;
-        return;
-    }
-    localEuler_ = (p->WorldRotationMatrix().Transposed() * Matrix4x4::Rotation(worldDegrees)).ToEulerDegrees();
+    localEuler_ = p ? (p->WorldRotationMatrix().Transposed() * Matrix4x4::Rotation(worldDegrees)).ToEulerDegrees()
+                    : worldDegrees;
+    Changed();
 }
 
 Vector3 Transform::LossyScale() const {
@@ -73,5 +74,18 @@ Vector3 Transform::LossyScale() const {
 Vector3 Transform::Right() const { return WorldRotationMatrix().GetColumn(0); }
 Vector3 Transform::Up() const { return WorldRotationMatrix().GetColumn(1); }
 Vector3 Transform::Forward() const { return WorldRotationMatrix().GetColumn(2); }
+
+void Transform::AddListener(TransformListener& listener) {
+    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+}
+
+void Transform::RemoveListener(TransformListener& listener) { std::erase(listeners_, &listener); }
+
+bool Transform::HasChildren() const { return owner_->ChildCount() > 0; }
+
+void Transform::TellSubtree() {
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->TransformChanged(*this);
+    for (GameObject* child : owner_->Children()) child->GetTransform().Changed();
+}
 
 }  // namespace engine

@@ -3,9 +3,12 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector3.h"
 
+#include <vector>
+
 namespace engine {
 
 class GameObject;
+class TransformListener;
 
 // Placement of a GameObject: local position, Euler rotation in degrees and
 // scale; world = parent world x local, rotation R = Ry * Rx * Rz. The game
@@ -20,11 +23,20 @@ public:
     Transform* Parent() const;
 
     Vector3 LocalPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        Changed();
+    }
     Vector3 LocalEulerAngles() const { return localEuler_; }
-    void SetLocalEulerAngles(Vector3 degrees) { localEuler_ = degrees; }
+    void SetLocalEulerAngles(Vector3 degrees) {
+        localEuler_ = degrees;
+        Changed();
+    }
     Vector3 LocalScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        Changed();
+    }
 
     Vector3 Position() const;
     void SetPosition(Vector3 world);
@@ -54,11 +66,27 @@ public:
     }
     void Translate(Vector3 worldDelta) { SetPosition(Position() + worldDelta); }
 
+    // Listeners are told of every change to this transform's world placement,
+    // those that come from its ancestors and its re-parenting included. A
+    // listener removes itself before it goes; adding one twice adds it once.
+    void AddListener(TransformListener& listener);
+    void RemoveListener(TransformListener& listener);
+
 private:
+    friend class GameObject;
+
+    // Tells this transform's listeners and those of every descendant.
+    void Changed() {
+        if (!listeners_.empty() || HasChildren()) TellSubtree();
+    }
+    bool HasChildren() const;
+    void TellSubtree();
+
     GameObject* owner_;
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
+    std::vector<TransformListener*> listeners_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/TransformListener.h"
 #include "engine/testing/SteppedScene.h"
 
 namespace engine {
@@ -86,6 +87,36 @@ TEST_F(TransformTest, ReparentKeepsWorldPlacementOrLocalValues) {
     ExpectNear(other.GetTransform().LocalPosition(), {1, 1, 0});
     ExpectNear(other.GetTransform().Position(), {8, 2, 0});
     EXPECT_THROW(parent.SetParent(&other), std::invalid_argument);
+}
+
+struct CountingListener : TransformListener {
+    int told = 0;
+    void TransformChanged(Transform&) override { ++told; }
+};
+
+TEST_F(TransformTest, ListenersHearTheirOwnAndTheirAncestorsChanges) {
+    GameObject& grandchild = s.scene.CreateObject("Grandchild", &child);
+    GameObject& other = s.scene.CreateObject("Other");
+    CountingListener below;
+    CountingListener beside;
+    grandchild.GetTransform().AddListener(below);
+    grandchild.GetTransform().AddListener(below);  // once only
+    other.GetTransform().AddListener(beside);
+    parent.GetTransform().SetLocalPosition({1, 0, 0});
+    child.GetTransform().SetEulerAngles({0, 0, 30});
+    parent.GetTransform().SetLocalScale({2, 2, 1});
+    grandchild.GetTransform().Translate({1, 0, 0});
+    EXPECT_EQ(below.told, 4);
+    // Re-parenting changes the world placement either way.
+    child.SetParent(&other, false);
+    EXPECT_EQ(below.told, 5);
+    child.SetParent(nullptr, true);
+    EXPECT_GT(below.told, 5);
+    EXPECT_EQ(beside.told, 0);
+    const int before = below.told;
+    grandchild.GetTransform().RemoveListener(below);
+    child.GetTransform().SetPosition({5, 5, 0});
+    EXPECT_EQ(below.told, before);
 }
 
 TEST_F(TransformTest, SiblingIndexAndRoot) {

@@ -177,4 +177,21 @@ bool NavAgent::CalculatePath(const Vector3& target, NavMeshPath& path) const {
     return crowd.mesh.CalculatePath(position, target, kAllAreas, path);
 }
 
+bool NavAgent::SightChecked(const float* corners, int count) const {
+    if (count <= 0 || sightCount != corridor.getPathCount() || sightFirst != corridor.getFirstPoly()) return false;
+    const float* c = &corners[std::min(1, count - 1) * 3];
+    return sightCorner.x == c[0] && sightCorner.y == c[1] && sightCorner.z == c[2];
+}
+
+void NavAgent::NoteSightChecked(const float* corners, int count) {
+    sightFirst = corridor.getFirstPoly();
+    sightCount = corridor.getPathCount();
+    if (count <= 0) {
+        sightCount = -1;
+        return;
+    }
+    const float* c = &corners[std::min(1, count - 1) * 3];
+    sightCorner = {c[0], c[1], c[2]};
+}
+
 }  // namespace engine::nav

@@ -157,6 +157,12 @@ private:
     float distanceToEnd = 0.0f;
     Vector3 nextCorner;
     bool nextIsEnd = false;
+    // The corridor and second corner the last shortcut was looked for from.
+    bool SightChecked(const float* corners, int count) const;
+    void NoteSightChecked(const float* corners, int count);
+    dtPolyRef sightFirst = 0;
+    int sightCount = -1;
+    Vector3 sightCorner;
 };
 
 }  // namespace engine::nav

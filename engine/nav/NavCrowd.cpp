@@ -183,11 +183,15 @@ void NavCrowd::Steer(NavAgent& agent) {
     unsigned char flags[kMaxCorners];
     dtPolyRef polys[kMaxCorners];
     int n = agent.corridor.findCorners(corners, flags, polys, kMaxCorners, query, &filter);
-    if (n > 0) {
-        // Shortcut towards the second corner when it is in plain sight.
+    if (n > 0 && !agent.SightChecked(corners, n)) {
+        // Shortcut towards the second corner when it is in plain sight. Tried
+        // again only once the corridor or that corner changes: the ray costs
+        // more than the rest of steering, and a walker that missed a shortcut
+        // still follows its corridor's shortest line.
         const float* next = &corners[std::min(1, n - 1) * 3];
         agent.corridor.optimizePathVisibility(next, agent.params.radius * 30.0f, query, &filter);
         n = agent.corridor.findCorners(corners, flags, polys, kMaxCorners, query, &filter);
+        agent.NoteSightChecked(corners, n);
     }
     if (n == 0) {
         // Corners closer than a hundredth are dropped: the end is that near.

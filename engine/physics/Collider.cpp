@@ -20,6 +20,11 @@ void Collider::OnDisable() {
   if (world != nullptr && slot >= 0) world->Unregister(*this, true);
 }
 
+void Collider::TransformChanged(Transform&) {
+  moved = true;
+  if (world != nullptr && slot >= 0) world->Queue(*this);
+}
+
 PlaneTransform Collider::Placement() const {
   const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
   PlaneTransform t;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/FieldTable.h"
+#include "engine/core/TransformListener.h"
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "engine/physics/Bounds.h"
@@ -25,13 +26,13 @@ class TriggerListener;
 
 // A shape on its object that queries find and triggers pair with. It follows
 // the object's transform (position, turn, mirror, scale) and its layer; it takes
-// part while enabled on an active object. Fields set right after adding it
-// count for the first query; later changes to its fields or its object's
-// transform count from the next fixed step (or PhysicsWorld::SyncTransforms),
-// while a layer change counts at once. A shape that cannot be built (zero
+// part while enabled on an active object. A move of its object (or of an
+// ancestor) and a layer change count for the next query at once; fields set
+// right after adding it count for the first query, later changes to its
+// fields from the next fixed step (or PhysicsWorld::SyncTransforms). A shape that cannot be built (zero
 // size, a degenerate outline, an object scaled to nothing) is logged once as a
 // warning and takes no part until it is fixed.
-class Collider : public Component {
+class Collider : public Component, private TransformListener {
  public:
   // A trigger reports enter, stay and exit (TriggerListener) and is left out of
   // queries unless they ask for triggers.
@@ -70,9 +71,15 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
 
+  void TransformChanged(Transform& transform) override;
+
   PhysicsWorld* world = nullptr;
   int32_t slot = -1;
   bool synced = false;
+  // The transform changed since its placement was last read; queued: it is
+  // on the world's list of colliders to sync before the next query.
+  bool moved = true;
+  bool queued = false;
   PlaneTransform syncedPlacement;
   ShapeDesc syncedDesc;
   ColliderFlags syncedFlags;

@@ -141,24 +141,32 @@ bool ColliderGeometry::MakePolygon(const b2Vec2* corners, int count, b2PolygonSh
 ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTransform& t,
                                          std::string& problem) {
   ColliderGeometry g;
+  g.Rebuild(desc, t, problem);
+  return g;
+}
+
+void ColliderGeometry::Rebuild(const ShapeDesc& desc, const PlaneTransform& t, std::string& problem) {
+  pieces.clear();
+  pieceAabbs.clear();
+  aabb = b2AABB{{0.0f, 0.0f}, {0.0f, 0.0f}};
   problem.clear();
   if (!t.IsFinite()) {
     problem = "its object's transform is not finite";
-    return g;
+    return;
   }
   if (!desc.offset.IsValid()) {
     problem = "its offset is not finite";
-    return g;
+    return;
   }
   switch (desc.kind) {
     case ShapeKind::Box: {
       if (!(desc.size.x > 0.0f && desc.size.y > 0.0f) || !desc.size.IsValid()) {
         problem = "its size must be positive";
-        return g;
+        return;
       }
       if (ScaledToNothing(t)) {
         problem = "its object is scaled to nothing";
-        return g;
+        return;
       }
       const float hx = 0.5f * desc.size.x;
       const float hy = 0.5f * desc.size.y;
@@ -168,25 +176,25 @@ ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTrans
       b2PolygonShape box;
       if (!MakePolygon(corners, 4, box)) {
         problem = "it is too thin to enclose an area";
-        return g;
+        return;
       }
-      g.Add(box);
+      Add(box);
       break;
     }
     case ShapeKind::Circle: {
       if (!(desc.radius > 0.0f) || !std::isfinite(desc.radius)) {
         problem = "its radius must be positive";
-        return g;
+        return;
       }
       const float r = desc.radius * t.RadiusScale();
       if (!(r >= kMinExtent) || !std::isfinite(r)) {
         problem = "its object is scaled to nothing";
-        return g;
+        return;
       }
       b2CircleShape circle;
       circle.m_p = t.Apply(desc.offset);
       circle.m_radius = r;
-      g.Add(circle);
+      Add(circle);
       break;
     }
     case ShapeKind::Polygon: {
@@ -194,45 +202,47 @@ ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTrans
       local.reserve(desc.points.size());
       for (const b2Vec2& p : desc.points) local.push_back({p.x + desc.offset.x, p.y + desc.offset.y});
       std::vector<std::vector<Vector2>> pieces;
-      if (!PolygonTriangulator::SplitConvex(local, b2_maxPolygonVertices, pieces, problem)) return g;
+      if (!PolygonTriangulator::SplitConvex(local, b2_maxPolygonVertices, pieces, problem)) return;
       if (ScaledToNothing(t)) {
         problem = "its object is scaled to nothing";
-        return g;
+        return;
       }
       for (const std::vector<Vector2>& piece : pieces) {
         b2Vec2 corners[b2_maxPolygonVertices];
         for (size_t i = 0; i < piece.size(); ++i) corners[i] = t.Apply(b2Vec2(piece[i].x, piece[i].y));
         b2PolygonShape polygon;
         // Slivers left by ear clipping carry no area worth testing against.
-        if (MakePolygon(corners, static_cast<int>(piece.size()), polygon)) g.Add(polygon);
+        if (MakePolygon(corners, static_cast<int>(piece.size()), polygon)) Add(polygon);
       }
-      if (g.Empty()) problem = "it encloses no area";
+      if (Empty()) problem = "it encloses no area";
       break;
     }
     case ShapeKind::Edge: {
       if (desc.points.size() < 2) {
         problem = "an edge needs at least two points";
-        return g;
+        return;
       }
       for (size_t i = 0; i + 1 < desc.points.size(); ++i) {
         const b2Vec2 a = t.Apply(desc.points[i] + desc.offset);
         const b2Vec2 b = t.Apply(desc.points[i + 1] + desc.offset);
         if (!a.IsValid() || !b.IsValid()) {
-          g = ColliderGeometry();
+          pieces.clear();
+          pieceAabbs.clear();
+          aabb = b2AABB{{0.0f, 0.0f}, {0.0f, 0.0f}};
           problem = "a point is not a finite number";
-          return g;
+          return;
         }
         if ((b - a).Length() < kMinExtent) continue;
         b2EdgeShape edge;
         edge.SetTwoSided(a, b);
         edge.m_radius = 0.0f;
-        g.Add(edge);
+        Add(edge);
       }
-      if (g.Empty()) problem = "all its points coincide";
+      if (Empty()) problem = "all its points coincide";
       break;
     }
   }
-  return g;
+  return;
 }
 
 void ColliderGeometry::Add(Piece piece) {

@@ -26,6 +26,8 @@ class ColliderGeometry {
   // `problem` says why (the caller logs it).
   static ColliderGeometry Build(const ShapeDesc& desc, const PlaneTransform& transform,
                                 std::string& problem);
+  // The same in place, keeping the storage it has.
+  void Rebuild(const ShapeDesc& desc, const PlaneTransform& transform, std::string& problem);
 
   // A convex polygon from up to b2_maxPolygonVertices corners in any winding;
   // false when the corners enclose no usable area.

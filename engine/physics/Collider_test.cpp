@@ -157,18 +157,58 @@ TEST_F(ColliderTest, FieldsSetRightAfterAddingCountForTheFirstQuery) {
   EXPECT_EQ(log.Count(LogLevel::Warning), 0u);  // the empty outline it was added with is not reported
 }
 
-TEST_F(ColliderTest, QueriesSeeMovesAfterTheFixedStep) {
+TEST_F(ColliderTest, QueriesSeeMovesAtOnceAndAMovedParentMovesItsChildren) {
   auto& box = Box("Crate", {0, 0});
+  GameObject& cart = s.scene.CreateObject("Cart");
+  auto& load = Box("Load", {5, 0}, {1, 1}, &cart);
   s.Step();
   box.GetTransform().SetPosition({20, 0, 0});
-  EXPECT_EQ(CountAt({20, 0}), 0);  // not synced yet
-  EXPECT_EQ(CountAt({0, 0}), 1);
-  s.Step();
   EXPECT_EQ(CountAt({20, 0}), 1);
   EXPECT_EQ(CountAt({0, 0}), 0);
-  box.GetTransform().SetPosition({30, 0, 0});
-  PhysicsWorld::Of(s.scene).SyncTransforms();
-  EXPECT_EQ(CountAt({30, 0}), 1);
+  // Each way of moving an ancestor reaches the collider below it.
+  cart.GetTransform().SetPosition({0, 10, 0});
+  EXPECT_EQ(CountAt({5, 10}), 1);
+  cart.GetTransform().SetLocalEulerAngles({0, 0, 90});
+  EXPECT_EQ(CountAt({0, 15}), 1);
+  cart.GetTransform().SetLocalScale({2, 2, 1});
+  EXPECT_EQ(CountAt({0, 20}), 1);
+  // Re-parented keeping its local values, it stands under its new parent.
+  GameObject& shed = s.scene.CreateObject("Shed");
+  shed.GetTransform().SetPosition({-30, 0, 0});
+  load.GetGameObject().SetParent(&shed, false);
+  EXPECT_EQ(CountAt({-25, 0}), 1);
+  EXPECT_EQ(CountAt({0, 20}), 0);
+}
+
+TEST_F(ColliderTest, OnlyMovedCollidersAreReadAgain) {
+  PhysicsWorld& physics = PhysicsWorld::Of(s.scene);
+  GameObject& cart = s.scene.CreateObject("Cart");
+  Box("Load", {1, 0}, {1, 1}, &cart);
+  for (int i = 0; i < 10; ++i) Box("Still", {10.0f + 3 * i, 0});
+  s.Step();
+  const uint64_t settled = physics.PlacementReads();
+  s.StepFrames(5);
+  CountAt({0, 0});
+  EXPECT_EQ(physics.PlacementReads(), settled);
+  // Moving the parent reads its child once, however often it moves before the query.
+  cart.GetTransform().SetPosition({0, 4, 0});
+  cart.GetTransform().SetPosition({0, 5, 0});
+  EXPECT_EQ(CountAt({1, 5}), 1);
+  EXPECT_EQ(physics.PlacementReads(), settled + 1);
+  s.StepFrames(3);
+  EXPECT_EQ(physics.PlacementReads(), settled + 1);
+  // A moved trigger waits for a query that takes triggers in.
+  auto& zone = s.scene.CreateObject("Zone").AddComponent<CircleCollider2D>();
+  zone.isTrigger = true;
+  s.Step();
+  const uint64_t withZone = physics.PlacementReads();
+  zone.GetTransform().SetPosition({-10, 0, 0});
+  EXPECT_EQ(CountAt({1, 5}), 1);
+  EXPECT_EQ(physics.PlacementReads(), withZone);
+  std::array<Collider2D*, 4> found{};
+  ASSERT_EQ(physics.OverlapPoint({-10, 0}, LayerTable::kAllLayers, found, true), 1);
+  EXPECT_EQ(found[0], &zone);
+  EXPECT_EQ(physics.PlacementReads(), withZone + 1);
 }
 
 TEST_F(ColliderTest, KinematicBodyMovesByItsVelocityEachFixedStep) {

@@ -55,9 +55,23 @@ void CollisionWorld::SetLayer(int32_t slot, int layer) {
   entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
+void CollisionWorld::Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc,
+                             const PlaneTransform& placement, std::string& problem) {
+  Entry& e = entries.at(static_cast<size_t>(slot));
+  if (!e.live) throw std::logic_error("CollisionWorld::Rebuild on a removed collider");
+  SetFlags(slot, flags);
+  const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
+  e.geometry.Rebuild(desc, placement, problem);
+  Replace(e, slot, before);
+}
+
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
   const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
   e.geometry = std::move(geometry);
+  Replace(e, slot, before);
+}
+
+void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
   b2DynamicTree& tree = TreeOf(e);
   if (e.geometry.Empty()) {
     if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);

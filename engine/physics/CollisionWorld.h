@@ -53,6 +53,10 @@ class CollisionWorld {
   int32_t Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
               const void* owner = nullptr);
   void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
+  // Builds the entry's geometry afresh in its own storage; `problem` as for
+  // ColliderGeometry::Build.
+  void Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc, const PlaneTransform& placement,
+               std::string& problem);
   void SetFlags(int32_t slot, const ColliderFlags& flags);
   void SetLayer(int32_t slot, int layer);
   void Remove(int32_t slot);
@@ -119,6 +123,8 @@ class CollisionWorld {
 
   void SortById();
   void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
+  // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
+  void Replace(Entry& e, int32_t slot, b2Vec2 before);
   b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
   template <class Fn>
   static void ForKinds(Kinds kinds, Fn&& fn) {

@@ -55,7 +55,7 @@ bool Physics3D::RaycastDown(Vector3 origin, float length, uint32_t layerMask, Co
     Log::Warning("RaycastDown: its origin is not finite; nothing is found");
     return false;
   }
-  world->SyncFresh();
+  world->SyncQueued(includeTriggers);
   const PhysicsWorld::Filter filter{layerMask, includeTriggers, false};
   auto found = world->collisions.OverlapPoint(
       {origin.x, origin.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); });

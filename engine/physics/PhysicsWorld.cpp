@@ -72,6 +72,7 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
 void PhysicsWorld::Register(Collider& collider) {
   if (collider.slot >= 0) return;
   collider.world = this;
+  collider.GetTransform().AddListener(collider);
   collider.syncedPlacement = collider.Placement();
   collider.syncedDesc = collider.Shape();
   collider.syncedFlags = FlagsOf(collider);
@@ -84,22 +85,62 @@ void PhysicsWorld::Register(Collider& collider) {
                                  &collider.GetGameObject());
   collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   collider.synced = false;
-  fresh.push_back(&collider);
+  collider.moved = true;
+  collider.queued = false;
+  Queue(collider);
 }
 
-void PhysicsWorld::SyncFresh() {
-  while (!fresh.empty()) {
-    Collider* collider = fresh.back();
-    fresh.pop_back();
-    Sync(*collider);
+void PhysicsWorld::Queue(Collider& collider) {
+  if (collider.queued) return;
+  collider.queued = true;
+  // By the tree it stands in; a new one goes with the solids, so that the
+  // first query of any kind makes it what its fields say.
+  const bool trigger = collider.synced && collider.syncedFlags.trigger;
+  queues[trigger ? 1 : 0].push_back(collider.slot);
+}
+
+void PhysicsWorld::SyncQueued(bool includeTriggers) {
+  for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
+    // Syncing tells no listener, so the list cannot grow meanwhile.
+    for (const int32_t slot : queues[kind]) {
+      if (slot >= collisions.SlotCount()) continue;
+      const CollisionWorld::Entry& e = collisions.At(slot);
+      if (!e.live) continue;
+      auto& collider = *static_cast<Collider*>(e.user);
+      if (collider.queued) SyncMoved(collider);
+    }
+    queues[kind].clear();
   }
+}
+
+void PhysicsWorld::SyncMoved(Collider& collider) {
+  collider.queued = false;
+  if (!collider.synced) {
+    Sync(collider);
+    return;
+  }
+  if (!collider.moved) return;
+  // Between fixed steps only the placement is brought up to date: the
+  // collider's own fields and its body count from the next step.
+  collider.moved = false;
+  ++placementReads;
+  const PlaneTransform placement = collider.Placement();
+  if (placement == collider.syncedPlacement) return;
+  if (collider.syncedFlags.body == nullptr && FlagsOf(collider).body == nullptr) WarnMovedWithoutBody(collider);
+  Rebuild(collider, collider.syncedFlags, placement, collider.syncedDesc);
 }
 
 void PhysicsWorld::Sync(Collider& collider) {
   if (collider.slot < 0) return;
   collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
   const ColliderFlags flags = FlagsOf(collider);
-  PlaneTransform placement = collider.Placement();
+  collider.queued = false;
+  PlaneTransform placement = collider.syncedPlacement;
+  if (collider.moved || !collider.synced) {
+    placement = collider.Placement();
+    collider.moved = false;
+    ++placementReads;
+  }
   ShapeDesc desc = collider.Shape();
   if (collider.synced && flags.body == nullptr && !(placement == collider.syncedPlacement)) {
     WarnMovedWithoutBody(collider);
@@ -111,15 +152,19 @@ void PhysicsWorld::Sync(Collider& collider) {
     }
     return;
   }
+  Rebuild(collider, flags, placement, desc);
+  collider.syncedDesc = std::move(desc);
+}
+
+void PhysicsWorld::Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
+                           const ShapeDesc& desc) {
   std::string problem;
-  ColliderGeometry geometry = ColliderGeometry::Build(desc, placement, problem);
+  collisions.Rebuild(collider.slot, flags, desc, placement, problem);
   if (!problem.empty() && problem != collider.problem) {
     Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
   }
   collider.problem = problem;
-  collisions.Update(collider.slot, flags, std::move(geometry));
   collider.syncedPlacement = placement;
-  collider.syncedDesc = std::move(desc);
   collider.syncedFlags = flags;
   collider.synced = true;
 }
@@ -129,8 +174,9 @@ void PhysicsWorld::Unregister(Collider& collider, bool report) {
   std::vector<TriggerEvent> exits;
   tracker.Forget(collider.Id(), exits);
   collisions.Remove(collider.slot);
-  std::erase(fresh, &collider);
+  collider.GetTransform().RemoveListener(collider);
   collider.slot = -1;
+  collider.queued = false;
   collider.synced = false;
   if (!report) return;
   // An object on its way out hears nothing; the other side hears the exit.
@@ -192,7 +238,7 @@ void PhysicsWorld::Step(float deltaTime) {
 }
 
 void PhysicsWorld::SyncTransforms() {
-  fresh.clear();
+  for (auto& queue : queues) queue.clear();
   for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
     const CollisionWorld::Entry& e = collisions.At(slot);
     if (e.live) Sync(*static_cast<Collider*>(e.user));
@@ -288,7 +334,7 @@ bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre,
                                                                          b2Vec2 size, float radius, bool isCircle,
                                                                          const Filter& filter) {
-  SyncFresh();
+  SyncQueued(filter.includeTriggers);
   if (!centre.IsValid()) {
     Refuse(query, "its centre is not finite");
     return {};
@@ -302,8 +348,7 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
       return {};
     }
     circle.m_radius = radius;
-    return collisions.Overlap(circle, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                              filter.Kinds());
+    return OverlapWith(circle, filter);
   }
   if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
     Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
@@ -323,8 +368,20 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
     line.m_radius = 0.0f;
     shape = &line;
   }
-  return collisions.Overlap(*shape, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                            filter.Kinds());
+  return OverlapWith(*shape, filter);
+}
+
+std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapWith(const b2Shape& shape, const Filter& filter) {
+  b2Transform identity;
+  identity.SetIdentity();
+  b2AABB box;
+  shape.ComputeAABB(&box, identity, 0);
+  // Tight bounds before the filter: the tree's bounds are fattened, and the
+  // filter reads the collider's object, seldom in cache.
+  return collisions.Overlap(
+      shape,
+      [&](const CollisionWorld::Entry& e) { return b2TestOverlap(e.geometry.Aabb(), box) && filter.Accepts(e); },
+      filter.Kinds());
 }
 
 int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {
@@ -353,7 +410,7 @@ int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Coll
     Refuse("OverlapPoint", "the point is not finite");
     return 0;
   }
-  SyncFresh();
+  SyncQueued(includeTriggers);
   const Filter filter{layerMask, includeTriggers, true};
   return CopyOut(collisions.OverlapPoint({point.x, point.y},
                                          [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
@@ -379,7 +436,7 @@ int PhysicsWorld::OverlapCircleCount(Vector2 centre, float radius, uint32_t laye
 std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin,
                                                               Vector2 direction, float distance,
                                                               const Filter& filter, float& length) {
-  SyncFresh();
+  SyncQueued(filter.includeTriggers);
   if (!Finite(origin) || !Finite(direction)) {
     Refuse(query, "its origin or direction is not finite");
     return {};
@@ -452,7 +509,7 @@ RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction,
   }
   // A ray along the plane never crosses it; one pointing away crosses behind its origin.
   if (direction.z == 0.0f) return {};
-  SyncFresh();
+  SyncQueued(false);
   const float t = -origin.z / direction.z;
   if (t < 0.0f) return {};
   const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);

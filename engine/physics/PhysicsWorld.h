@@ -37,14 +37,11 @@ class Collider2D;
 //   std::array<Collider2D*, 60> buffer;
 //   int n = physics.OverlapBox(centre, {side, side}, mask, buffer);
 //
-// Queries see colliders where they stood at the last fixed step, or where they
-// were synced since (reading their bounds, SyncTransforms); a collider enabled
-// since is synced by the next query, so fields set right after adding it count.
-// Transforms keep no record of being changed, so a query cannot know who moved
-// without visiting every collider: a frame that moves many actors and then
-// queries around them calls SyncTransforms once between the two (one pass),
-// never once per query; otherwise a query sees actors up to one fixed step
-// behind.
+// Queries see every collider where its object is now: a move (of the object
+// or an ancestor) queues the collider, and the next query syncs the queued
+// ones only. Changes to a collider's own fields (size, offset, trigger flag)
+// count from the next fixed step or SyncTransforms; a collider enabled since
+// is synced by the next query, so fields set right after adding it count.
 //
 // Which trigger pairs are tested is decided by the layer collision matrix
 // (Layers().SetLayersCollide), which a project sets up once for its layers.
@@ -101,10 +98,13 @@ class PhysicsWorld {
   // transform, and reports trigger enter, stay and exit. The frame system calls
   // it once per fixed step.
   void Step(float deltaTime);
-  // Brings every collider to its object's current transform.
+  // Brings every collider to its object's current transform and fields.
   void SyncTransforms();
 
   size_t ColliderCount() const { return collisions.Count(); }
+  // How many times a collider's placement was read from its transform: only
+  // new and moved colliders are read.
+  uint64_t PlacementReads() const { return placementReads; }
   size_t TriggerPairCount() const { return tracker.PairCount(); }
 
  private:
@@ -126,8 +126,15 @@ class PhysicsWorld {
   void Register(Collider& collider);
   void Unregister(Collider& collider, bool report);
   void Sync(Collider& collider);
-  // Syncs colliders enabled since the last step.
-  void SyncFresh();
+  // Brings a queued collider to where its object is now.
+  void SyncMoved(Collider& collider);
+  void Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
+               const ShapeDesc& desc);
+  // Puts a new or moved collider on the list SyncQueued works through.
+  void Queue(Collider& collider);
+  // Syncs the colliders enabled or moved since they were last synced; a
+  // query that leaves triggers out leaves moved triggers for later.
+  void SyncQueued(bool includeTriggers);
   const ColliderGeometry& GeometryOf(const Collider& collider) const;
   ColliderFlags FlagsOf(Collider& collider) const;
   void WarnMovedWithoutBody(const Collider& collider);
@@ -141,6 +148,7 @@ class PhysicsWorld {
   void Deliver(const TriggerEvent& event, const Collider* silent);
   std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
                                                              float radius, bool isCircle, const Filter& filter);
+  std::span<const CollisionWorld::Entry* const> OverlapWith(const b2Shape& shape, const Filter& filter);
   std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
                                                   float distance, const Filter& filter, float& length);
   static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
@@ -153,7 +161,10 @@ class PhysicsWorld {
   std::vector<Body2D*> bodies;
   uint64_t bodyGeneration = 0;
   std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
-  std::vector<Collider*> fresh;
+  // Slots of queued colliders; a slot emptied or reused since is checked
+  // against its collider's queued flag.
+  std::vector<int32_t> queues[2];  // solid, trigger
+  uint64_t placementReads = 0;
   std::vector<TriggerEvent> stepEvents;
   struct Report {
     TriggerEvent event;

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace engine {
+
+class Transform;
+
+// Told when a transform's world placement may have changed: its own values,
+// an ancestor's, or its parent. It is told once per change, so it should only
+// note the change (a flag, a list) and read the placement when it needs it.
+class TransformListener {
+public:
+    virtual void TransformChanged(Transform& transform) = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
+}  // namespace engine
