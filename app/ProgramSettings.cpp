@@ -5,6 +5,7 @@
 
 #include "engine/net/NetworkManager.h"
 #include "engine/net/ServerLimits.h"
+#include "game/login/DatabaseSettings.h"
 
 void DeclareProgramSettings(engine::Settings& s) {
     const engine::net::ServerLimits limits;
@@ -31,11 +32,7 @@ void DeclareProgramSettings(engine::Settings& s) {
     s.Declare("maxSendLag", limits.maxSendLag, "seconds of unsent data before a connection is dropped");
     s.Declare("logInterval", limits.logInterval, "seconds between two log lines of one kind of event");
     s.Declare("stateSendInterval", 0.1, "seconds between two writes of only state changes to a connection");
-    s.Declare("dbHost", std::string("127.0.0.1"), "database host");
-    s.Declare("dbPort", int64_t{33306}, "database port");
-    s.Declare("dbName", std::string("dbName"), "database name");
-    s.Declare("dbUser", std::string("dbUser"), "database user");
-    s.Declare("dbPassword", std::string("changeMe42"), "database password", true);
+    DatabaseSettings::Declare(s);
 }
 
 namespace {

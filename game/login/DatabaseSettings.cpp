@@ -1,66 +1,74 @@
 #include "game/login/DatabaseSettings.h"
 
-#include <cstdlib>
-#include <optional>
-#include <string_view>
-
-#include "engine/core/Log.h"
+#include <cstdint>
+#include <limits>
+#include <string>
 
 namespace {
 
-std::optional<std::string> Env(const char* name) {
-    const char* v = std::getenv(name);
-    if (!v || !*v) return std::nullopt;
-    return std::string(v);
-}
-
-void ReadText(const char* name, std::string& into) {
-    if (auto v = Env(name)) into = *v;
-}
-
-// A malformed number keeps the default; the value is not echoed (it may be a secret typed in the wrong field).
-template <class T, class Parse>
-void ReadNumber(const char* name, T& into, Parse parse) {
-    auto v = Env(name);
-    if (!v) return;
-    try {
-        size_t used = 0;
-        auto parsed = parse(*v, &used);
-        if (used != v->size() || parsed < 0) throw std::invalid_argument(name);
-        into = static_cast<T>(parsed);
-    } catch (const std::exception&) {
-        engine::Log::Warning(std::string("Ignoring malformed setting ") + name);
+// The value is never part of the message: it may be a secret typed in the wrong field.
+int64_t Ranged(const engine::Settings& s, const char* name, int64_t low, int64_t high) {
+    int64_t v = s.GetInt(name);
+    if (v < low || v > high) {
+        throw engine::SettingsError("setting '" + std::string(name) + "' must be from " + std::to_string(low) +
+                                    " to " + std::to_string(high));
     }
+    return v;
 }
 
-void ReadUnsigned(const char* name, unsigned& into) {
-    ReadNumber(name, into, [](const std::string& s, size_t* used) { return std::stoll(s, used); });
+unsigned Count(const engine::Settings& s, const char* name) {
+    return static_cast<unsigned>(Ranged(s, name, 0, std::numeric_limits<unsigned>::max()));
 }
 
-void ReadSeconds(const char* name, double& into) {
-    ReadNumber(name, into, [](const std::string& s, size_t* used) { return std::stod(s, used); });
+double Seconds(const engine::Settings& s, const char* name) {
+    double v = s.GetDouble(name);
+    if (!(v >= 0)) throw engine::SettingsError("setting '" + std::string(name) + "' must not be negative");
+    return v;
 }
 
 }  // namespace
 
+void DatabaseSettings::Declare(engine::Settings& s) {
+    const DatabaseSettings d;
+    s.Declare("dbHost", d.host, "database host");
+    s.Declare("dbPort", int64_t{d.port}, "database port");
+    s.Declare("dbName", d.database, "database name");
+    s.Declare("dbUser", d.user, "database user");
+    s.Declare("dbPassword", d.password, "database password", true);
+    s.Declare("dbConnectTimeout", int64_t{d.connectTimeoutSeconds}, "seconds to connect to the database");
+    s.Declare("dbReadTimeout", int64_t{d.readTimeoutSeconds}, "seconds to wait for a database answer");
+    s.Declare("dbWriteTimeout", int64_t{d.writeTimeoutSeconds}, "seconds to send to the database");
+    s.Declare("dbReuseConnections", d.reuseConnections,
+              "keep an idle database connection per thread (false opens one per statement)");
+    s.Declare("dbRetryCap", d.retryBackoffCapSeconds, "longest seconds between two retries of a failed write");
+    s.Declare("dbAccountWait", d.accountWaitSeconds, "seconds a read of an account waits for its queued writes");
+    s.Declare("dbDrainTimeout", d.drainTimeoutSeconds, "seconds the shutdown waits for queued writes");
+    s.Declare("dbReaders", int64_t{d.readerThreads}, "database reader threads");
+}
+
+DatabaseSettings DatabaseSettings::From(const engine::Settings& s) {
+    DatabaseSettings d;
+    d.host = s.GetString("dbHost");
+    d.port = static_cast<unsigned>(Ranged(s, "dbPort", 0, 65535));
+    d.database = s.GetString("dbName");
+    d.user = s.GetString("dbUser");
+    d.password = s.GetString("dbPassword");
+    d.connectTimeoutSeconds = Count(s, "dbConnectTimeout");
+    d.readTimeoutSeconds = Count(s, "dbReadTimeout");
+    d.writeTimeoutSeconds = Count(s, "dbWriteTimeout");
+    d.reuseConnections = s.GetBool("dbReuseConnections");
+    d.retryBackoffCapSeconds = Seconds(s, "dbRetryCap");
+    d.accountWaitSeconds = Seconds(s, "dbAccountWait");
+    d.drainTimeoutSeconds = Seconds(s, "dbDrainTimeout");
+    d.readerThreads = static_cast<int>(Ranged(s, "dbReaders", 1, 256));
+    return d;
+}
+
 DatabaseSettings DatabaseSettings::FromEnvironment() {
-    DatabaseSettings s;
-    ReadText("HANEUL_DB_HOST", s.host);
-    ReadUnsigned("HANEUL_DB_PORT", s.port);
-    ReadText("HANEUL_DB_NAME", s.database);
-    ReadText("HANEUL_DB_USER", s.user);
-    ReadText("HANEUL_DB_PASSWORD", s.password);
-    ReadUnsigned("HANEUL_DB_CONNECT_TIMEOUT", s.connectTimeoutSeconds);
-    ReadUnsigned("HANEUL_DB_READ_TIMEOUT", s.readTimeoutSeconds);
-    ReadUnsigned("HANEUL_DB_WRITE_TIMEOUT", s.writeTimeoutSeconds);
-    ReadSeconds("HANEUL_DB_RETRY_CAP", s.retryBackoffCapSeconds);
-    ReadSeconds("HANEUL_DB_ACCOUNT_WAIT", s.accountWaitSeconds);
-    ReadSeconds("HANEUL_DB_DRAIN_TIMEOUT", s.drainTimeoutSeconds);
-    unsigned readers = static_cast<unsigned>(s.readerThreads);
-    ReadUnsigned("HANEUL_DB_READERS", readers);
-    s.readerThreads = static_cast<int>(readers);
-    if (auto v = Env("HANEUL_DB_REUSE_CONNECTIONS")) s.reuseConnections = (*v != "0" && *v != "false");
-    return s;
+    engine::Settings s;
+    Declare(s);
+    s.LoadEnvironment();
+    return From(s);
 }
 
 std::string DatabaseSettings::ConnectHost() const { return host == "localhost" ? "127.0.0.1" : host; }

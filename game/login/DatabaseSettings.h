@@ -3,8 +3,11 @@
 #include <cstdint>
 #include <string>
 
-// The database layer's own settings, read from HANEUL_DB_* with the code
-// defaults. The password is a secret: nothing here formats it into a text.
+#include "engine/core/Settings.h"
+
+// The database layer's own settings, declared into the program's settings
+// (dbHost -> HANEUL_DB_HOST and so on). The password is a secret: nothing here
+// formats it into a text.
 struct DatabaseSettings {
     // The defaults of scripts/db.defaults, the one place they are kept.
     std::string host = HANEUL_DB_HOST_DEFAULT;
@@ -26,9 +29,13 @@ struct DatabaseSettings {
     double drainTimeoutSeconds = 30.0;
     int readerThreads = 2;
 
-    // Defaults overridden by HANEUL_DB_HOST, _PORT, _NAME, _USER, _PASSWORD,
-    // _CONNECT_TIMEOUT, _READ_TIMEOUT, _WRITE_TIMEOUT, _RETRY_CAP, _ACCOUNT_WAIT,
-    // _DRAIN_TIMEOUT, _READERS and _REUSE_CONNECTIONS.
+    // Declares dbHost, dbPort, dbName, dbUser, dbPassword (secret),
+    // dbConnectTimeout, dbReadTimeout, dbWriteTimeout, dbReuseConnections,
+    // dbRetryCap, dbAccountWait, dbDrainTimeout and dbReaders with the defaults above.
+    static void Declare(engine::Settings& settings);
+    // Throws engine::SettingsError naming a setting whose value is out of range.
+    static DatabaseSettings From(const engine::Settings& settings);
+    // Declare, then the HANEUL_DB_* variables, then From.
     static DatabaseSettings FromEnvironment();
 
     // Connector/C takes "localhost" as its Unix socket; the local machine is
