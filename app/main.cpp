@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
         engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);
         for (const auto& entry : settings.Entries()) {
             if (entry.source != "default") {
-                engine::Log::Info("setting " + entry.name + " = " + settings.Shown(entry.name) + " (" + entry.source + ")");
+                engine::Log::Info("setting " + entry.name + " = " + settings.Shown(entry.name) + " (" + entry.source +
+                                  ")");
             }
         }
         if (manager.IsServerActive()) {

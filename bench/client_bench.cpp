@@ -40,7 +40,8 @@ using namespace engine;
 struct ClientFrame {
     enum class Content { Everything, ListOnly };
 
-    explicit ClientFrame(Content content = Content::Everything) : window(Settings()), graphics(window, "."), scene(clock) {
+    explicit ClientFrame(Content content = Content::Everything)
+        : window(Settings()), graphics(window, "."), scene(clock) {
         world = &render::RenderWorld::Attach(scene, graphics, false);
         input.SetScreenSize(1280, 720);
         ui = &ui::UiSystem::Install(scene, input);
@@ -75,7 +76,8 @@ struct ClientFrame {
         SDL_FreeSurface(s);
         for (int i = 0; i < 2000; ++i) {
             GameObject& o = scene.CreateObject("Sprite");
-            o.GetTransform().SetPosition({static_cast<float>(i % 50) - 25.0f, static_cast<float>(i / 50) * 0.5f - 10.0f, 0});
+            o.GetTransform().SetPosition(
+                {static_cast<float>(i % 50) - 25.0f, static_cast<float>(i / 50) * 0.5f - 10.0f, 0});
             if (i % 2) o.GetTransform().SetLocalScale({-1, 1, 1});  // facing left
             o.AddComponent<render::SpriteRenderer>().sprite = sprite;
         }
@@ -94,9 +96,9 @@ struct ClientFrame {
 
     void Labels(GameObject& canvas) {
         for (int i = 0; i < 500; ++i) {
-            ui::Label& l = ui::UiBuilder::CreateLabel(canvas, "Stat", "",
-                                                      {static_cast<float>(i % 10) * 120 - 580, 300 - static_cast<float>(i / 10) * 12},
-                                                      {120, 14}, 12);
+            ui::Label& l = ui::UiBuilder::CreateLabel(
+                canvas, "Stat", "", {static_cast<float>(i % 10) * 120 - 580, 300 - static_cast<float>(i / 10) * 12},
+                {120, 14}, 12);
             changing.push_back(&l);
         }
     }
@@ -111,7 +113,8 @@ struct ClientFrame {
         for (int i = 0; i < 500; ++i) {
             ui::Image& row = ui::UiBuilder::CreateImage(content, "Row", {0, 0}, {400, 30}, {0.2f, 0.2f, 0.3f, 1});
             row.GetGameObject().AddComponent<ui::LayoutElement>().preferredHeight = 30;
-            ui::UiBuilder::CreateLabel(row.GetGameObject(), "Name", "아이템 " + std::to_string(i), {0, 0}, {380, 30}, 18);
+            ui::UiBuilder::CreateLabel(row.GetGameObject(), "Name", "아이템 " + std::to_string(i), {0, 0}, {380, 30},
+                                       18);
         }
     }
 
@@ -156,8 +159,8 @@ void BM_ClientFrame(benchmark::State& state) {
     const render::RenderStats& stats = client.graphics.GetRenderer().Stats();
     uint64_t uploads = stats.textureUploads;
     for (auto _ : state) client.Frame();
-    state.counters["uploads/frame"] =
-        benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) / static_cast<double>(state.iterations()));
+    state.counters["uploads/frame"] = benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) /
+                                                         static_cast<double>(state.iterations()));
     state.counters["cachedLabels"] = static_cast<double>(client.graphics.Text().CachedLabels());
 }
 BENCHMARK(BM_ClientFrame)->Unit(benchmark::kMillisecond);
@@ -173,8 +176,8 @@ void BM_UnchangedClientFrame(benchmark::State& state) {
     const render::RenderStats& stats = client.graphics.GetRenderer().Stats();
     uint64_t uploads = stats.textureUploads, placed = Placed(*client.ui);
     for (auto _ : state) client.Frame();
-    state.counters["uploads/frame"] =
-        benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) / static_cast<double>(state.iterations()));
+    state.counters["uploads/frame"] = benchmark::Counter(static_cast<double>(stats.textureUploads - uploads) /
+                                                         static_cast<double>(state.iterations()));
     state.counters["placed/frame"] =
         benchmark::Counter(static_cast<double>(Placed(*client.ui) - placed) / static_cast<double>(state.iterations()));
 }

@@ -110,7 +110,9 @@ void BM_LobbyListMainThreadShare(benchmark::State& state) {
     for (auto _ : state) {
         readers.Read<std::vector<std::string>>(
             9001, [] { return Database::CharactersForAccount(9001); },
-            [&](std::optional<std::vector<std::string>> list, std::exception_ptr) { names += list ? list->size() : 0; });
+            [&](std::optional<std::vector<std::string>> list, std::exception_ptr) {
+                names += list ? list->size() : 0;
+            });
         state.PauseTiming();
         while (readers.ready() == 0) std::this_thread::yield();
         state.ResumeTiming();
@@ -136,9 +138,10 @@ void BM_SaveShapedUnits(benchmark::State& state) {
         for (int u = 0; u < kUnits; ++u) {
             QueryUnit unit;
             unit.userNo = u + 1;
-            unit.statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@u, @g, 1) "
-                                       "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`)",
-                                       {{"u", u + 1}, {"g", u}}});
+            unit.statements.push_back(
+                {"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@u, @g, 1) "
+                 "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`)",
+                 {{"u", u + 1}, {"g", u}}});
             unit.statements.push_back({"DELETE FROM `vok_warehouse_items` WHERE `UserNo` = @u", {{"u", u + 1}}});
             std::string sql = "INSERT INTO `vok_warehouse_items` VALUES ";
             DbParameters parts{{"u", u + 1}};

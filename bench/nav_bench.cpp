@@ -17,7 +17,6 @@ constexpr float kWorld = 200.0f;
 constexpr int kAgents = 1000;
 constexpr float kFrame = 1.0f / 30.0f;
 
-
 NavMeshSource Layout() {
     NavMeshSource source;
     source.AddWalkableArea({{0, 0}, {kWorld, 0}, {kWorld, kWorld}, {0, kWorld}});

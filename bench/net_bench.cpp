@@ -235,8 +235,8 @@ void BM_ServerFrameOf1000LoopbackConnectionsObserving50Of2000Objects(benchmark::
     crowd.server.onConnected = [&](engine::net::NetworkConnection& c) { c.isAuthenticated = true; };
     std::vector<std::shared_ptr<engine::net::TcpChannel>> clients;
     for (int i = 0; i < CrowdConnections; ++i) {
-        clients.push_back(engine::net::TcpChannel::Connect("127.0.0.1", crowd.server.Port(), 256 * 1024,
-                                                           std::chrono::seconds(30)));
+        clients.push_back(
+            engine::net::TcpChannel::Connect("127.0.0.1", crowd.server.Port(), 256 * 1024, std::chrono::seconds(30)));
     }
     size_t received = 0;
     std::vector<uint8_t> message;

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <span>
 #include <string>
 #include <vector>
@@ -67,7 +67,6 @@ constexpr int kMonsterLayer = 9;
 constexpr int kAggroLayer = 10;
 constexpr int kZoneLayer = 11;
 constexpr int kWallLayer = 12;
-
 
 struct Map {
     float size;
@@ -133,15 +132,15 @@ public:
             navTime += CpuClock::now() - start;
         });
         scene.Systems().Add(
-            engine::FramePhase::AfterFixedStep, "bench step start", [this](engine::Scene&) { stepStart = CpuClock::now(); },
-            -1000000);
+            engine::FramePhase::AfterFixedStep, "bench step start",
+            [this](engine::Scene&) { stepStart = CpuClock::now(); }, -1000000);
         scene.Systems().Add(
             engine::FramePhase::AfterFixedStep, "bench step end",
             [this](engine::Scene&) { stepTime += CpuClock::now() - stepStart; }, 1000000);
         scene.Systems().Add(engine::FramePhase::LateTick, "bench queries", [this](engine::Scene&) { Query(); });
         scene.Systems().Add(
-            engine::FramePhase::EndOfFrame, "bench removal start", [this](engine::Scene&) { removalStart = CpuClock::now(); },
-            1000000);
+            engine::FramePhase::EndOfFrame, "bench removal start",
+            [this](engine::Scene&) { removalStart = CpuClock::now(); }, 1000000);
     }
 
     void Frame(Samples& frame, Samples& navs, Samples& steps, Samples& queries, Samples& removals) {

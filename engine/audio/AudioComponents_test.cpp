@@ -57,7 +57,8 @@ TEST_F(AudioComponentsTest, AnAuthoredSourcePlaysItsClipOnAwakeWithItsVolumeGrou
 }
 
 TEST_F(AudioComponentsTest, AnUnauthoredSourceIsSilentAndACloneKeepsThePath) {
-    const Template* t = Load("Quiet", nlohmann::json::parse(R"({"components": [{"type": "AudioSource", "clip": null}]})"));
+    const Template* t =
+        Load("Quiet", nlohmann::json::parse(R"({"components": [{"type": "AudioSource", "clip": null}]})"));
     ASSERT_NE(t, nullptr);
     GameObject& quiet = s.scene.Instantiate(*t);
     auto* source = quiet.GetComponent<AudioSource>();

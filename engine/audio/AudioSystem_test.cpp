@@ -55,8 +55,8 @@ TEST_F(AudioSystemTest, EffectiveVolumeClampsAndMultipliesGroupAndMaster) {
         const char* group;
         float expected;
     };
-    const Case cases[] = {{1.0f, "SFX", 0.4f}, {2.0f, "SFX", 0.4f}, {-0.3f, "SFX", 0.0f},
-                          {0.5f, "", 0.4f},    {1.0f, "Unknown", 0.8f}};
+    const Case cases[] = {
+        {1.0f, "SFX", 0.4f}, {2.0f, "SFX", 0.4f}, {-0.3f, "SFX", 0.0f}, {0.5f, "", 0.4f}, {1.0f, "Unknown", 0.8f}};
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(audio->EffectiveVolume(c.volume, c.group), c.expected) << c.volume << " " << c.group;
 }

@@ -54,9 +54,9 @@ TEST_F(MusicPlayerTest, CrossFadeOfTwoSecondsSteppedByHand) {
         size_t sources;
     };
     const Step steps[] = {
-        {0.75f, 0.0f, 2}, {0.5f, 0.0f, 2}, {0.25f, 0.0f, 2},   // old falls over the first second
-        {-99.0f, 0.25f, 1},                                     // removed after 1 s; new starts rising
-        {-99.0f, 0.5f, 1}, {-99.0f, 0.75f, 1}, {-99.0f, 1.0f, 1}, {-99.0f, 1.0f, 1},
+        {0.75f, 0.0f, 2},   {0.5f, 0.0f, 2},    {0.25f, 0.0f, 2},  // old falls over the first second
+        {-99.0f, 0.25f, 1},                                        // removed after 1 s; new starts rising
+        {-99.0f, 0.5f, 1},  {-99.0f, 0.75f, 1}, {-99.0f, 1.0f, 1}, {-99.0f, 1.0f, 1},
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         Frame(0.25f);
@@ -209,7 +209,7 @@ TEST(MusicPlayerFrames, WithTheSceneClockCallsBeforeOrAfterStepCountFromTheNextF
     before.Play(clip, 1.0f, 1.0f, true);  // this frame, before its Step
     before.Step(0.25f);
     after.Step(0.25f);
-    after.Play(clip, 1.0f, 1.0f, true);  // this frame, after its Step
+    after.Play(clip, 1.0f, 1.0f, true);           // this frame, after its Step
     const float expected[] = {0.0f, 0.5f, 1.0f};  // waits 0.5 s, then steps of 0.25 / 0.5
     for (float v : expected) {
         clock.Advance(0.25);

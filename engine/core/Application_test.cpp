@@ -23,8 +23,10 @@ TEST(Application, HeadlessWithoutADisplayOrWhenAsked) {
         bool flag;
         bool headless;
     };
-    const Case cases[] = {{nullptr, nullptr, false, true}, {":0", nullptr, false, false},
-                          {nullptr, "wayland-0", false, false}, {"", "", false, true},
+    const Case cases[] = {{nullptr, nullptr, false, true},
+                          {":0", nullptr, false, false},
+                          {nullptr, "wayland-0", false, false},
+                          {"", "", false, true},
                           {":0", nullptr, true, true}};
     for (const Case& c : cases) {
         testing::ScopedEnv d("DISPLAY", c.display), w("WAYLAND_DISPLAY", c.wayland);

@@ -46,8 +46,7 @@ void Component::ScheduleRepeating(std::string name, double firstDelay, double in
 
 void Component::ScheduleOnce(std::string name, double delay) {
     const auto* handler = FindHandler(name, MessageTypes<>());
-    if (!handler)
-        throw std::invalid_argument(fmt::format("'{}' has no handler '{}' to schedule", Name(), name));
+    if (!handler) throw std::invalid_argument(fmt::format("'{}' has no handler '{}' to schedule", Name(), name));
     auto call = *handler;
     ScheduleOnce(std::move(name), delay, [call] {
         MessageArgs<> none;
@@ -57,8 +56,7 @@ void Component::ScheduleOnce(std::string name, double delay) {
 
 void Component::ScheduleRepeating(std::string name, double firstDelay, double interval) {
     const auto* handler = FindHandler(name, MessageTypes<>());
-    if (!handler)
-        throw std::invalid_argument(fmt::format("'{}' has no handler '{}' to schedule", Name(), name));
+    if (!handler) throw std::invalid_argument(fmt::format("'{}' has no handler '{}' to schedule", Name(), name));
     auto call = *handler;
     ScheduleRepeating(std::move(name), firstDelay, interval, [call] {
         MessageArgs<> none;
@@ -83,8 +81,7 @@ bool Component::HasMessageHandler(std::string_view name) const {
     return std::any_of(handlers_.begin(), handlers_.end(), [&](const MessageHandler& h) { return h.name == name; });
 }
 
-const std::function<void(const void*)>* Component::FindHandler(std::string_view name,
-                                                                std::type_index argTypes) const {
+const std::function<void(const void*)>* Component::FindHandler(std::string_view name, std::type_index argTypes) const {
     for (const auto& h : handlers_) {
         if (h.name == name && h.argTypes == argTypes) return &h.call;
     }
@@ -98,8 +95,8 @@ bool Component::DeliverMessage(std::string_view name, std::type_index argTypes, 
         return true;
     }
     if (HasMessageHandler(name))
-        throw std::invalid_argument(fmt::format("message '{}' to '{}': argument types differ from the handler's",
-                                                name, Name()));
+        throw std::invalid_argument(
+            fmt::format("message '{}' to '{}': argument types differ from the handler's", name, Name()));
     return false;
 }
 

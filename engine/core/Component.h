@@ -130,19 +130,17 @@ private:
 
 template <class... Args>
 void Component::OnMessage(std::string name, std::function<void(Args...)> handler) {
-    handlers_.push_back(MessageHandler{std::move(name), MessageTypes<Args...>(),
-                                       [h = std::move(handler)](const void* args) {
-                                           std::apply([&h](auto*... p) { h(*p...); },
-                                                      *static_cast<const MessageArgs<Args...>*>(args));
-                                       }});
+    handlers_.push_back(
+        MessageHandler{std::move(name), MessageTypes<Args...>(), [h = std::move(handler)](const void* args) {
+                           std::apply([&h](auto*... p) { h(*p...); }, *static_cast<const MessageArgs<Args...>*>(args));
+                       }});
 }
 
 template <class C, class... Args>
 void Component::OnMessage(std::string name, void (C::*method)(Args...)) {
     static_assert(std::is_base_of_v<Component, C>);
     C* self = static_cast<C*>(this);
-    OnMessage<Args...>(std::move(name),
-                       std::function<void(Args...)>([self, method](Args... args) {
+    OnMessage<Args...>(std::move(name), std::function<void(Args...)>([self, method](Args... args) {
                            (self->*method)(std::forward<Args>(args)...);
                        }));
 }

@@ -54,8 +54,8 @@ private:
     template <class T, class = void>
     struct HasDeclareFields : std::false_type {};
     template <class T>
-    struct HasDeclareFields<T, std::void_t<decltype(T::DeclareFields(std::declval<FieldTable&>()))>>
-        : std::true_type {};
+    struct HasDeclareFields<T, std::void_t<decltype(T::DeclareFields(std::declval<FieldTable&>()))>> : std::true_type {
+    };
 
     Type* Insert(Type type);
 

@@ -30,8 +30,7 @@ const char* FramePhaseName(FramePhase phase) {
 FrameSystems::SystemId FrameSystems::Add(FramePhase phase, std::string name, Callback callback, int order) {
     auto& list = phases_[static_cast<size_t>(phase)];
     SystemId id = nextId_++;
-    auto at = std::upper_bound(list.begin(), list.end(), order,
-                               [](int o, const Entry& e) { return o < e.order; });
+    auto at = std::upper_bound(list.begin(), list.end(), order, [](int o, const Entry& e) { return o < e.order; });
     list.insert(at, Entry{id, std::move(name), std::move(callback), order});
     return id;
 }

@@ -14,7 +14,8 @@ GameObject::GameObject(Scene& scene, std::string name) : scene_(&scene), name_(s
 GameObject::~GameObject() = default;
 
 void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) throw std::out_of_range(fmt::format("layer {} of '{}' is outside 0..31", layer, name_));
+    if (layer < 0 || layer > 31)
+        throw std::out_of_range(fmt::format("layer {} of '{}' is outside 0..31", layer, name_));
     layer_ = layer;
 }
 

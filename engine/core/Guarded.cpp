@@ -14,8 +14,7 @@ void LogCurrentException(std::string_view step, std::string_view objectName) {
         throw;
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     Log::Exception(fmt::format("{} in '{}': {}", step, objectName, what), objectName);
 }
 

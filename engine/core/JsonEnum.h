@@ -35,7 +35,8 @@ E Read(const nlohmann::json& j, int count, NameOf nameOf, const char* what) {
 
 template <class E, size_t N>
 E Read(const nlohmann::json& j, const std::array<std::string_view, N>& names, const char* what) {
-    return Read<E>(j, static_cast<int>(N), [&](int i) { return names[static_cast<size_t>(i)]; }, what);
+    return Read<E>(
+        j, static_cast<int>(N), [&](int i) { return names[static_cast<size_t>(i)]; }, what);
 }
 
 template <class E, size_t N>

@@ -95,9 +95,7 @@ void Log::Write(LogLevel level, std::string_view text, std::string_view context)
 void Log::Info(std::string_view text, std::string_view context) { Write(LogLevel::Info, text, context); }
 void Log::Warning(std::string_view text, std::string_view context) { Write(LogLevel::Warning, text, context); }
 void Log::Error(std::string_view text, std::string_view context) { Write(LogLevel::Error, text, context); }
-void Log::Exception(std::string_view text, std::string_view context) {
-    Write(LogLevel::Exception, text, context);
-}
+void Log::Exception(std::string_view text, std::string_view context) { Write(LogLevel::Exception, text, context); }
 
 void Log::AddSink(std::shared_ptr<spdlog::sinks::sink> sink) { State().dist->add_sink(std::move(sink)); }
 

@@ -56,9 +56,8 @@ size_t LogCapture::Count(LogLevel level) const {
 
 size_t LogCapture::Count(LogLevel level, std::string_view text) const {
     auto entries = Entries();
-    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(), [&](const LogEntry& e) {
-        return e.level == level && e.text == text;
-    }));
+    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(),
+                                             [&](const LogEntry& e) { return e.level == level && e.text == text; }));
 }
 
 size_t LogCapture::Size() const { return Entries().size(); }

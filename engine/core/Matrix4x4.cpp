@@ -39,10 +39,26 @@ Matrix4x4 Matrix4x4::Rotation(Vector3 e) {
     // Exact values for the quarter turns keep mirrored sprites exactly mirrored.
     auto cs = [](float deg, float& c, float& s) {
         float w = Wrap360(deg);
-        if (w == 0.0f) { c = 1; s = 0; return; }
-        if (w == 90.0f) { c = 0; s = 1; return; }
-        if (w == 180.0f) { c = -1; s = 0; return; }
-        if (w == 270.0f) { c = 0; s = -1; return; }
+        if (w == 0.0f) {
+            c = 1;
+            s = 0;
+            return;
+        }
+        if (w == 90.0f) {
+            c = 0;
+            s = 1;
+            return;
+        }
+        if (w == 180.0f) {
+            c = -1;
+            s = 0;
+            return;
+        }
+        if (w == 270.0f) {
+            c = 0;
+            s = -1;
+            return;
+        }
         double r = static_cast<double>(w) * kDegToRad;
         c = static_cast<float>(std::cos(r));
         s = static_cast<float>(std::sin(r));
@@ -103,8 +119,7 @@ Vector3 Matrix4x4::MultiplyPoint(Vector3 p) const {
 }
 
 Vector3 Matrix4x4::MultiplyVector(Vector3 v) const {
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z, m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
             m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
 }
 

@@ -15,9 +15,7 @@ int PcgRandom::RangeInt(int a, int b) {
     return static_cast<int>(static_cast<int64_t>(a) + rng_.Below(span));
 }
 
-float PcgRandom::RangeFloat(float a, float b) {
-    return Lerp(a, b, Value());
-}
+float PcgRandom::RangeFloat(float a, float b) { return Lerp(a, b, Value()); }
 
 Vector2 PcgRandom::InsideUnitCircle() {
     float r = std::sqrt(Value());

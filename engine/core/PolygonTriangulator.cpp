@@ -21,7 +21,8 @@ bool Collinear(const Vector2& prev, const Vector2& cur, const Vector2& next) {
 
 double SignedArea(const std::vector<Vector2>& p) {
     double twice = 0.0;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) twice += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        twice += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
     return 0.5 * twice;
 }
 
@@ -35,8 +36,7 @@ enum class Meeting { None, Touch, Cross };
 Meeting Meet(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
     const double d1 = Cross(c, d, a), d2 = Cross(c, d, b);
     const double d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return Meeting::Cross;
+    if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return Meeting::Cross;
     if ((d1 == 0 && Within(c, d, a)) || (d2 == 0 && Within(c, d, b)) || (d3 == 0 && Within(a, b, c)) ||
         (d4 == 0 && Within(a, b, d)))
         return Meeting::Touch;
@@ -76,14 +76,9 @@ std::vector<Vector2> Prepare(const std::vector<Vector2>& polygon, std::string& p
         return {};
     }
     switch (EdgesMeet(p)) {
-        case Meeting::Cross:
-            problem = "its edges cross each other";
-            return {};
-        case Meeting::Touch:
-            problem = "its edges touch each other";
-            return {};
-        case Meeting::None:
-            break;
+        case Meeting::Cross: problem = "its edges cross each other"; return {};
+        case Meeting::Touch: problem = "its edges touch each other"; return {};
+        case Meeting::None: break;
     }
     const double area = SignedArea(p);
     if (std::fabs(area) < 1e-9) {
@@ -162,7 +157,8 @@ bool PolygonTriangulator::SplitConvex(const std::vector<Vector2>& polygon, size_
     std::vector<Vector2> p = Prepare(polygon, problem);
     if (p.empty()) return false;
     bool convex = true;
-    for (size_t i = 0; i < p.size() && convex; ++i) convex = Cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) > 0;
+    for (size_t i = 0; i < p.size() && convex; ++i)
+        convex = Cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) > 0;
     if (convex) {
         const size_t limit = std::max<size_t>(3, maxCorners);
         for (size_t start = 1; start + 1 < p.size(); start += limit - 2) {

@@ -11,7 +11,8 @@ namespace {
 
 double Area(const std::vector<Vector2>& p) {
     double twice = 0.0;
-    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) twice += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
+    for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+        twice += double(p[j].x) * p[i].y - double(p[i].x) * p[j].y;
     return 0.5 * twice;
 }
 

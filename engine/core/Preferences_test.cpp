@@ -75,8 +75,9 @@ TEST(Preferences, ABrokenFileStartsEmptyAndIsReplacedOnSave) {
 
 TEST(Preferences, IntegersBeyondAnIntAreNotReadAsInts) {
     testing::TempFolder folder;
-    auto file = folder.Write("preferences.json",
-                             R"({"Wide": 4294967297, "Huge": 18446744073709551615, "Low": -2147483648, "High": 2147483647})");
+    auto file =
+        folder.Write("preferences.json",
+                     R"({"Wide": 4294967297, "Huge": 18446744073709551615, "Low": -2147483648, "High": 2147483647})");
     auto p = Preferences::AtFile(file);
     EXPECT_EQ(p->GetInt("Wide", 7), 7);  // not 1
     EXPECT_EQ(p->GetInt("Huge", 7), 7);
@@ -85,8 +86,7 @@ TEST(Preferences, IntegersBeyondAnIntAreNotReadAsInts) {
 }
 
 TEST(Preferences, DefaultPathFollowsTheEnvironment) {
-    testing::ScopedEnv preferences("HANEUL_PREFERENCES", nullptr), config("XDG_CONFIG_HOME", "/x/config"),
-        home("HOME");
+    testing::ScopedEnv preferences("HANEUL_PREFERENCES", nullptr), config("XDG_CONFIG_HOME", "/x/config"), home("HOME");
     EXPECT_EQ(Preferences::DefaultPath(), std::filesystem::path("/x/config/haneul/preferences.json"));
     config.Set(nullptr);
     home.Set("/home/u");

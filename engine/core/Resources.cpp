@@ -41,7 +41,9 @@ Resources& Resources::Shared() {
 
 void Resources::ResetShared(fs::path root) { SharedSlot() = std::make_unique<Resources>(std::move(root)); }
 
-void Resources::RegisterType(std::string typeName, JsonFactory factory) { types_[std::move(typeName)] = std::move(factory); }
+void Resources::RegisterType(std::string typeName, JsonFactory factory) {
+    types_[std::move(typeName)] = std::move(factory);
+}
 
 void Resources::RegisterExtension(std::string extension, FileFactory factory) {
     extensions_[std::move(extension)] = std::move(factory);

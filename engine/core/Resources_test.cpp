@@ -59,7 +59,7 @@ TEST_F(ResourcesTest, LoadPathFindsTheAssetOnceOrNone) {
     EXPECT_EQ(d->power, 3);
     EXPECT_EQ(d->Name(), "Item");
     EXPECT_EQ(d->ResourcePath(), "Item");
-    EXPECT_EQ(res.LoadPath<Definition>("Item"), d);  // loaded once
+    EXPECT_EQ(res.LoadPath<Definition>("Item"), d);   // loaded once
     EXPECT_EQ(res.LoadPath<Other>("Item"), nullptr);  // not of that class
     EXPECT_EQ(res.LoadPath<Definition>("Missing"), nullptr);
     EXPECT_EQ(res.LoadPath<Definition>("item"), nullptr);  // case-sensitive

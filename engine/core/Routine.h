@@ -89,13 +89,9 @@ struct RoutineAwaiter {
 // Resume in the next frame.
 inline RoutineAwaiter NextFrame() { return {RoutineWait{RoutineWait::Kind::Frames, 1, 0.0, {}}}; }
 // Resume after n frames (n < 1 counts as 1).
-inline RoutineAwaiter WaitFrames(int n) {
-    return {RoutineWait{RoutineWait::Kind::Frames, n < 1 ? 1 : n, 0.0, {}}};
-}
+inline RoutineAwaiter WaitFrames(int n) { return {RoutineWait{RoutineWait::Kind::Frames, n < 1 ? 1 : n, 0.0, {}}}; }
 // Resume once this much engine time has passed.
-inline RoutineAwaiter WaitSeconds(double seconds) {
-    return {RoutineWait{RoutineWait::Kind::Seconds, 1, seconds, {}}};
-}
+inline RoutineAwaiter WaitSeconds(double seconds) { return {RoutineWait{RoutineWait::Kind::Seconds, 1, seconds, {}}}; }
 // Resume in the first frame where the predicate holds (checked once per frame).
 inline RoutineAwaiter WaitUntil(std::function<bool()> predicate) {
     return {RoutineWait{RoutineWait::Kind::Predicate, 1, 0.0, std::move(predicate)}};

@@ -62,14 +62,14 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                             [](const auto& r) { return !r->finished; }));
+    return static_cast<size_t>(
+        std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->finished; }));
 }
 
 size_t RoutineScheduler::Count(const Component* owner) const {
     if (!owner) {
-        return static_cast<size_t>(std::count_if(records_.begin(), records_.end(),
-                                                 [](const auto& r) { return !r->finished && !r->owner; }));
+        return static_cast<size_t>(
+            std::count_if(records_.begin(), records_.end(), [](const auto& r) { return !r->finished && !r->owner; }));
     }
     auto it = byOwner_.find(owner);
     if (it == byOwner_.end()) return 0;
@@ -107,9 +107,7 @@ bool RoutineScheduler::Ready(RoutineRecord& r, bool endPhase) {
         case RoutineWait::Kind::Frames:
         case RoutineWait::Kind::EndOfFrame: return true;
         case RoutineWait::Kind::Seconds: return time_.EngineTime() + Time::kEpsilon >= r.deadline;
-        case RoutineWait::Kind::Predicate:
-            try {
-                return !w.predicate || w.predicate();
+        case RoutineWait::Kind::Predicate: try { return !w.predicate || w.predicate();
             } catch (...) {
                 // A failing condition fails its routine: resume so the error surfaces there.
                 r.handle.promise().error = std::current_exception();

@@ -67,22 +67,23 @@ TEST_F(SceneTest, FramePhasesRunInOrder) {
     s.Step();
     journal.clear();
     for (FramePhase phase : {FramePhase::Input, FramePhase::NetworkReceive, FramePhase::BeforeFixedStep,
-                             FramePhase::AfterFixedStep, FramePhase::Tick, FramePhase::LateTick,
-                             FramePhase::PostLate, FramePhase::NetworkSend, FramePhase::Render,
-                             FramePhase::EndOfFrame}) {
+                             FramePhase::AfterFixedStep, FramePhase::Tick, FramePhase::LateTick, FramePhase::PostLate,
+                             FramePhase::NetworkSend, FramePhase::Render, FramePhase::EndOfFrame}) {
         s.scene.Systems().Add(phase, FramePhaseName(phase),
                               [this, phase](Scene&) { journal.push_back(FramePhaseName(phase)); });
     }
     o.GetComponent<Recorder>()->ScheduleOnce("t", 0.0, [this] { journal.push_back("timer"); });
     s.Step();
-    EXPECT_EQ(journal, (Journal{"Input", "NetworkReceive", "BeforeFixedStep", "a.fixed", "AfterFixedStep",
-                                "a.tick", "Tick", "timer", "a.late", "LateTick", "PostLate", "NetworkSend",
-                                "Render", "EndOfFrame"}));
+    EXPECT_EQ(journal,
+              (Journal{"Input", "NetworkReceive", "BeforeFixedStep", "a.fixed", "AfterFixedStep", "a.tick", "Tick",
+                       "timer", "a.late", "LateTick", "PostLate", "NetworkSend", "Render", "EndOfFrame"}));
 }
 
 TEST_F(SceneTest, SystemsRunByOrderAndCanBeRemoved) {
-    auto late = s.scene.Systems().Add(FramePhase::Render, "late", [this](Scene&) { journal.push_back("late"); }, 10);
-    s.scene.Systems().Add(FramePhase::Render, "early", [this](Scene&) { journal.push_back("early"); }, -1);
+    auto late = s.scene.Systems().Add(
+        FramePhase::Render, "late", [this](Scene&) { journal.push_back("late"); }, 10);
+    s.scene.Systems().Add(
+        FramePhase::Render, "early", [this](Scene&) { journal.push_back("early"); }, -1);
     s.scene.Systems().Add(FramePhase::Render, "mid", [this](Scene&) { journal.push_back("mid"); });
     s.Step();
     EXPECT_EQ(journal, (Journal{"early", "mid", "late"}));
@@ -146,12 +147,11 @@ TEST_F(SceneTest, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirst) {
     EXPECT_EQ(parent.ChildCount(), 1);
     EXPECT_EQ(s.scene.Find("C"), &child);
     EXPECT_TRUE(child.IsDestroyPending());
-    s.scene.Systems().Add(FramePhase::EndOfFrame, "check", [&](Scene& sc) {
-        journal.push_back(sc.Find("P") ? "P still there" : "P gone");
-    });
+    s.scene.Systems().Add(FramePhase::EndOfFrame, "check",
+                          [&](Scene& sc) { journal.push_back(sc.Find("P") ? "P still there" : "P gone"); });
     s.Step(0.05);
-    EXPECT_EQ(journal, (Journal{"p.tick", "c.tick", "p.late", "c.late", "P still there", "c.disable",
-                                "p.disable", "c.destroy", "p.destroy"}));
+    EXPECT_EQ(journal, (Journal{"p.tick", "c.tick", "p.late", "c.late", "P still there", "c.disable", "p.disable",
+                                "c.destroy", "p.destroy"}));
     EXPECT_FALSE(hp);
     EXPECT_FALSE(hc);
     EXPECT_EQ(hp.Get(), nullptr);
@@ -357,8 +357,7 @@ TEST_F(SceneTest, ServicesAreFoundByType) {
     EXPECT_EQ(s.scene.FindService<World>(), nullptr);
     EXPECT_THROW(s.scene.GetService<World>(), std::logic_error);
     auto& w = s.scene.SetService(std::make_shared<World>());
-    s.scene.Systems().Add(FramePhase::AfterFixedStep, "world",
-                          [](Scene& sc) { ++sc.GetService<World>().steps; });
+    s.scene.Systems().Add(FramePhase::AfterFixedStep, "world", [](Scene& sc) { ++sc.GetService<World>().steps; });
     s.Step(0.25);  // two fixed steps
     EXPECT_EQ(w.steps, 2);
     EXPECT_EQ(s.scene.FindService<World>(), &w);

@@ -25,9 +25,12 @@ const char* TypeName(const Settings::Value& value) {
 bool Parse(const std::string& text, const Settings::Value& current, Settings::Value& out) {
     switch (current.index()) {
         case 0:
-            if (text == "true" || text == "1") out = true;
-            else if (text == "false" || text == "0") out = false;
-            else return false;
+            if (text == "true" || text == "1")
+                out = true;
+            else if (text == "false" || text == "0")
+                out = false;
+            else
+                return false;
             return true;
         case 1: {
             if (text.empty()) return false;
@@ -79,16 +82,14 @@ static const T& As(const Settings::Entry& entry, const char* wanted) {
 bool Settings::GetBool(std::string_view name) const { return As<bool>(Find(name), "a boolean"); }
 int64_t Settings::GetInt(std::string_view name) const { return As<int64_t>(Find(name), "an integer"); }
 double Settings::GetDouble(std::string_view name) const { return As<double>(Find(name), "a number"); }
-const std::string& Settings::GetString(std::string_view name) const {
-    return As<std::string>(Find(name), "a string");
-}
+const std::string& Settings::GetString(std::string_view name) const { return As<std::string>(Find(name), "a string"); }
 
 void Settings::Set(std::string_view name, Value value, std::string source) {
     Entry& entry = Find(name);
     if (entry.value.index() == 2 && value.index() == 1) value = static_cast<double>(std::get<int64_t>(value));
     if (value.index() != entry.value.index()) {
-        throw SettingsError(fmt::format("setting '{}' must be {}, got {} from {}", entry.name,
-                                        TypeName(entry.value), TypeName(value), source));
+        throw SettingsError(fmt::format("setting '{}' must be {}, got {} from {}", entry.name, TypeName(entry.value),
+                                        TypeName(value), source));
     }
     entry.value = std::move(value);
     entry.source = std::move(source);
@@ -113,11 +114,16 @@ void Settings::LoadJson(std::string_view text, const std::string& source) {
     for (const auto& [key, item] : json.items()) {
         if (!Has(key)) throw SettingsError(fmt::format("unknown setting '{}' in {}", key, source));
         Value value;
-        if (item.is_boolean()) value = item.get<bool>();
-        else if (item.is_number_integer()) value = item.get<int64_t>();
-        else if (item.is_number_float()) value = item.get<double>();
-        else if (item.is_string()) value = item.get<std::string>();
-        else throw SettingsError(fmt::format("setting '{}' in {} has a value of no setting type", key, source));
+        if (item.is_boolean())
+            value = item.get<bool>();
+        else if (item.is_number_integer())
+            value = item.get<int64_t>();
+        else if (item.is_number_float())
+            value = item.get<double>();
+        else if (item.is_string())
+            value = item.get<std::string>();
+        else
+            throw SettingsError(fmt::format("setting '{}' in {} has a value of no setting type", key, source));
         Set(key, std::move(value), source);
     }
 }
@@ -130,8 +136,8 @@ void Settings::LoadEnvironment(const Lookup& lookup) {
         Value value;
         if (!Parse(text, entry.value, value)) {
             // The text itself stays out of the message: it may be a secret.
-            throw SettingsError(fmt::format("{} must be {} for setting '{}'", variable, TypeName(entry.value),
-                                            entry.name));
+            throw SettingsError(
+                fmt::format("{} must be {} for setting '{}'", variable, TypeName(entry.value), entry.name));
         }
         entry.value = std::move(value);
         entry.source = variable;
@@ -154,9 +160,12 @@ std::string Settings::Shown(std::string_view name) const {
     return std::visit(
         [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else return fmt::format("{}", v);
+            if constexpr (std::is_same_v<T, bool>)
+                return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else
+                return fmt::format("{}", v);
         },
         entry.value);
 }

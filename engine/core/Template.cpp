@@ -11,10 +11,12 @@ namespace engine {
 
 namespace {
 
-const char* const kNodeKeys[] = {"type",  "name",     "tag",        "layer",    "active", "position",
+const char* const kNodeKeys[] = {"type",     "name",  "tag",        "layer",    "active",  "position",
                                  "rotation", "scale", "components", "children", "template"};
 
-std::string Join(const std::string& where, const std::string& name) { return where.empty() ? name : where + "/" + name; }
+std::string Join(const std::string& where, const std::string& name) {
+    return where.empty() ? name : where + "/" + name;
+}
 
 std::string ReferencePath(const GameObject& root, const GameObject* target) {
     if (!target || !target->IsChildOf(root)) return {};

@@ -89,8 +89,8 @@ void TemplateInstantiator::ApplyObjectValues(GameObject& o, const nlohmann::json
     if (auto v = node.find("scale"); v != node.end()) tr.SetLocalScale(v->get<Vector3>());
 }
 
-void TemplateInstantiator::AddComponents(GameObject& o, const nlohmann::json& node, const Template& t,
-                                         GameObject* root, bool overrides) {
+void TemplateInstantiator::AddComponents(GameObject& o, const nlohmann::json& node, const Template& t, GameObject* root,
+                                         bool overrides) {
     auto list = node.find("components");
     if (list == node.end()) return;
     for (const auto& entry : *list) {

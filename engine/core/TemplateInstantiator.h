@@ -43,8 +43,7 @@ private:
     GameObject& Build(const nlohmann::json& node, const Template& t, GameObject* parent, GameObject* root,
                       const std::string& defaultName, int depth);
     void ApplyObjectValues(GameObject& o, const nlohmann::json& node) const;
-    void AddComponents(GameObject& o, const nlohmann::json& node, const Template& t, GameObject* root,
-                       bool overrides);
+    void AddComponents(GameObject& o, const nlohmann::json& node, const Template& t, GameObject* root, bool overrides);
     void ApplyFields(const PendingFields& p) const;
     static GameObject* Resolve(GameObject& root, const std::string& path);
 

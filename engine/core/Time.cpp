@@ -7,8 +7,7 @@
 
 namespace engine {
 
-Time::Time(Clock& clock)
-    : clock_(&clock), startMonotonic_(clock.MonotonicSeconds()), lastMonotonic_(startMonotonic_) {}
+Time::Time(Clock& clock) : clock_(&clock), startMonotonic_(clock.MonotonicSeconds()), lastMonotonic_(startMonotonic_) {}
 
 void Time::BeginFrame() {
     double now = clock_->MonotonicSeconds();

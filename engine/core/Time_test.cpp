@@ -127,8 +127,8 @@ TEST(UtcTime, FormatsAndParsesBothTextForms) {
 }
 
 TEST(UtcTime, RejectsMalformedText) {
-    const char* bad[] = {"2023-11-14 22:13:20x", "2023-11-14T22:13", "2023-02-30T00:00:00", "2023-13-01T00:00:00",
-                         "2023-11-14T24:00:00", "2023-11-14T22:60:00", "2023/11/14T22:13:20", ""};
+    const char* bad[] = {"2023-11-14 22:13:20x", "2023-11-14T22:13",    "2023-02-30T00:00:00", "2023-13-01T00:00:00",
+                         "2023-11-14T24:00:00",  "2023-11-14T22:60:00", "2023/11/14T22:13:20", ""};
     for (const char* text : bad) EXPECT_THROW(UtcTime::ParseIso(text), std::invalid_argument) << text;
     EXPECT_THROW(UtcTime::ParseSql("2023-11-14T22:13:20"), std::invalid_argument);
 }

@@ -60,8 +60,8 @@ Vector3 Transform::EulerAngles() const {
 
 void Transform::SetEulerAngles(Vector3 worldDegrees) {
     Transform* p = Parent();
-    localEuler_ = p ? (p->WorldRotationMatrix().Transposed() * Matrix4x4::Rotation(worldDegrees)).ToEulerDegrees()
-                    : worldDegrees;
+    localEuler_ =
+        p ? (p->WorldRotationMatrix().Transposed() * Matrix4x4::Rotation(worldDegrees)).ToEulerDegrees() : worldDegrees;
     Changed();
 }
 

@@ -26,15 +26,13 @@ std::string UtcTime::Format(int64_t s, char separator) {
     int64_t rest = s - days * kSecondsPerDay;
     year_month_day ymd{sys_days{std::chrono::days{days}}};
     return fmt::format("{:04}-{:02}-{:02}{}{:02}:{:02}:{:02}", static_cast<int>(ymd.year()),
-                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), separator,
-                       rest / 3600, (rest / 60) % 60, rest % 60);
+                       static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), separator, rest / 3600,
+                       (rest / 60) % 60, rest % 60);
 }
 
 int64_t UtcTime::Parse(std::string_view text, char separator) {
     using namespace std::chrono;
-    auto fail = [&]() -> int64_t {
-        throw std::invalid_argument(fmt::format("invalid UTC time text '{}'", text));
-    };
+    auto fail = [&]() -> int64_t { throw std::invalid_argument(fmt::format("invalid UTC time text '{}'", text)); };
     // yyyy-MM-dd?HH:mm:ss
     if (text.size() != 19) return fail();
     static constexpr char kPattern[] = "dddd-dd-dd?dd:dd:dd";
@@ -71,9 +69,7 @@ int UtcTime::MinuteOfHour(int64_t s) {
     return static_cast<int>(rest / 60);
 }
 
-int UtcTime::SecondOfMinute(int64_t s) {
-    return static_cast<int>(s - FloorDiv(s, 60) * 60);
-}
+int UtcTime::SecondOfMinute(int64_t s) { return static_cast<int>(s - FloorDiv(s, 60) * 60); }
 
 int64_t UtcTime::TruncateSeconds(double s) { return static_cast<int64_t>(std::floor(s)); }
 

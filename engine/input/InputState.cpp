@@ -79,9 +79,7 @@ void InputState::StepAxis(Axis& axis, float target, float deltaTime) {
     axis.smoothed = std::clamp(axis.smoothed + target * kAxisSensitivity * deltaTime, -1.0f, 1.0f);
 }
 
-Vector2 InputState::FromSdl(float x, float y) const {
-    return {x, static_cast<float>(screenHeight) - y};
-}
+Vector2 InputState::FromSdl(float x, float y) const { return {x, static_cast<float>(screenHeight) - y}; }
 
 void InputState::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
@@ -89,15 +87,9 @@ void InputState::HandleEvent(const SDL_Event& e) {
             if (!e.key.repeat) PressKey(e.key.keysym.sym);
             EditKey(e.key.keysym.sym, e.key.keysym.mod);
             break;
-        case SDL_KEYUP:
-            ReleaseKey(e.key.keysym.sym);
-            break;
-        case SDL_TEXTINPUT:
-            CommitText(e.text.text);
-            break;
-        case SDL_TEXTEDITING:
-            ComposeText(e.edit.text);
-            break;
+        case SDL_KEYUP: ReleaseKey(e.key.keysym.sym); break;
+        case SDL_TEXTINPUT: CommitText(e.text.text); break;
+        case SDL_TEXTEDITING: ComposeText(e.edit.text); break;
         // Mouse events that SDL makes up from touches are dropped: touches
         // arrive as touches, the mouse only as the mouse.
         case SDL_MOUSEMOTION:
@@ -126,15 +118,17 @@ void InputState::HandleEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-            Vector2 p = FromSdl(e.tfinger.x * static_cast<float>(screenWidth),
-                                    e.tfinger.y * static_cast<float>(screenHeight));
-            if (e.type == SDL_FINGERDOWN) TouchDown(e.tfinger.fingerId, p);
-            else if (e.type == SDL_FINGERMOTION) TouchMove(e.tfinger.fingerId, p);
-            else TouchUp(e.tfinger.fingerId, p);
+            Vector2 p =
+                FromSdl(e.tfinger.x * static_cast<float>(screenWidth), e.tfinger.y * static_cast<float>(screenHeight));
+            if (e.type == SDL_FINGERDOWN)
+                TouchDown(e.tfinger.fingerId, p);
+            else if (e.type == SDL_FINGERMOTION)
+                TouchMove(e.tfinger.fingerId, p);
+            else
+                TouchUp(e.tfinger.fingerId, p);
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -185,8 +179,8 @@ InputState::TouchSlot* InputState::FindSlot(int64_t platformFinger) {
 
 int InputState::LowestFreeFingerId() const {
     for (int id = 0;; ++id) {
-        bool used = std::any_of(touches.begin(), touches.end(),
-                                [id](const TouchSlot& s) { return s.touch.fingerId == id; });
+        bool used =
+            std::any_of(touches.begin(), touches.end(), [id](const TouchSlot& s) { return s.touch.fingerId == id; });
         if (!used) return id;
     }
 }
@@ -253,9 +247,7 @@ void InputState::ComposeText(std::string utf8) {
     textEvents.push_back({TextEvent::Kind::Composition, std::move(utf8), SDLK_UNKNOWN, 0});
 }
 
-void InputState::EditKey(Key key, uint16_t mods) {
-    textEvents.push_back({TextEvent::Kind::Key, "", key, mods});
-}
+void InputState::EditKey(Key key, uint16_t mods) { textEvents.push_back({TextEvent::Kind::Key, "", key, mods}); }
 
 float InputState::GetAxis(const std::string& name) const {
     if (name == "Horizontal") return horizontal.smoothed;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/input/KeyTable.h"
 #include "engine/core/Vector2.h"
+#include "engine/input/KeyTable.h"
 
 #include <SDL_events.h>
 
@@ -28,7 +28,7 @@ struct Touch {
 struct TextEvent {
     enum class Kind { Text, Composition, Key };
     Kind kind = Kind::Text;
-    std::string text;  // Text, Composition (empty composition ends it)
+    std::string text;        // Text, Composition (empty composition ends it)
     Key key = SDLK_UNKNOWN;  // Key
     uint16_t mods = 0;       // Key: SDL_Keymod bits
 };

@@ -13,11 +13,10 @@ TEST(KeyTable, AuthoredCodesMapToSdlKeys) {
         Key key;
     };
     const Case cases[] = {
-        {13, SDLK_RETURN},    {271, SDLK_KP_ENTER}, {303, SDLK_RSHIFT}, {304, SDLK_LSHIFT},
-        {27, SDLK_ESCAPE},    {9, SDLK_TAB},        {109, SDLK_m},      {110, SDLK_n},
-        {77, SDLK_m},         {48, SDLK_0},         {49, SDLK_1},       {32, SDLK_SPACE},
-        {282, SDLK_F1},       {296, SDLK_F15},      {256, SDLK_KP_0},   {273, SDLK_UP},
-        {276, SDLK_LEFT},     {0, SDLK_UNKNOWN},    {-3, SDLK_UNKNOWN}, {9999, SDLK_UNKNOWN},
+        {13, SDLK_RETURN}, {271, SDLK_KP_ENTER}, {303, SDLK_RSHIFT}, {304, SDLK_LSHIFT}, {27, SDLK_ESCAPE},
+        {9, SDLK_TAB},     {109, SDLK_m},        {110, SDLK_n},      {77, SDLK_m},       {48, SDLK_0},
+        {49, SDLK_1},      {32, SDLK_SPACE},     {282, SDLK_F1},     {296, SDLK_F15},    {256, SDLK_KP_0},
+        {273, SDLK_UP},    {276, SDLK_LEFT},     {0, SDLK_UNKNOWN},  {-3, SDLK_UNKNOWN}, {9999, SDLK_UNKNOWN},
     };
     for (const Case& c : cases) EXPECT_EQ(KeyTable::FromCode(c.code), c.key) << "code " << c.code;
 }

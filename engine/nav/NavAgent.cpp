@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "engine/nav/NavCrowd.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavCrowd.h"
 
 namespace engine::nav {
 
@@ -18,10 +18,11 @@ std::string Text(const Vector3& v) { return fmt::format("({}, {}, {})", v.x, v.y
 
 void NavAgentParams::Clamp() {
     const NavAgentParams defaults;
-    for (auto [value, fallback] :
-         {std::pair{&speed, defaults.speed}, {&angularSpeed, defaults.angularSpeed},
-          {&acceleration, defaults.acceleration}, {&stoppingDistance, defaults.stoppingDistance},
-          {&radius, defaults.radius}}) {
+    for (auto [value, fallback] : {std::pair{&speed, defaults.speed},
+                                   {&angularSpeed, defaults.angularSpeed},
+                                   {&acceleration, defaults.acceleration},
+                                   {&stoppingDistance, defaults.stoppingDistance},
+                                   {&radius, defaults.radius}}) {
         if (!std::isfinite(*value)) *value = fallback;
     }
     speed = std::max(0.0f, speed);
@@ -40,8 +41,7 @@ NavAgent::NavAgent(NavCrowd& crowd, const NavAgentParams& initial) : crowd(crowd
 
 bool NavAgent::SetDestination(const Vector3& target) {
     if (!IsOnNavMesh()) {
-        Log::Warning("navigation: SetDestination needs an agent placed on the mesh, agent at " +
-                Text(position));
+        Log::Warning("navigation: SetDestination needs an agent placed on the mesh, agent at " + Text(position));
         return false;
     }
     dtPolyRef ref = 0;
@@ -72,9 +72,9 @@ bool NavAgent::FollowTarget() {
     Vector3 reached;
     const dtPolyRef* path = corridor.getPath();
     const int length = corridor.getPathCount();
-    const dtStatus moved = crowd.mesh.Query()->moveAlongSurface(
-        path[length - 1], corridor.getTarget(), &destination.x, &crowd.filter, &reached.x, visited, &count,
-        kMaxVisited);
+    const dtStatus moved =
+        crowd.mesh.Query()->moveAlongSurface(path[length - 1], corridor.getTarget(), &destination.x, &crowd.filter,
+                                             &reached.x, visited, &count, kMaxVisited);
     if (dtStatusFailed(moved) || dtStatusDetail(moved, DT_BUFFER_TOO_SMALL) || count == 0 ||
         visited[count - 1] != targetRef)
         return false;
@@ -121,8 +121,7 @@ float NavAgent::RemainingDistance() const {
     if (remainingKnown) return remaining;
     const NavMeshPath path = Path();
     float sum = 0.0f;
-    for (size_t i = 1; i < path.corners.size(); ++i)
-        sum += (path.corners[i] - path.corners[i - 1]).Magnitude();
+    for (size_t i = 1; i < path.corners.size(); ++i) sum += (path.corners[i] - path.corners[i - 1]).Magnitude();
     remaining = sum;
     remainingKnown = true;
     return sum;
@@ -133,8 +132,8 @@ NavMeshPath NavAgent::Path() const {
     path.status = status;
     if (!hasPath) return path;
     const float* target = corridor.getTarget();
-    crowd.mesh.StraightPath(position, {target[0], target[1], target[2]}, corridor.getPath(),
-                            corridor.getPathCount(), path.corners);
+    crowd.mesh.StraightPath(position, {target[0], target[1], target[2]}, corridor.getPath(), corridor.getPathCount(),
+                            path.corners);
     return path;
 }
 

@@ -5,8 +5,8 @@
 #include <DetourLocalBoundary.h>
 #include <DetourPathCorridor.h>
 
-#include "engine/nav/NavMeshPath.h"
 #include "engine/core/Vector3.h"
+#include "engine/nav/NavMeshPath.h"
 
 namespace engine::nav {
 

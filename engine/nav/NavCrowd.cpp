@@ -39,9 +39,7 @@ dtObstacleAvoidanceParams AvoidanceParams(ObstacleAvoidanceType type) {
         case ObstacleAvoidanceType::GoodQualityObstacleAvoidance:
             p.adaptiveDivs = 7, p.adaptiveRings = 2, p.adaptiveDepth = 3;
             break;
-        default:
-            p.adaptiveDivs = 7, p.adaptiveRings = 3, p.adaptiveDepth = 3;
-            break;
+        default: p.adaptiveDivs = 7, p.adaptiveRings = 3, p.adaptiveDepth = 3; break;
     }
     return p;
 }
@@ -76,9 +74,9 @@ NavAgent& NavCrowd::CreateAgent(const Vector3& position, const NavAgentParams& p
         // Without a mesh yet (objects come before the scene's sections) the
         // bake puts the agent on it.
         if (mesh.IsBuilt())
-            Log::Warning(fmt::format(
-            "navigation: agent created off the mesh at ({}, {}, {}); it stays off until warped",
-            position.x, position.y, position.z));
+            Log::Warning(
+                fmt::format("navigation: agent created off the mesh at ({}, {}, {}); it stays off until warped",
+                            position.x, position.y, position.z));
     }
     agent->destination = agent->position;
     agent->corridor.reset(agent->posRef, &agent->position.x);
@@ -97,9 +95,7 @@ void NavCrowd::DestroyAgent(NavAgent& agent) {
     agents.pop_back();
 }
 
-void NavCrowd::SetPathfindingIterationsPerFrame(int iterations) {
-    iterationsPerFrame = std::max(1, iterations);
-}
+void NavCrowd::SetPathfindingIterationsPerFrame(int iterations) { iterationsPerFrame = std::max(1, iterations); }
 
 void NavCrowd::Deliver(NavAgent& agent, const dtPolyRef* polys, int count, bool partial) {
     agent.pending = false;
@@ -248,11 +244,9 @@ void NavCrowd::Avoid(NavAgent& agent) {
     avoidance->reset();
     for (int i = 0; i < std::min(count, kMaxNeighbours); ++i) {
         const NavAgent& other = *near[i].second;
-        avoidance->addCircle(&other.position.x, other.params.radius, &other.velocity.x,
-                             &other.desiredVelocity.x);
+        avoidance->addCircle(&other.position.x, other.params.radius, &other.velocity.x, &other.desiredVelocity.x);
     }
-    if (dtVdist2DSqr(p, agent.boundary.getCenter()) > dtSqr(range * 0.25f) ||
-        !agent.boundary.isValid(query, &filter))
+    if (dtVdist2DSqr(p, agent.boundary.getCenter()) > dtSqr(range * 0.25f) || !agent.boundary.isValid(query, &filter))
         agent.boundary.update(agent.posRef, p, range, query, &filter);
     for (int j = 0; j < agent.boundary.getSegmentCount(); ++j) {
         const float* s = agent.boundary.getSegment(j);
@@ -278,8 +272,8 @@ void NavCrowd::MoveTo(NavAgent& agent, const Vector3& target) {
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
     Vector3 result;
-    if (dtStatusSucceed(query->moveAlongSurface(agent.posRef, &agent.position.x, &target.x, &filter,
-                                                &result.x, visited, &nvisited, kMaxVisited)) &&
+    if (dtStatusSucceed(query->moveAlongSurface(agent.posRef, &agent.position.x, &target.x, &filter, &result.x, visited,
+                                                &nvisited, kMaxVisited)) &&
         nvisited > 0) {
         agent.posRef = visited[nvisited - 1];
         agent.position = {result.x, 0.0f, result.z};
@@ -339,14 +333,14 @@ void NavCrowd::Update(float dt) {
         for (auto& agent : agents) Revalidate(*agent);
         seenRevision = mesh.Revision();
     }
-    queue.Update(iterationsPerFrame, [this](NavAgent& agent, const dtPolyRef* polys, int count,
-                                            bool partial) { Deliver(agent, polys, count, partial); });
+    queue.Update(iterationsPerFrame, [this](NavAgent& agent, const dtPolyRef* polys, int count, bool partial) {
+        Deliver(agent, polys, count, partial);
+    });
 
     bool anyAvoiding = false;
     for (auto& agent : agents) {
         Steer(*agent);
-        anyAvoiding = anyAvoiding ||
-                      agent->params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
+        anyAvoiding = anyAvoiding || agent->params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
     }
     if (anyAvoiding) {
         const int capacity = int(std::min<size_t>(agents.size(), 0xffff)) * 4;
@@ -362,8 +356,8 @@ void NavCrowd::Update(float dt) {
             const NavAgent& a = *agents[i];
             if (a.posRef == 0) continue;
             const float r = a.params.radius;
-            grid->addItem(static_cast<unsigned short>(i), a.position.x - r, a.position.z - r,
-                          a.position.x + r, a.position.z + r);
+            grid->addItem(static_cast<unsigned short>(i), a.position.x - r, a.position.z - r, a.position.x + r,
+                          a.position.z + r);
         }
         for (auto& agent : agents) {
             if (agent->params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance &&

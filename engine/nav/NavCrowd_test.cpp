@@ -201,8 +201,8 @@ TEST_F(NavCrowdTest, AgentCreatedOffTheMeshStaysOffUntilWarpedOnIt) {
     EXPECT_EQ(agent.Velocity(), Vector3{});
 
     EXPECT_FALSE(agent.Warp({-30, 0, 5}));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: Warp to (-30, 0, 5) failed, the point is not near the mesh"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "navigation: Warp to (-30, 0, 5) failed, the point is not near the mesh"));
     EXPECT_FALSE(agent.IsOnNavMesh());
     EXPECT_EQ(agent.Position(), (Vector3{-40, 0, 5}));
 
@@ -447,8 +447,8 @@ TEST_F(NavCrowdTest, AvoidingAgentsGiveWayWhereOthersPassThrough) {
     NavMeshSource source;
     source.AddWalkableArea(Rect(0, 0, 30, 12));
     Bake(source);
-    for (ObstacleAvoidanceType type : {ObstacleAvoidanceType::NoObstacleAvoidance,
-                                       ObstacleAvoidanceType::HighQualityObstacleAvoidance}) {
+    for (ObstacleAvoidanceType type :
+         {ObstacleAvoidanceType::NoObstacleAvoidance, ObstacleAvoidanceType::HighQualityObstacleAvoidance}) {
         SCOPED_TRACE(int(type));
         NavAgentParams params;
         params.obstacleAvoidanceType = type;

@@ -56,8 +56,8 @@ bool TriangleOverlaps(const PolygonTriangulator::Triangle& t, const float* bmin,
 // The triangle pushed out by `by` along each side's normal, its corners cut
 // flat: six corners (x, 0, y) in `out`.
 void Widen(const PolygonTriangulator::Triangle& t, float by, float* out) {
-    const double turn = (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) -
-                        (double(t[1].y) - t[0].y) * (double(t[2].x) - t[0].x);
+    const double turn =
+        (double(t[1].x) - t[0].x) * (double(t[2].y) - t[0].y) - (double(t[1].y) - t[0].y) * (double(t[2].x) - t[0].x);
     const float side = turn >= 0 ? 1.0f : -1.0f;  // outwards is to the right when counter-clockwise
     auto normal = [&](const Vector2& a, const Vector2& b) {
         const float dx = b.x - a.x, dy = b.y - a.y;
@@ -91,14 +91,13 @@ constexpr double kMaxTiles = 1 << 14;
 bool SettingsUsable(const NavMeshBuildSettings& s) {
     for (float f : {s.cellSize, s.cellHeight, s.agentRadius, s.agentHeight, s.agentMaxClimb})
         if (!std::isfinite(f)) return false;
-    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 &&
-          s.agentMaxClimb >= 0))
+    if (!(s.cellSize > 0 && s.cellHeight > 0 && s.agentRadius >= 0 && s.agentHeight > 0 && s.agentMaxClimb >= 0))
         return false;
     // Figures that become voxel counts must fit them.
     const double border = std::ceil(double(s.agentRadius) / s.cellSize) + 3;
     const double column = std::ceil((double(s.agentHeight) + 2.0) / s.cellHeight);
-    return s.tileSize >= 8 && s.tileSize + 2 * border <= 255 && column < RC_SPAN_MAX_HEIGHT &&
-           s.maxObstacles > 0 && s.maxObstacles <= 0x7fff;
+    return s.tileSize >= 8 && s.tileSize + 2 * border <= 255 && column < RC_SPAN_MAX_HEIGHT && s.maxObstacles > 0 &&
+           s.maxObstacles <= 0x7fff;
 }
 
 }  // namespace
@@ -156,9 +155,8 @@ bool NavMesh::Build(const NavMeshSource& source) {
     const double tilesWide = std::ceil((double(bmax[0]) - bmin[0]) / tileWide);
     const double tilesHigh = std::ceil((double(bmax[2]) - bmin[2]) / tileWide);
     if (std::max(tilesWide, 1.0) * std::max(tilesHigh, 1.0) > kMaxTiles) {
-        Log::Warning(fmt::format(
-            "navigation: walkable areas span {} x {} tiles, more than {}; mesh left empty", tilesWide,
-            tilesHigh, kMaxTiles));
+        Log::Warning(fmt::format("navigation: walkable areas span {} x {} tiles, more than {}; mesh left empty",
+                                 tilesWide, tilesHigh, kMaxTiles));
         return false;
     }
     int gw = 0, gh = 0;
@@ -191,8 +189,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
         return false;
     }
 
-    const int tileBits =
-        std::min(int(dtIlog2(dtNextPow2(unsigned(tw * th * kMaxLayersPerTile)))), 14);
+    const int tileBits = std::min(int(dtIlog2(dtNextPow2(unsigned(tw * th * kMaxLayersPerTile)))), 14);
     dtNavMeshParams params{};
     dtVcopy(params.orig, bmin);
     params.tileWidth = tileWorld;
@@ -242,8 +239,7 @@ bool NavMesh::Build(const NavMeshSource& source) {
     return true;
 }
 
-bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* tmin,
-                              const float* tmax) {
+bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* tmin, const float* tmax) {
     rcContext ctx(false);
     const float cs = settings.cellSize;
     const int walkableHeight = int(std::ceil(settings.agentHeight / settings.cellHeight));
@@ -270,15 +266,13 @@ bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const
     if (tris.empty()) return true;
 
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&ctx, *solid, size, size, hmin, hmax, cs, settings.cellHeight))
-        return false;
-    if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(), areas.data(),
-                              int(areas.size()), *solid, walkableClimb))
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, size, size, hmin, hmax, cs, settings.cellHeight)) return false;
+    if (!rcRasterizeTriangles(&ctx, verts.data(), int(verts.size() / 3), tris.data(), areas.data(), int(areas.size()),
+                              *solid, walkableClimb))
         return false;
 
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf))
-        return false;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *solid, *chf)) return false;
 
     // Obstacles are cut before the erosion so that agents keep their radius
     // from them as from the outer edges.
@@ -318,8 +312,8 @@ bool NavMesh::BuildTileLayers(const NavMeshSource& source, int tx, int ty, const
         header.hmax = static_cast<unsigned short>(layer.hmax);
         unsigned char* data = nullptr;
         int dataSize = 0;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas,
-                                                 layer.cons, &data, &dataSize)))
+        if (dtStatusFailed(
+                dtBuildTileCacheLayer(&compressor, &header, layer.heights, layer.areas, layer.cons, &data, &dataSize)))
             return false;
         if (dtStatusFailed(cache->addTile(data, dataSize, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
@@ -342,15 +336,13 @@ int NavMesh::AreaMaskOf(dtPolyRef ref) const {
     return 1 << area;
 }
 
-bool NavMesh::Snap(const Vector3& position, const dtQueryFilter& filter, dtPolyRef& ref,
-                   Vector3& onMesh) const {
+bool NavMesh::Snap(const Vector3& position, const dtQueryFilter& filter, dtPolyRef& ref, Vector3& onMesh) const {
     ref = 0;
     if (!built || !Finite(position)) return false;
     const float across = std::max(2.0f * settings.agentRadius, 4.0f * settings.cellSize);
     const float half[3] = {across, settings.agentHeight, across};
     Vector3 nearest;
-    if (dtStatusFailed(query->findNearestPoly(Ptr(position), half, &filter, &ref, Ptr(nearest))) ||
-        ref == 0) {
+    if (dtStatusFailed(query->findNearestPoly(Ptr(position), half, &filter, &ref, Ptr(nearest))) || ref == 0) {
         ref = 0;
         return false;
     }
@@ -365,15 +357,13 @@ void NavMesh::StraightPath(const Vector3& start, const Vector3& end, const dtPol
     const int maxCorners = count + 2;
     std::vector<Vector3> points(static_cast<size_t>(maxCorners));
     int n = 0;
-    query->findStraightPath(Ptr(start), Ptr(end), polys, count, &points[0].x, nullptr, nullptr, &n,
-                            maxCorners);
+    query->findStraightPath(Ptr(start), Ptr(end), polys, count, &points[0].x, nullptr, nullptr, &n, maxCorners);
     points.resize(size_t(n));
     for (Vector3& p : points) p.y = 0.0f;
     corners = std::move(points);
 }
 
-bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int areaMask,
-                            NavMeshPath& path) const {
+bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) const {
     path.corners.clear();
     path.status = NavMeshPathStatus::PathInvalid;
     const dtQueryFilter filter = Filter(areaMask);
@@ -408,8 +398,7 @@ bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& 
     Vector3 normal;
     dtPolyRef visited[kMaxPathPolys];
     int count = 0;
-    query->raycast(startRef, Ptr(start), Ptr(target), &filter, &t, Ptr(normal), visited, &count,
-                   kMaxPathPolys);
+    query->raycast(startRef, Ptr(start), Ptr(target), &filter, &t, Ptr(normal), visited, &count, kMaxPathPolys);
     const dtPolyRef last = count > 0 ? visited[count - 1] : startRef;
     hit.mask = AreaMaskOf(last);
     if (t == FLT_MAX) {
@@ -425,8 +414,7 @@ bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& 
     return true;
 }
 
-bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance,
-                             int areaMask) const {
+bool NavMesh::SamplePosition(const Vector3& source, NavMeshHit& hit, float maxDistance, int areaMask) const {
     hit = NavMeshHit{};
     if (!built || !Finite(source) || !(maxDistance >= 0)) return false;
     const dtQueryFilter filter = Filter(areaMask);
@@ -495,13 +483,11 @@ void NavMesh::CarvingPieces(const Vector3& center, const Vector3& halfExtents, f
     pieces.clear();
     if (!built) return;
     const float r = settings.agentRadius;
-    Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y),
-                    std::fabs(halfExtents.z) + r};
+    Vector3 widened{std::fabs(halfExtents.x) + r, std::fabs(halfExtents.y), std::fabs(halfExtents.z) + r};
     // The cache visits every tile slot under the box's bounds, so a huge box
     // would stall the frame: trim it, along its own axes, to the circle around
     // the mesh. A box inside that circle stays as it is.
-    const double reach =
-        0.5 * std::hypot(double(bmax[0]) - bmin[0], double(bmax[2]) - bmin[2]) + settings.cellSize;
+    const double reach = 0.5 * std::hypot(double(bmax[0]) - bmin[0], double(bmax[2]) - bmin[2]) + settings.cellSize;
     const double cosYaw = std::cos(double(yawRadians)), sinYaw = std::sin(double(yawRadians));
     const double axisX[2] = {cosYaw, -sinYaw};  // the box's x and z axes on (x, z)
     const double axisZ[2] = {sinYaw, cosYaw};
@@ -560,10 +546,8 @@ void NavMesh::CarvingPieces(const Vector3& center, const Vector3& halfExtents, f
 int NavMesh::TilesUnder(const CarvingPiece& piece, dtCompressedTileRef* tiles, int& count) const {
     // The bounds the cache itself takes for an oriented box.
     const float square = kCacheBoxSquare * std::max(piece.halfExtents.x, piece.halfExtents.z);
-    const float lo[3] = {piece.center.x - square, piece.center.y - piece.halfExtents.y,
-                         piece.center.z - square};
-    const float hi[3] = {piece.center.x + square, piece.center.y + piece.halfExtents.y,
-                         piece.center.z + square};
+    const float lo[3] = {piece.center.x - square, piece.center.y - piece.halfExtents.y, piece.center.z - square};
+    const float hi[3] = {piece.center.x + square, piece.center.y + piece.halfExtents.y, piece.center.z + square};
     count = 0;
     cache->queryTiles(lo, hi, tiles, &count, kMaxCarvedTilesPerBox + 1);
     return count;
@@ -587,8 +571,7 @@ dtObstacleRef NavMesh::AddCarving(const CarvingPiece& piece) {
     TilesUnder(piece, tiles, count);
     if (!FitsRound(tiles, std::min(count, kMaxCarvedTilesPerBox))) return 0;
     dtObstacleRef ref = 0;
-    if (dtStatusFailed(cache->addBoxObstacle(Ptr(piece.center), Ptr(piece.halfExtents),
-                                             piece.yawRadians, &ref)))
+    if (dtStatusFailed(cache->addBoxObstacle(Ptr(piece.center), Ptr(piece.halfExtents), piece.yawRadians, &ref)))
         return 0;
     carvingPending = true;
     return ref;

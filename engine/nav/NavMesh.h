@@ -7,11 +7,11 @@
 #include <DetourNavMeshQuery.h>
 #include <DetourTileCache.h>
 
+#include "engine/core/Vector3.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshHit.h"
 #include "engine/nav/NavMeshPath.h"
 #include "engine/nav/NavMeshSource.h"
-#include "engine/core/Vector3.h"
 #include "engine/nav/TileCacheHooks.h"
 
 namespace engine::nav {
@@ -100,8 +100,7 @@ public:
 
 private:
     void Clear();
-    bool BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* bmin,
-                         const float* bmax);
+    bool BuildTileLayers(const NavMeshSource& source, int tx, int ty, const float* bmin, const float* bmax);
     // The tiles the cache will rebuild for `piece`, at most one past
     // kMaxCarvedTilesPerBox into `tiles`.
     int TilesUnder(const CarvingPiece& piece, dtCompressedTileRef* tiles, int& count) const;

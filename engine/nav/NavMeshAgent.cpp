@@ -26,9 +26,7 @@ void NavMeshAgent::CopyPositionToObject() {
     if (agent->IsOnNavMesh()) GetTransform().SetPosition(agent->Position());
 }
 
-Vector3 NavMeshAgent::Destination() const {
-    return agent ? agent->Destination() : GetTransform().Position();
-}
+Vector3 NavMeshAgent::Destination() const { return agent ? agent->Destination() : GetTransform().Position(); }
 
 bool NavMeshAgent::SetDestination(Vector3 target) {
     if (!agent) {

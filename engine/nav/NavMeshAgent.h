@@ -34,9 +34,7 @@ public:
     float Radius() const { return Current().radius; }
     void SetRadius(float value) { Put(&NavAgentParams::radius, value); }
     ObstacleAvoidanceType ObstacleAvoidance() const { return Current().obstacleAvoidanceType; }
-    void SetObstacleAvoidance(ObstacleAvoidanceType value) {
-        Put(&NavAgentParams::obstacleAvoidanceType, value);
-    }
+    void SetObstacleAvoidance(ObstacleAvoidanceType value) { Put(&NavAgentParams::obstacleAvoidanceType, value); }
     int AvoidancePriority() const { return Current().avoidancePriority; }
     void SetAvoidancePriority(int value) { Put(&NavAgentParams::avoidancePriority, value); }
     bool AutoRepath() const { return Current().autoRepath; }

@@ -32,8 +32,7 @@ Vector3 NavMeshObstacle::Velocity() const { return obstacle ? obstacle->Velocity
 void NavMeshObstacle::SyncPose() {
     const Transform& t = GetTransform();
     const Vector3 scale = t.LossyScale();
-    const Vector3 worldSize{std::fabs(size.x * scale.x), std::fabs(size.y * scale.y),
-                            std::fabs(size.z * scale.z)};
+    const Vector3 worldSize{std::fabs(size.x * scale.x), std::fabs(size.y * scale.y), std::fabs(size.z * scale.z)};
     obstacle->SetBox(t.TransformPoint(center), worldSize, t.EulerAngles().y);
     obstacle->SetCarving(carving);
 }

@@ -34,7 +34,7 @@ std::optional<int> WholeNumber(const nlohmann::json& value) {
     if (!value.is_number_integer()) return std::nullopt;
     if (value.is_number_unsigned())
         return value.get<uint64_t>() <= uint64_t(INT_MAX) ? std::optional<int>(int(value.get<uint64_t>()))
-                                                        : std::nullopt;
+                                                          : std::nullopt;
     const int64_t v = value.get<int64_t>();
     return v >= INT_MIN && v <= INT_MAX ? std::optional<int>(int(v)) : std::nullopt;
 }
@@ -47,7 +47,9 @@ void ReadSetting(const nlohmann::json& settings, const char* key, int& value) {
     auto it = settings.find(key);
     if (it == settings.end()) return;
     const std::optional<int> v = WholeNumber(*it);
-    if (!v) throw std::runtime_error(fmt::format("navigation: \"{}\" must be a whole number within int range, not {}", key, it->dump()));
+    if (!v)
+        throw std::runtime_error(
+            fmt::format("navigation: \"{}\" must be a whole number within int range, not {}", key, it->dump()));
     value = *v;
 }
 
@@ -55,8 +57,7 @@ void ReadSetting(const nlohmann::json& settings, const char* key, int& value) {
 
 bool NavMeshSource::AddWalkableArea(const std::vector<Vector2>& polygon, int area) {
     if (area < 0 || area >= kMaxAreas) {
-        Log::Warning("navigation: walkable area index " + std::to_string(area) +
-                " outside 0..15, polygon left out");
+        Log::Warning("navigation: walkable area index " + std::to_string(area) + " outside 0..15, polygon left out");
         return false;
     }
     Area entry;
@@ -100,8 +101,7 @@ NavMeshSource NavMeshSource::FromJson(const nlohmann::json& section) {
                 source.AddWalkableArea(points);
                 continue;
             }
-            if (!area->is_number_integer())
-                throw std::runtime_error("navigation: \"area\" must be a whole number");
+            if (!area->is_number_integer()) throw std::runtime_error("navigation: \"area\" must be a whole number");
             // An index past int range is out of range, not wrapped into it.
             if (const std::optional<int> index = WholeNumber(*area))
                 source.AddWalkableArea(points, *index);

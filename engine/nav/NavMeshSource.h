@@ -4,9 +4,9 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/nav/NavMeshBuildSettings.h"
-#include "engine/core/Vector2.h"
 #include "engine/core/PolygonTriangulator.h"
+#include "engine/core/Vector2.h"
+#include "engine/nav/NavMeshBuildSettings.h"
 
 namespace engine::nav {
 
@@ -36,9 +36,7 @@ public:
     static NavMeshSource FromJson(const nlohmann::json& section);
 
     const std::vector<Area>& Areas() const { return areas; }
-    const std::vector<PolygonTriangulator::Triangle>& ObstacleTriangles() const {
-        return obstacleTriangles;
-    }
+    const std::vector<PolygonTriangulator::Triangle>& ObstacleTriangles() const { return obstacleTriangles; }
     NavMeshBuildSettings& Settings() { return settings; }
     const NavMeshBuildSettings& Settings() const { return settings; }
 

@@ -51,13 +51,15 @@ TEST(NavMeshSource, SkipsBadPolygonsAndKeepsTheRest) {
     const NavMeshSource source = NavMeshSource::FromJson(section);
     EXPECT_EQ(source.Areas().size(), 1u);
     EXPECT_TRUE(source.ObstacleTriangles().empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area polygon left out (fewer than three distinct corners that enclose an area)"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: walkable area index 16 outside 0..15, polygon left out"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             "navigation: obstacle polygon left out (fewer than three distinct corners that enclose an area)"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Warning,
+        "navigation: walkable area polygon left out (fewer than three distinct corners that enclose an area)"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "navigation: walkable area index 16 outside 0..15, polygon left out"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning, "navigation: walkable area index 4294967298 outside 0..15, polygon left out"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Warning,
+                     "navigation: obstacle polygon left out (fewer than three distinct corners that enclose an area)"));
 }
 
 TEST(NavMeshSource, MalformedSectionThrows) {
@@ -76,10 +78,12 @@ TEST(NavMeshSource, MalformedSectionThrows) {
         {R"({ "settings": { "cellSize": "big" } })", "type must be number, but is string"},
         // Past int range: read as int they would wrap into 64 and 1024.
         {R"({ "settings": { "tileSize": 4294967360 } })", "\"tileSize\" must be a whole number within int range"},
-        {R"({ "settings": { "maxObstacles": 4294968320 } })", "\"maxObstacles\" must be a whole number within int range"},
+        {R"({ "settings": { "maxObstacles": 4294968320 } })",
+         "\"maxObstacles\" must be a whole number within int range"},
         {R"({ "settings": { "tileSize": -4294967232 } })", "\"tileSize\" must be a whole number within int range"},
         {R"({ "settings": { "tileSize": 64.5 } })", "\"tileSize\" must be a whole number within int range"},
-        {R"({ "walkableAreas": [ { "area": "grass", "points": [[0, 0], [1, 0], [1, 1]] } ] })", "navigation: \"area\" must be a whole number"},
+        {R"({ "walkableAreas": [ { "area": "grass", "points": [[0, 0], [1, 0], [1, 1]] } ] })",
+         "navigation: \"area\" must be a whole number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -185,9 +185,12 @@ TEST(NavMesh, ThinFenceBlocksWhereverItFallsOnTheCells) {
         float offset;
     };
     const Fence fences[] = {
-        {"upright on a centre", 0.0f, 0.0f},    {"upright beside a centre", 0.0f, 0.05f},
-        {"upright between centres", 0.0f, 0.13f}, {"upright on the next", 0.0f, 0.2f},
-        {"slanted", 4.0f, 0.0f},                 {"slanted between centres", 4.0f, 0.13f},
+        {"upright on a centre", 0.0f, 0.0f},
+        {"upright beside a centre", 0.0f, 0.05f},
+        {"upright between centres", 0.0f, 0.13f},
+        {"upright on the next", 0.0f, 0.2f},
+        {"slanted", 4.0f, 0.0f},
+        {"slanted between centres", 4.0f, 0.13f},
         {"steeply slanted", 12.0f, 0.07f},
     };
     for (const Fence& f : fences) {
@@ -456,8 +459,7 @@ TEST(NavCarving, BoxesBeyondMaxObstaclesDoNotCarveAndSaySo) {
     EXPECT_TRUE(carvedAt(1));
     EXPECT_FALSE(carvedAt(2));
     EXPECT_FALSE(carvedAt(4));
-    EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "navigation: more carving obstacles than maxObstacles, one does not carve"),
+    EXPECT_EQ(log.Count(LogLevel::Warning, "navigation: more carving obstacles than maxObstacles, one does not carve"),
               3u);  // once for each refused box
 
     // Moving a carving box needs no extra room; one that stops makes room.
@@ -710,8 +712,7 @@ TEST(NavCarving, LongBoxesCountOnceAgainstMaxObstacles) {
         EXPECT_FALSE(OnMesh(world.Mesh(), x, 20)) << x;
         EXPECT_TRUE(OnMesh(world.Mesh(), x, 32)) << x;
     }
-    EXPECT_EQ(log.Count(LogLevel::Warning,
-                        "navigation: more carving obstacles than maxObstacles, one does not carve"),
+    EXPECT_EQ(log.Count(LogLevel::Warning, "navigation: more carving obstacles than maxObstacles, one does not carve"),
               1u);
 }
 

@@ -67,8 +67,8 @@ bool NavPathQueue::Start(NavAgent& agent) {
     agent.searchStart = agent.position;
     agent.searchTarget = agent.destination;
     agent.searchTargetRef = agent.targetRef;
-    const dtStatus status = query->initSlicedFindPath(agent.posRef, agent.targetRef, &agent.position.x,
-                                                      &agent.destination.x, &filter);
+    const dtStatus status =
+        query->initSlicedFindPath(agent.posRef, agent.targetRef, &agent.position.x, &agent.destination.x, &filter);
     return !dtStatusFailed(status);
 }
 
@@ -96,8 +96,7 @@ int NavPathQueue::Update(int maxIterations, const Deliver& deliver) {
         --waiting;
         PopFront();
         int count = 0;
-        if (!dtStatusFailed(status))
-            status = query->finalizeSlicedFindPath(result.data(), &count, int(result.size()));
+        if (!dtStatusFailed(status)) status = query->finalizeSlicedFindPath(result.data(), &count, int(result.size()));
         if (dtStatusFailed(status) || count == 0) {
             deliver(agent, nullptr, 0, false);
         } else {

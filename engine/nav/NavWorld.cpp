@@ -29,8 +29,7 @@ NavObstacle& NavWorld::CreateObstacle() {
 }
 
 void NavWorld::DestroyObstacle(NavObstacle& obstacle) {
-    auto it = std::find_if(obstacles.begin(), obstacles.end(),
-                           [&](const auto& o) { return o.get() == &obstacle; });
+    auto it = std::find_if(obstacles.begin(), obstacles.end(), [&](const auto& o) { return o.get() == &obstacle; });
     if (it == obstacles.end()) return;
     if (obstacleGeneration == mesh.Generation())
         removals.insert(removals.end(), obstacle.pieces.begin(), obstacle.pieces.end());
@@ -48,9 +47,9 @@ size_t NavWorld::SyncObstacles(float dt) {
             o->waiting.clear();
         }
     }
-    removals.erase(std::remove_if(removals.begin(), removals.end(),
-                                  [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
-                   removals.end());
+    removals.erase(
+        std::remove_if(removals.begin(), removals.end(), [&](dtObstacleRef ref) { return mesh.RemoveCarving(ref); }),
+        removals.end());
     size_t left = removals.size();
     int carving = 0;
     for (const auto& o : obstacles) carving += o->placed;
@@ -87,8 +86,7 @@ size_t NavWorld::SyncObstacles(float dt) {
                 o.refused = true;
                 continue;
             }
-            mesh.CarvingPieces(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f,
-                               o.waiting);
+            mesh.CarvingPieces(o.center, o.size * 0.5f, o.yaw * std::numbers::pi_v<float> / 180.0f, o.waiting);
             if (o.waiting.empty()) continue;  // misses the mesh: tried again next frame
             o.placed = true;
             ++carving;

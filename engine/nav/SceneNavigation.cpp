@@ -27,15 +27,12 @@ void SceneNavigation::LoadSceneSection(Scene& scene, const nlohmann::json& secti
 }
 
 void SceneNavigation::RegisterSceneSection(SceneLoader& loader) {
-    loader.RegisterSection(std::string(kSceneSection),
-                           [](Scene& scene, const nlohmann::json& section, const std::string&) {
-                               LoadSceneSection(scene, section);
-                           });
+    loader.RegisterSection(std::string(kSceneSection), [](Scene& scene, const nlohmann::json& section,
+                                                          const std::string&) { LoadSceneSection(scene, section); });
 }
 
 SceneNavigation::SceneNavigation(Scene& scene) : scene(scene) {
-    system = scene.Systems().Add(FramePhase::Tick, "navigation",
-                                 [this](Scene& s) { Update(s.GetTime().DeltaTime()); });
+    system = scene.Systems().Add(FramePhase::Tick, "navigation", [this](Scene& s) { Update(s.GetTime().DeltaTime()); });
 }
 
 SceneNavigation::~SceneNavigation() {

@@ -11,7 +11,7 @@
 namespace engine {
 class Scene;
 class SceneLoader;
-}
+}  // namespace engine
 
 namespace engine::nav {
 

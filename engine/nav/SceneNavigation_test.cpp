@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/AssetError.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneLoader.h"
@@ -44,9 +44,7 @@ protected:
 
 class SceneNavigationTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SceneNavigation::LoadSceneSection(s.scene, nlohmann::json::parse(kSection));
-    }
+    void SetUp() override { SceneNavigation::LoadSceneSection(s.scene, nlohmann::json::parse(kSection)); }
     GameObject& Walker(Vector3 at) {
         GameObject& o = s.scene.CreateObject("NAVIGATION2D_AGENT");
         o.GetTransform().SetPosition(at);
@@ -58,7 +56,7 @@ protected:
 TEST_F(SceneNavigationTest, SceneSectionBakesTheMesh) {
     EXPECT_TRUE(SceneNavigation::Of(s.scene).Mesh().IsBuilt());
     EXPECT_TRUE(OnMesh(s.scene, 15, 4));
-    EXPECT_FALSE(OnMesh(s.scene, 5, 14));  // the static obstacle
+    EXPECT_FALSE(OnMesh(s.scene, 5, 14));   // the static obstacle
     EXPECT_FALSE(OnMesh(s.scene, 15, 15));  // between the corridors
 }
 
@@ -95,7 +93,8 @@ TEST(SceneNavigationLoad, LoaderBakesTheSceneFilesSectionAndAgentsMadeEarlierLan
 
 TEST_F(SceneNavigationTest, MalformedSectionThrows) {
     try {
-        SceneNavigation::LoadSceneSection(s.scene, nlohmann::json::parse(R"({ "walkableAreas": [ { "points": 1 } ] })"));
+        SceneNavigation::LoadSceneSection(s.scene,
+                                          nlohmann::json::parse(R"({ "walkableAreas": [ { "points": 1 } ] })"));
         ADD_FAILURE() << "accepted";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "navigation: \"points\" must be an array");

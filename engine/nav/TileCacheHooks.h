@@ -12,8 +12,8 @@ public:
     int maxCompressedSize(const int bufferSize) override;
     dtStatus compress(const unsigned char* buffer, const int bufferSize, unsigned char* compressed,
                       const int maxCompressedSize, int* compressedSize) override;
-    dtStatus decompress(const unsigned char* compressed, const int compressedSize,
-                        unsigned char* buffer, const int maxBufferSize, int* bufferSize) override;
+    dtStatus decompress(const unsigned char* compressed, const int compressedSize, unsigned char* buffer,
+                        const int maxBufferSize, int* bufferSize) override;
 };
 
 // Layers store area index + 1 (0 is the tile cache's "not walkable"); the
@@ -21,8 +21,7 @@ public:
 // what area masks filter on.
 class AreaFlagsMeshProcess final : public dtTileCacheMeshProcess {
 public:
-    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
-                 unsigned short* polyFlags) override;
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
 };
 
 }  // namespace engine::nav

@@ -14,14 +14,13 @@ std::string MessageHandlers::KindText(uint16_t kind) {
 void MessageHandlers::RegisterRaw(uint16_t kind, std::string_view typeName, RawHandler handler) {
     auto it = handlers.find(kind);
     if (it != handlers.end() && it->second.typeName != typeName) {
-        throw std::logic_error("message kind " + KindText(kind) + " of " + std::string(typeName) +
-                               " collides with " + it->second.typeName);
+        throw std::logic_error("message kind " + KindText(kind) + " of " + std::string(typeName) + " collides with " +
+                               it->second.typeName);
     }
     handlers[kind] = Entry{std::string(typeName), std::move(handler)};
 }
 
-bool MessageHandlers::Dispatch(NetworkConnection& connection, uint16_t kind,
-                               NetworkReader& reader) const {
+bool MessageHandlers::Dispatch(NetworkConnection& connection, uint16_t kind, NetworkReader& reader) const {
     auto it = handlers.find(kind);
     if (it == handlers.end()) return false;
     it->second.handler(connection, reader);

@@ -21,8 +21,7 @@ public:
     template <NetworkMessage M>
     void Register(std::function<void(NetworkConnection&, M&)> handler) {
         RegisterRaw(MessageKindOf<M>(), M::TypeName,
-                    [handler = std::move(handler)](NetworkConnection& connection,
-                                                   NetworkReader& reader) {
+                    [handler = std::move(handler)](NetworkConnection& connection, NetworkReader& reader) {
                         M message;
                         message.Deserialize(reader);
                         handler(connection, message);

@@ -68,9 +68,7 @@ struct NetCodec<std::string> {
 };
 template <>
 struct NetCodec<std::optional<std::string>> {
-    static void Write(NetworkWriter& w, const std::optional<std::string>& v) {
-        w.WriteOptionalString(v);
-    }
+    static void Write(NetworkWriter& w, const std::optional<std::string>& v) { w.WriteOptionalString(v); }
     static std::optional<std::string> Read(NetworkReader& r) { return r.ReadOptionalString(); }
 };
 // Vectors: two or three 4-byte floats, x first.

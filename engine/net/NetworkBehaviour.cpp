@@ -71,8 +71,7 @@ uint32_t NetworkBehaviour::ComponentIndex() const {
 
 bool NetworkBehaviour::IsDirty() const {
     if (dirtyBits != 0) return true;
-    return std::any_of(syncObjects.begin(), syncObjects.end(),
-                       [](const SyncObject* o) { return o->IsDirty(); });
+    return std::any_of(syncObjects.begin(), syncObjects.end(), [](const SyncObject* o) { return o->IsDirty(); });
 }
 
 void NetworkBehaviour::ClearDirty() {
@@ -109,8 +108,7 @@ void NetworkBehaviour::Deserialize(NetworkReader& reader, bool initialState) {
         try {
             changes = peek.ReadPackedUInt64();
             countFits = changes <= peek.Remaining();
-        } catch (const NetworkReadError&) {
-        }
+        } catch (const NetworkReadError&) {}
         try {
             o->OnDeserializeDelta(reader);
         } catch (const NetworkReadError& error) {

@@ -159,8 +159,7 @@ private:
     static NetworkWriter& ArgumentScratch();
     void SendCommand(const RemoteCall& call, std::span<const uint8_t> arguments);
     void SendRpc(const RemoteCall& call, std::span<const uint8_t> arguments);
-    void SendTarget(const RemoteCall& call, NetworkConnection* connection,
-                    std::span<const uint8_t> arguments);
+    void SendTarget(const RemoteCall& call, NetworkConnection* connection, std::span<const uint8_t> arguments);
 
     uint64_t dirtyBits = 0;
     double lastSyncTime = -1e300;

@@ -21,8 +21,7 @@ void NetworkClient::RegisterOwnHandlers() {
     handlers.Register<SpawnMessage>([this](NetworkConnection&, SpawnMessage& m) { OnSpawn(m); });
     handlers.Register<ObjectDestroyMessage>(
         [this](NetworkConnection&, ObjectDestroyMessage& m) { OnObjectDestroy(m); });
-    handlers.Register<EntityStateMessage>(
-        [this](NetworkConnection&, EntityStateMessage& m) { OnEntityState(m); });
+    handlers.Register<EntityStateMessage>([this](NetworkConnection&, EntityStateMessage& m) { OnEntityState(m); });
     handlers.Register<RpcMessage>([this](NetworkConnection&, RpcMessage& m) { OnRpc(m); });
     handlers.Register<CommandMessage>([](NetworkConnection&, CommandMessage& m) {
         if (const RemoteCall* call = RemoteCallRegistry::Find(m.callId)) {
@@ -51,8 +50,7 @@ void NetworkClient::AddPlayer(std::optional<std::vector<uint8_t>> extra) {
 void NetworkClient::RegisterTemplate(int32_t templateId, const std::string& name, SpawnFactory factory) {
     auto it = templates.find(templateId);
     if (it != templates.end() && it->second.name != name) {
-        throw std::logic_error(fmt::format("template id {} of {} collides with {}", templateId, name,
-                                           it->second.name));
+        throw std::logic_error(fmt::format("template id {} of {} collides with {}", templateId, name, it->second.name));
     }
     templates[templateId] = Template{name, std::move(factory)};
 }
@@ -145,19 +143,18 @@ void NetworkClient::ApplyState(NetworkIdentity& identity, std::span<const uint8_
         } catch (const SyncListBrokenError& error) {
             // Later deltas build on this copy: keeping it would diverge silently.
             if (!initial) {
-                throw SyncListBrokenError(fmt::format("component {} of {}: {}", i,
-                                                      identity.GetGameObject().Name(), error.what()));
+                throw SyncListBrokenError(
+                    fmt::format("component {} of {}: {}", i, identity.GetGameObject().Name(), error.what()));
             }
-            Log::Error(fmt::format("state of component {} of {} is broken: {}", i,
-                                   identity.GetGameObject().Name(), error.what()));
+            Log::Error(fmt::format("state of component {} of {} is broken: {}", i, identity.GetGameObject().Name(),
+                                   error.what()));
         } catch (const NetworkReadError& error) {
-            Log::Error(fmt::format("state of component {} of {} is broken: {}", i,
-                                   identity.GetGameObject().Name(), error.what()));
+            Log::Error(fmt::format("state of component {} of {} is broken: {}", i, identity.GetGameObject().Name(),
+                                   error.what()));
         }
     }
     if (!initial && behaviours.size() < 64 && (mask >> behaviours.size()) != 0) {
-        throw NetworkReadError(fmt::format("state names a component {} has not",
-                                           identity.GetGameObject().Name()));
+        throw NetworkReadError(fmt::format("state names a component {} has not", identity.GetGameObject().Name()));
     }
 }
 
@@ -195,21 +192,19 @@ void NetworkClient::OnRpc(RpcMessage& m) {
     }
     NetworkIdentity* identity = FindSpawned(m.netId);
     if (!identity || (hostServer && !identity->isClient)) {
-        Log::Info(fmt::format("{} for network id {}, which this client does not observe",
-                              call->callName, m.netId));
+        Log::Info(fmt::format("{} for network id {}, which this client does not observe", call->callName, m.netId));
         return;
     }
     const auto& behaviours = identity->Behaviours();
     if (m.componentIndex >= behaviours.size()) {
-        Log::Warning(fmt::format("{} for missing component {} of network id {}", call->callName,
-                                 m.componentIndex, m.netId));
+        Log::Warning(
+            fmt::format("{} for missing component {} of network id {}", call->callName, m.componentIndex, m.netId));
         return;
     }
     NetworkReader arguments(m.arguments);
     arguments.lookup = this;
     if (!call->invoke(*behaviours[m.componentIndex], arguments, connection.get())) {
-        Log::Warning(fmt::format("{}.{} sent to a component of another class", call->className,
-                                 call->callName));
+        Log::Warning(fmt::format("{}.{} sent to a component of another class", call->className, call->callName));
     }
 }
 

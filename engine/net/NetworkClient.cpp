@@ -91,14 +91,13 @@ void NetworkClient::Poll() {
     }
     std::vector<uint8_t> payload;
     NetworkConnection* current = connection.get();
-    while (connection.get() == current && !current->IsDisconnecting() &&
-           current->Channel().Receive(payload)) {
+    while (connection.get() == current && !current->IsDisconnecting() && current->Channel().Receive(payload)) {
         HandleMessage(payload);
     }
     if (connection && (connection->IsDisconnecting() || connection->IsClosed())) {
         if (!connected && connection->IsClosed()) {
-            Log::Warning(fmt::format("connection to {} failed: {}", connection->Address(),
-                                     connection->Channel().CloseReason()));
+            Log::Warning(
+                fmt::format("connection to {} failed: {}", connection->Address(), connection->Channel().CloseReason()));
         }
         Finish();
     }
@@ -115,17 +114,16 @@ void NetworkClient::HandleMessage(std::span<const uint8_t> payload) {
     try {
         kind = reader.ReadUInt16();
         if (!handlers.Dispatch(*connection, kind, reader)) {
-            Log::Warning(fmt::format("unknown message kind {} from the server, disconnecting",
-                                     MessageHandlers::KindText(kind)));
+            Log::Warning(
+                fmt::format("unknown message kind {} from the server, disconnecting", MessageHandlers::KindText(kind)));
             connection->Disconnect();
         }
     } catch (const NetworkReadError& error) {
-        Log::Warning(fmt::format("broken message {} from the server: {}, disconnecting",
-                                 handlers.NameOf(kind), error.what()));
+        Log::Warning(
+            fmt::format("broken message {} from the server: {}, disconnecting", handlers.NameOf(kind), error.what()));
         if (connection) connection->Disconnect();
     } catch (const std::exception& error) {
-        Log::Error(fmt::format("message {} from the server failed: {}", handlers.NameOf(kind),
-                               error.what()));
+        Log::Error(fmt::format("message {} from the server failed: {}", handlers.NameOf(kind), error.what()));
     }
 }
 

@@ -61,8 +61,7 @@ public:
 
     template <NetworkMessage M>
     void RegisterHandler(std::function<void(M&)> handler) {
-        handlers.Register<M>(
-            [handler = std::move(handler)](NetworkConnection&, M& message) { handler(message); });
+        handlers.Register<M>([handler = std::move(handler)](NetworkConnection&, M& message) { handler(message); });
     }
     template <NetworkMessage M>
     void UnregisterHandler() {

@@ -52,8 +52,7 @@ const std::vector<EncodingCase>& Cases() {
         PackedU(1ull << 40, {0xFD, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}),
         PackedU(1ull << 48, {0xFE, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}),
         PackedU(1ull << 56, {0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01}),
-        PackedU(std::numeric_limits<uint64_t>::max(),
-                {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+        PackedU(std::numeric_limits<uint64_t>::max(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
         PackedI32(-1, {0x01}),
         PackedI32(0, {0x00}),
         PackedI32(1, {0x02}),
@@ -63,36 +62,58 @@ const std::vector<EncodingCase>& Cases() {
         PackedI32(781547, {0xFA, 0xD6, 0xD9, 0x17}),
         PackedI32(2147483647, {0xFB, 0xFE, 0xFF, 0xFF, 0xFF}),
         PackedI64(-1, {0x01}),
-        PackedI64(std::numeric_limits<int64_t>::min(),
-                  {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
+        PackedI64(std::numeric_limits<int64_t>::min(), {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}),
         PackedI64(2147483648ll, {0xFC, 0x00, 0x00, 0x00, 0x00, 0x01}),
-        {"byte", [](NetworkWriter& w) { w.WriteByte(0xAB); }, {0xAB},
+        {"byte",
+         [](NetworkWriter& w) { w.WriteByte(0xAB); },
+         {0xAB},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadByte(), 0xAB); }},
-        {"bool true", [](NetworkWriter& w) { w.WriteBool(true); }, {0x01},
+        {"bool true",
+         [](NetworkWriter& w) { w.WriteBool(true); },
+         {0x01},
          [](NetworkReader& r) { EXPECT_TRUE(r.ReadBool()); }},
-        {"bool false", [](NetworkWriter& w) { w.WriteBool(false); }, {0x00},
+        {"bool false",
+         [](NetworkWriter& w) { w.WriteBool(false); },
+         {0x00},
          [](NetworkReader& r) { EXPECT_FALSE(r.ReadBool()); }},
-        {"float", [](NetworkWriter& w) { w.WriteFloat(1.0f); }, {0x00, 0x00, 0x80, 0x3F},
+        {"float",
+         [](NetworkWriter& w) { w.WriteFloat(1.0f); },
+         {0x00, 0x00, 0x80, 0x3F},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadFloat(), 1.0f); }},
-        {"float negative zero", [](NetworkWriter& w) { w.WriteFloat(-0.0f); },
-         {0x00, 0x00, 0x00, 0x80}, [](NetworkReader& r) { EXPECT_TRUE(std::signbit(r.ReadFloat())); }},
-        {"double", [](NetworkWriter& w) { w.WriteDouble(-2.5); },
+        {"float negative zero",
+         [](NetworkWriter& w) { w.WriteFloat(-0.0f); },
+         {0x00, 0x00, 0x00, 0x80},
+         [](NetworkReader& r) { EXPECT_TRUE(std::signbit(r.ReadFloat())); }},
+        {"double",
+         [](NetworkWriter& w) { w.WriteDouble(-2.5); },
          {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0xC0},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadDouble(), -2.5); }},
-        {"empty string", [](NetworkWriter& w) { w.WriteString(""); }, {0x01, 0x00},
+        {"empty string",
+         [](NetworkWriter& w) { w.WriteString(""); },
+         {0x01, 0x00},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadOptionalString(), std::optional<std::string>("")); }},
-        {"absent string", [](NetworkWriter& w) { w.WriteOptionalString(std::nullopt); },
-         {0x00, 0x00}, [](NetworkReader& r) { EXPECT_EQ(r.ReadOptionalString(), std::nullopt); }},
-        {"korean string", [](NetworkWriter& w) { w.WriteString("하늘"); },
+        {"absent string",
+         [](NetworkWriter& w) { w.WriteOptionalString(std::nullopt); },
+         {0x00, 0x00},
+         [](NetworkReader& r) { EXPECT_EQ(r.ReadOptionalString(), std::nullopt); }},
+        {"korean string",
+         [](NetworkWriter& w) { w.WriteString("하늘"); },
          {0x07, 0x00, 0xED, 0x95, 0x98, 0xEB, 0x8A, 0x98},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadString(), "하늘"); }},
-        {"net id none", [](NetworkWriter& w) { w.WriteNetId(0); }, {0x00},
+        {"net id none",
+         [](NetworkWriter& w) { w.WriteNetId(0); },
+         {0x00},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadNetId(), 0u); }},
-        {"net id", [](NetworkWriter& w) { w.WriteNetId(300); }, {0xF1, 0x3C},
+        {"net id",
+         [](NetworkWriter& w) { w.WriteNetId(300); },
+         {0xF1, 0x3C},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadNetId(), 300u); }},
-        {"absent array", [](NetworkWriter& w) { w.WriteAbsentArray(); }, {0x01},
+        {"absent array",
+         [](NetworkWriter& w) { w.WriteAbsentArray(); },
+         {0x01},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadArrayCount(), std::nullopt); }},
-        {"empty array", [](NetworkWriter& w) { w.WriteArray(std::vector<int32_t>{}, [](NetworkWriter&, int32_t) {}); },
+        {"empty array",
+         [](NetworkWriter& w) { w.WriteArray(std::vector<int32_t>{}, [](NetworkWriter&, int32_t) {}); },
          {0x00},
          [](NetworkReader& r) {
              auto a = r.ReadArray([](NetworkReader& rr) { return rr.ReadPackedInt32(); });
@@ -101,15 +122,16 @@ const std::vector<EncodingCase>& Cases() {
          }},
         {"array of packed int32",
          [](NetworkWriter& w) {
-             w.WriteArray(std::vector<int32_t>{-1, 5},
-                          [](NetworkWriter& ww, int32_t v) { ww.WritePackedInt32(v); });
+             w.WriteArray(std::vector<int32_t>{-1, 5}, [](NetworkWriter& ww, int32_t v) { ww.WritePackedInt32(v); });
          },
          {0x04, 0x01, 0x0A},
          [](NetworkReader& r) {
              auto a = r.ReadArray([](NetworkReader& rr) { return rr.ReadPackedInt32(); });
              EXPECT_EQ(a, (std::optional<std::vector<int32_t>>(std::vector<int32_t>{-1, 5})));
          }},
-        {"byte block none", [](NetworkWriter& w) { w.WriteBytesAndSize(std::nullopt); }, {0x00},
+        {"byte block none",
+         [](NetworkWriter& w) { w.WriteBytesAndSize(std::nullopt); },
+         {0x00},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadBytesAndSize(), std::nullopt); }},
         {"byte block of an LE int32 index",
          [](NetworkWriter& w) {
@@ -117,8 +139,12 @@ const std::vector<EncodingCase>& Cases() {
              w.WriteBytesAndSize(std::span<const uint8_t>(index));
          },
          {0x05, 0x01, 0x00, 0x00, 0x00},
-         [](NetworkReader& r) { EXPECT_EQ(r.ReadBytesAndSize(), (Bytes{1, 0, 0, 0})); }},
-        {"u16 LE", [](NetworkWriter& w) { w.WriteUInt16(0xF88F); }, {0x8F, 0xF8},
+         [](NetworkReader& r) {
+             EXPECT_EQ(r.ReadBytesAndSize(), (Bytes{1, 0, 0, 0}));
+         }},
+        {"u16 LE",
+         [](NetworkWriter& w) { w.WriteUInt16(0xF88F); },
+         {0x8F, 0xF8},
          [](NetworkReader& r) { EXPECT_EQ(r.ReadUInt16(), 0xF88F); }},
     };
     return cases;
@@ -232,8 +258,7 @@ TEST(NetworkCodec, BoundedFuzzOfTheReaderOnlyThrowsReadErrors) {
                     default: reader.ReadDouble(); break;
                 }
             }
-        } catch (const NetworkReadError&) {
-        }
+        } catch (const NetworkReadError&) {}
         EXPECT_LE(reader.Position(), bytes.size());
     }
 }

@@ -4,8 +4,7 @@
 
 namespace engine::net {
 
-NetworkConnection::NetworkConnection(int connectionId, std::shared_ptr<MessageChannel> channel,
-                                     bool isLocal)
+NetworkConnection::NetworkConnection(int connectionId, std::shared_ptr<MessageChannel> channel, bool isLocal)
     : connectionId(connectionId), channel(std::move(channel)), isLocal(isLocal) {}
 
 bool NetworkConnection::Observes(uint32_t netId) const {

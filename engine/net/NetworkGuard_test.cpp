@@ -33,11 +33,9 @@ TEST(NetworkGuard, EachGuardLogsItsTextOnlyWhereItsSideIsNotActive) {
         LogCapture log;
         EXPECT_EQ(NetworkGuard::ServerOnly(Signature), c.serverPasses);
         EXPECT_EQ(NetworkGuard::ClientOnly(Signature), c.clientPasses);
-        EXPECT_EQ(log.Contains(LogLevel::Warning,
-                               "[Server] function 'void Entity::Revive(float)' called on client"),
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "[Server] function 'void Entity::Revive(float)' called on client"),
                   !c.serverPasses);
-        EXPECT_EQ(log.Contains(LogLevel::Warning,
-                               "[Client] function 'void Entity::Revive(float)' called on server"),
+        EXPECT_EQ(log.Contains(LogLevel::Warning, "[Client] function 'void Entity::Revive(float)' called on server"),
                   !c.clientPasses);
         EXPECT_EQ(log.Size(), size_t{!c.serverPasses} + size_t{!c.clientPasses});
     }

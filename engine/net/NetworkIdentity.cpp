@@ -15,9 +15,7 @@ void NetworkIdentity::DeclareFields(FieldTable& fields) {
     fields.Field("forceSync", &NetworkIdentity::forceSync);
 }
 
-void NetworkIdentity::Register(ComponentRegistry& registry) {
-    registry.Register<NetworkIdentity>("NetworkIdentity");
-}
+void NetworkIdentity::Register(ComponentRegistry& registry) { registry.Register<NetworkIdentity>("NetworkIdentity"); }
 
 bool NetworkIdentity::IsObservedBy(const NetworkConnection& connection) const {
     return std::find(observers.begin(), observers.end(), &connection) != observers.end();

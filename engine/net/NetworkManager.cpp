@@ -53,10 +53,9 @@ void NetworkManager::AttachTo(Scene& target) {
     // Network time and sync intervals run on the scene's clock.
     server.clock = &target.GetTime().GetClock();
     client.clock = &target.GetTime().GetClock();
-    receiveSystem = target.Systems().Add(FramePhase::NetworkReceive, "network receive",
-                                         [this](Scene&) { ReceivePhase(); });
-    sendSystem = target.Systems().Add(FramePhase::NetworkSend, "network send",
-                                      [this](Scene&) { SendPhase(); });
+    receiveSystem =
+        target.Systems().Add(FramePhase::NetworkReceive, "network receive", [this](Scene&) { ReceivePhase(); });
+    sendSystem = target.Systems().Add(FramePhase::NetworkSend, "network send", [this](Scene&) { SendPhase(); });
 }
 
 void NetworkManager::Detach() {
@@ -132,9 +131,7 @@ void NetworkManager::StopHost() {
     StopServer();
 }
 
-void NetworkManager::RegisterStartPosition(GameObject& position) {
-    startPositions.emplace_back(&position);
-}
+void NetworkManager::RegisterStartPosition(GameObject& position) { startPositions.emplace_back(&position); }
 
 void NetworkManager::UnregisterStartPosition(GameObject& position) {
     std::erase_if(startPositions, [&](const Handle<GameObject>& h) { return h.Get() == &position; });

@@ -5,15 +5,15 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/core/Resources.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/StableHash.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkManager.h"
-#include "engine/testing/TempFolder.h"
 #include "engine/testing/PumpUntil.h"
+#include "engine/testing/TempFolder.h"
 
 namespace engine::net {
 namespace {

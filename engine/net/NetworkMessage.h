@@ -14,12 +14,11 @@ namespace engine::net {
 // its fields; readers fill a freshly constructed message.
 template <class M>
 concept NetworkMessage = std::default_initializable<M> &&
-                         requires(const M& message, M& target, NetworkWriter& writer,
-                                  NetworkReader& reader) {
-                             { M::TypeName } -> std::convertible_to<std::string_view>;
-                             message.Serialize(writer);
-                             target.Deserialize(reader);
-                         };
+    requires(const M& message, M& target, NetworkWriter& writer, NetworkReader& reader) {
+    { M::TypeName } -> std::convertible_to<std::string_view>;
+    message.Serialize(writer);
+    target.Deserialize(reader);
+};
 
 // The kind on the wire: the low 16 bits of the stable hash of the type name.
 constexpr uint16_t MessageKind(std::string_view typeName) {

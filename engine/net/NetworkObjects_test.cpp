@@ -322,7 +322,8 @@ TEST(NetworkObjects, InterestHookDecidesWhoObservesAndARebuildMovesTheCopy) {
     World w;
     ASSERT_TRUE(w.ConnectBoth());
     for (NetworkClient* client : {&w.a, &w.b}) {
-        client->RegisterTemplate(StableHashUtf8(PickyPath), PickyPath, [](Scene& s) -> GameObject& { return MakePicky(s); });
+        client->RegisterTemplate(StableHashUtf8(PickyPath), PickyPath,
+                                 [](Scene& s) -> GameObject& { return MakePicky(s); });
     }
     GameObject& object = MakePicky(w.serverScene);
     NetworkIdentity& identity = *object.GetComponent<NetworkIdentity>();
@@ -440,9 +441,9 @@ TEST(NetworkObjects, BoundedFuzzOfTheClientDispatch) {
     uint32_t netId = object.GetComponent<NetworkIdentity>()->NetId();
     ASSERT_TRUE(w.Until([&] { return w.a.FindSpawned(netId) && w.b.FindSpawned(netId); }));
 
-    const uint16_t kinds[] = {MessageKindOf<SpawnMessage>(), MessageKindOf<ObjectDestroyMessage>(),
+    const uint16_t kinds[] = {MessageKindOf<SpawnMessage>(),       MessageKindOf<ObjectDestroyMessage>(),
                               MessageKindOf<EntityStateMessage>(), MessageKindOf<RpcMessage>(),
-                              MessageKindOf<CommandMessage>(), MessageKindOf<NetworkPongMessage>()};
+                              MessageKindOf<CommandMessage>(),     MessageKindOf<NetworkPongMessage>()};
     const int32_t calls[] = {RemoteCallRegistry::Of<&TestActor::RpcShout>().id,
                              RemoteCallRegistry::Of<&TestActor::TargetNote>().id,
                              RemoteCallRegistry::Of<&TestActor::CmdAim>().id};

@@ -12,8 +12,7 @@ namespace engine::net {
 void NetworkReader::Need(size_t count) const {
     if (count > Remaining()) {
         throw NetworkReadError("end of data: needed " + std::to_string(count) + " bytes at " +
-                               std::to_string(position) + ", " + std::to_string(Remaining()) +
-                               " left");
+                               std::to_string(position) + ", " + std::to_string(Remaining()) + " left");
     }
 }
 
@@ -72,8 +71,7 @@ uint64_t NetworkReader::ReadPackedUInt64() {
 uint32_t NetworkReader::ReadPackedUInt32() {
     uint64_t value = ReadPackedUInt64();
     if (value > std::numeric_limits<uint32_t>::max()) {
-        throw NetworkReadError("overflow: packed value " + std::to_string(value) +
-                               " does not fit in 32 bits");
+        throw NetworkReadError("overflow: packed value " + std::to_string(value) + " does not fit in 32 bits");
     }
     return static_cast<uint32_t>(value);
 }
@@ -118,12 +116,11 @@ std::optional<size_t> NetworkReader::ReadArrayCount(size_t maxCount) {
     if (count < 0) return std::nullopt;
     auto n = static_cast<size_t>(count);
     if (n > Remaining()) {
-        throw NetworkReadError("array count " + std::to_string(n) + " exceeds the " +
-                               std::to_string(Remaining()) + " bytes left");
+        throw NetworkReadError("array count " + std::to_string(n) + " exceeds the " + std::to_string(Remaining()) +
+                               " bytes left");
     }
     if (n > maxCount) {
-        throw NetworkReadError("array count " + std::to_string(n) + " exceeds the bound " +
-                               std::to_string(maxCount));
+        throw NetworkReadError("array count " + std::to_string(n) + " exceeds the bound " + std::to_string(maxCount));
     }
     return n;
 }

@@ -54,8 +54,7 @@ public:
     std::optional<size_t> ReadArrayCount(size_t maxCount = std::numeric_limits<size_t>::max());
 
     template <class ElementReader>
-    auto ReadArray(ElementReader&& readElement,
-                   size_t maxCount = std::numeric_limits<size_t>::max())
+    auto ReadArray(ElementReader&& readElement, size_t maxCount = std::numeric_limits<size_t>::max())
         -> std::optional<std::vector<decltype(readElement(std::declval<NetworkReader&>()))>> {
         using T = decltype(readElement(std::declval<NetworkReader&>()));
         std::optional<size_t> count = ReadArrayCount(maxCount);

@@ -20,8 +20,7 @@ namespace engine::net {
 void NetworkServer::RegisterOwnHandlers() {
     handlers.Register<ReadyMessage>([this](NetworkConnection& connection, ReadyMessage&) {
         if (!isAuthorized(connection)) {
-            Violation(connection, "unauthenticated",
-                      "ready from " + connection.Address() + " refused: not logged in");
+            Violation(connection, "unauthenticated", "ready from " + connection.Address() + " refused: not logged in");
             return;
         }
         // A repeated ready changes nothing and raises nothing.
@@ -87,31 +86,30 @@ void NetworkServer::OnCommand(NetworkConnection& connection, CommandMessage& m) 
     }
     NetworkIdentity* identity = FindSpawned(m.netId);
     if (!identity) {
-        Violation(connection, "command for unknown id",
-                  fmt::format("Command {} for unknown network id {} from {}", call->callName, m.netId,
-                              connection.Address()));
+        Violation(
+            connection, "command for unknown id",
+            fmt::format("Command {} for unknown network id {} from {}", call->callName, m.netId, connection.Address()));
         return;
     }
     // Only the owning connection may command an object.
     if (identity->connectionToClient != &connection) {
         Violation(connection, "command refused",
-                  fmt::format("Command {} on network id {} refused: {} does not own it", call->callName,
-                              m.netId, connection.Address()));
+                  fmt::format("Command {} on network id {} refused: {} does not own it", call->callName, m.netId,
+                              connection.Address()));
         return;
     }
     const auto& behaviours = identity->Behaviours();
     if (m.componentIndex >= behaviours.size()) {
         Violation(connection, "command for missing component",
-                  fmt::format("Command {} for missing component {} of network id {}", call->callName,
-                              m.componentIndex, m.netId));
+                  fmt::format("Command {} for missing component {} of network id {}", call->callName, m.componentIndex,
+                              m.netId));
         return;
     }
     NetworkReader arguments(m.arguments);
     arguments.lookup = this;
     if (!call->invoke(*behaviours[m.componentIndex], arguments, &connection)) {
         Violation(connection, "command for another class",
-                  fmt::format("Command {}.{} sent to a component of another class", call->className,
-                              call->callName));
+                  fmt::format("Command {}.{} sent to a component of another class", call->className, call->callName));
     }
 }
 
@@ -215,9 +213,8 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity, bool initial) {
     }
     if (identity.connectionToClient) wanted.push_back(identity.connectionToClient);
     // Only ready connections of this server's table observe.
-    std::erase_if(wanted, [this](NetworkConnection* c) {
-        return !c || !c->isReady || FindConnection(c->connectionId) != c;
-    });
+    std::erase_if(wanted,
+                  [this](NetworkConnection* c) { return !c || !c->isReady || FindConnection(c->connectionId) != c; });
     std::sort(wanted.begin(), wanted.end(),
               [](const NetworkConnection* a, const NetworkConnection* b) { return a->connectionId < b->connectionId; });
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -279,8 +276,7 @@ void NetworkServer::AddObserver(NetworkIdentity& identity, NetworkConnection& co
     }
 }
 
-void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection,
-                                   bool sendDestroy) {
+void NetworkServer::RemoveObserver(NetworkIdentity& identity, NetworkConnection& connection, bool sendDestroy) {
     auto at = std::lower_bound(identity.observers.begin(), identity.observers.end(), &connection, ById);
     if (at != identity.observers.end() && *at == &connection) identity.observers.erase(at);
     Unobserve(identity, connection.observing);
@@ -427,8 +423,8 @@ void NetworkServer::Broadcast() {
                 }
             }
         } catch (const std::exception& error) {
-            Log::Error(fmt::format("state of network id {} ({}) not sent: {}", netId,
-                                   identity->GetGameObject().Name(), error.what()));
+            Log::Error(fmt::format("state of network id {} ({}) not sent: {}", netId, identity->GetGameObject().Name(),
+                                   error.what()));
             for (NetworkBehaviour* behaviour : behaviours) behaviour->ClearDirty();
         }
     }

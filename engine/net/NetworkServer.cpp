@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/NetworkBehaviour.h"
-#include "engine/net/NetworkIdentity.h"
 #include "engine/net/NetworkError.h"
+#include "engine/net/NetworkIdentity.h"
 #include "engine/net/TcpListener.h"
 
 namespace engine::net {
@@ -57,8 +57,7 @@ void NetworkServer::Stop() {
 
 uint16_t NetworkServer::Port() const { return listener ? listener->Port() : 0; }
 
-NetworkConnection& NetworkServer::AddConnection(int id, std::shared_ptr<MessageChannel> channel,
-                                                bool isLocal) {
+NetworkConnection& NetworkServer::AddConnection(int id, std::shared_ptr<MessageChannel> channel, bool isLocal) {
     auto connection = std::make_unique<NetworkConnection>(id, std::move(channel), isLocal);
     NetworkConnection& ref = *connection;
     ref.connectedAt = ref.lastMessageAt = Time();
@@ -114,8 +113,7 @@ void NetworkServer::Poll() {
     SweepLimits();
     std::vector<int> gone;
     for (auto& [id, connection] : connections) {
-        if (!connection->IsDisconnecting() && connection->IsClosed() &&
-            !connection->Channel().CloseReason().empty()) {
+        if (!connection->IsDisconnecting() && connection->IsClosed() && !connection->Channel().CloseReason().empty()) {
             // The transport failed it (a bad frame, a peer that stopped reading).
             LogLimited(LogLevel::Warning, "connection dropped",
                        fmt::format("connection {} ({}) dropped: {}", id, connection->Address(),
@@ -157,15 +155,14 @@ void NetworkServer::AcceptNew() {
         size_t open = connections.size() - (LocalConnection() ? 1 : 0);
         if (open >= limits.maxConnections) {
             LogLimited(LogLevel::Warning, "connection refused",
-                       fmt::format("connection from {} refused: the server is full ({} connections)",
-                                   address, open));
+                       fmt::format("connection from {} refused: the server is full ({} connections)", address, open));
             channel->Abort("server full");
             continue;
         }
         if (ConnectionsFrom(HostOf(address)) >= limits.maxConnectionsPerAddress) {
             LogLimited(LogLevel::Warning, "connection refused",
-                       fmt::format("connection from {} refused: {} connections from that address",
-                                   address, limits.maxConnectionsPerAddress));
+                       fmt::format("connection from {} refused: {} connections from that address", address,
+                                   limits.maxConnectionsPerAddress));
             channel->Abort("too many connections from one address");
             continue;
         }
@@ -209,8 +206,8 @@ void NetworkServer::SweepLimits() {
             c.Disconnect();
         } else if (limits.maxSendLag > 0.0 && c.OldestUnsentAge(now) > limits.maxSendLag) {
             LogLimited(LogLevel::Warning, "send lag",
-                       fmt::format("connection {} ({}) dropped: {} bytes unsent for {:.1f} s", id,
-                                   c.Address(), c.QueuedBytes(), c.OldestUnsentAge(now)));
+                       fmt::format("connection {} ({}) dropped: {} bytes unsent for {:.1f} s", id, c.Address(),
+                                   c.QueuedBytes(), c.OldestUnsentAge(now)));
             c.Channel().Abort("the peer lags");
         }
     }
@@ -243,25 +240,23 @@ void NetworkServer::Violation(NetworkConnection& connection, std::string_view ki
                               LogLevel level) {
     ++connection.violations;
     LogLimited(level, kind, line);
-    if (limits.maxViolations > 0 && connection.violations > limits.maxViolations &&
-        !connection.IsDisconnecting()) {
+    if (limits.maxViolations > 0 && connection.violations > limits.maxViolations && !connection.IsDisconnecting()) {
         LogLimited(LogLevel::Warning, "violations",
-                   fmt::format("connection {} ({}) closed after {} protocol violations",
-                               connection.connectionId, connection.Address(), connection.violations));
+                   fmt::format("connection {} ({}) closed after {} protocol violations", connection.connectionId,
+                               connection.Address(), connection.violations));
         connection.Disconnect();
     }
 }
 
-void NetworkServer::HandleMessage(NetworkConnection& connection,
-                                  std::span<const uint8_t> payload) {
+void NetworkServer::HandleMessage(NetworkConnection& connection, std::span<const uint8_t> payload) {
     NetworkReader reader(payload);
     uint16_t kind = 0;
     try {
         kind = reader.ReadUInt16();
         if (!handlers.Dispatch(connection, kind, reader)) {
             LogLimited(LogLevel::Warning, "unknown message kind",
-                       fmt::format("unknown message kind {} from {}, disconnecting",
-                                   MessageHandlers::KindText(kind), connection.Address()));
+                       fmt::format("unknown message kind {} from {}, disconnecting", MessageHandlers::KindText(kind),
+                                   connection.Address()));
             connection.Disconnect();
         }
     } catch (const NetworkReadError& error) {
@@ -270,9 +265,9 @@ void NetworkServer::HandleMessage(NetworkConnection& connection,
                                connection.Address(), error.what()));
         connection.Disconnect();
     } catch (const std::exception& error) {
-        LogLimited(LogLevel::Error, "message failed",
-                   fmt::format("message {} from {} failed: {}", handlers.NameOf(kind),
-                               connection.Address(), error.what()));
+        LogLimited(
+            LogLevel::Error, "message failed",
+            fmt::format("message {} from {} failed: {}", handlers.NameOf(kind), connection.Address(), error.what()));
     }
 }
 

@@ -9,12 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LogThrottle.h"
 #include "engine/net/MessageHandlers.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkIdentityLookup.h"
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/ServerLimits.h"
-#include "engine/core/LogThrottle.h"
 
 namespace engine {
 class Clock;
@@ -113,9 +113,7 @@ public:
     // and destroys go out at the next flush and take the waiting state along.
     double stateSendInterval = 0.1;
 
-    const std::map<int, std::unique_ptr<NetworkConnection>>& Connections() const {
-        return connections;
-    }
+    const std::map<int, std::unique_ptr<NetworkConnection>>& Connections() const { return connections; }
     NetworkConnection* FindConnection(int connectionId) const;
     // Forgets a connection without the disconnect callback; its transport closes
     // once what was sent to it is flushed. False when the id is unknown.

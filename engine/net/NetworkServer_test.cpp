@@ -122,8 +122,7 @@ TEST(NetworkServer, KindCollisionFailsAtRegistration) {
     MessageHandlers handlers;
     handlers.RegisterRaw(0x1234, "One", [](NetworkConnection&, NetworkReader&) {});
     EXPECT_NO_THROW(handlers.RegisterRaw(0x1234, "One", [](NetworkConnection&, NetworkReader&) {}));
-    EXPECT_THROW(handlers.RegisterRaw(0x1234, "Two", [](NetworkConnection&, NetworkReader&) {}),
-                 std::logic_error);
+    EXPECT_THROW(handlers.RegisterRaw(0x1234, "Two", [](NetworkConnection&, NetworkReader&) {}), std::logic_error);
 }
 
 Bytes Payload(uint16_t kind, const std::function<void(NetworkWriter&)>& fields) {
@@ -139,14 +138,32 @@ TEST(NetworkServer, BadInputDropsOnlyThatConnection) {
     const std::vector<std::pair<const char*, Bytes>> cases = {
         {"unknown kind", Payload(0x0001, [](NetworkWriter&) {})},
         {"no kind at all", Bytes{0x42}},
-        {"truncated fields", Payload(chat, [](NetworkWriter& w) { w.WriteUInt16(10); w.WriteByte('x'); })},
-        {"string of 32768 bytes",
-         Payload(chat, [](NetworkWriter& w) { w.WriteUInt16(32769); w.WriteBytes(Bytes(32768, 'x')); w.WriteByte(0); })},
-        {"int32 overflow", Payload(chat, [](NetworkWriter& w) { w.WriteString("x"); w.WritePackedUInt64(1ull << 33); })},
-        {"array count beyond the bytes left",
-         Payload(MessageKindOf<TagsTestMsg>(), [](NetworkWriter& w) { w.WriteArrayCount(100000); w.WriteBytes(Bytes(8, 1)); })},
-        {"byte block beyond the bytes left",
-         Payload(MessageKindOf<AddPlayerMessage>(), [](NetworkWriter& w) { w.WritePackedUInt64(5000); w.WriteByte(1); })},
+        {"truncated fields", Payload(chat,
+                                     [](NetworkWriter& w) {
+                                         w.WriteUInt16(10);
+                                         w.WriteByte('x');
+                                     })},
+        {"string of 32768 bytes", Payload(chat,
+                                          [](NetworkWriter& w) {
+                                              w.WriteUInt16(32769);
+                                              w.WriteBytes(Bytes(32768, 'x'));
+                                              w.WriteByte(0);
+                                          })},
+        {"int32 overflow", Payload(chat,
+                                   [](NetworkWriter& w) {
+                                       w.WriteString("x");
+                                       w.WritePackedUInt64(1ull << 33);
+                                   })},
+        {"array count beyond the bytes left", Payload(MessageKindOf<TagsTestMsg>(),
+                                                      [](NetworkWriter& w) {
+                                                          w.WriteArrayCount(100000);
+                                                          w.WriteBytes(Bytes(8, 1));
+                                                      })},
+        {"byte block beyond the bytes left", Payload(MessageKindOf<AddPlayerMessage>(),
+                                                     [](NetworkWriter& w) {
+                                                         w.WritePackedUInt64(5000);
+                                                         w.WriteByte(1);
+                                                     })},
     };
     for (const auto& [name, payload] : cases) {
         SCOPED_TRACE(name);

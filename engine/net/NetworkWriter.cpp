@@ -59,9 +59,8 @@ void NetworkWriter::WritePackedInt64(int64_t value) {
 
 void NetworkWriter::WriteString(std::string_view value) {
     if (value.size() > MaxStringLength) {
-        throw NetworkWriteError("string too long: " + std::to_string(value.size()) +
-                                " bytes, limit " + std::to_string(MaxStringLength + 1) +
-                                " bytes");
+        throw NetworkWriteError("string too long: " + std::to_string(value.size()) + " bytes, limit " +
+                                std::to_string(MaxStringLength + 1) + " bytes");
     }
     WriteUInt16(static_cast<uint16_t>(value.size() + 1));
     buffer.insert(buffer.end(), value.begin(), value.end());

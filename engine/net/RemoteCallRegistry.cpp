@@ -21,9 +21,8 @@ const RemoteCall& RemoteCallRegistry::RegisterRaw(RemoteCall call) {
         if (existing.className == call.className && existing.callName == call.callName) {
             return existing;
         }
-        throw std::logic_error("remote call id " + std::to_string(call.id) + " of " +
-                               call.className + "." + call.callName + " collides with " +
-                               existing.className + "." + existing.callName);
+        throw std::logic_error("remote call id " + std::to_string(call.id) + " of " + call.className + "." +
+                               call.callName + " collides with " + existing.className + "." + existing.callName);
     }
     auto stored = std::make_unique<RemoteCall>(std::move(call));
     const RemoteCall& ref = *stored;

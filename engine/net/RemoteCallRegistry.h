@@ -52,8 +52,7 @@ struct MethodTraits<void (C::*)(A...)> {
 template <class Tuple>
 struct TakesConnection : std::false_type {};
 template <class First, class... Rest>
-struct TakesConnection<std::tuple<First, Rest...>>
-    : std::bool_constant<std::is_same_v<First, NetworkConnection*>> {};
+struct TakesConnection<std::tuple<First, Rest...>> : std::bool_constant<std::is_same_v<First, NetworkConnection*>> {};
 
 template <class Tuple>
 struct DropFirst;
@@ -86,8 +85,7 @@ public:
     static const RemoteCall* Find(int32_t id);
 
     template <auto Method>
-    static const RemoteCall& Register(RemoteCallKind kind, std::string_view className,
-                                      std::string_view callName,
+    static const RemoteCall& Register(RemoteCallKind kind, std::string_view className, std::string_view callName,
                                       size_t maxArrayCount = DefaultRemoteArrayCount) {
         using Traits = detail::MethodTraits<decltype(Method)>;
         using C = typename Traits::Class;
@@ -100,7 +98,7 @@ public:
         call.callName = std::string(callName);
         call.maxArrayCount = maxArrayCount;
         call.invoke = [maxArrayCount](NetworkBehaviour& behaviour, NetworkReader& reader,
-                         NetworkConnection* connection) -> bool {
+                                      NetworkConnection* connection) -> bool {
             auto* self = dynamic_cast<C*>(&behaviour);
             if (!self) return false;
             reader.arrayLimit = maxArrayCount;
@@ -150,8 +148,7 @@ private:
     }
 
     template <auto Method, bool WithConnection, class C, class... P>
-    static void Invoke(C* self, NetworkReader& reader, NetworkConnection* connection,
-                       std::tuple<P...>*) {
+    static void Invoke(C* self, NetworkReader& reader, NetworkConnection* connection, std::tuple<P...>*) {
         // Braced initialisation reads the arguments left to right.
         std::tuple<std::decay_t<P>...> args{NetCodec<std::decay_t<P>>::Read(reader)...};
         std::apply(

@@ -37,7 +37,8 @@ public:
 TEST(RemoteCallRegistry, ArrayArgumentsPastTheirBoundBreakTheCall) {
     const RemoteCall& craft =
         RemoteCallRegistry::Register<&Crafter::CmdCraft>(RemoteCallKind::Command, "Crafter", "CmdCraft", 6);
-    const RemoteCall& tag = RemoteCallRegistry::Register<&Crafter::CmdTag>(RemoteCallKind::Command, "Crafter", "CmdTag");
+    const RemoteCall& tag =
+        RemoteCallRegistry::Register<&Crafter::CmdTag>(RemoteCallKind::Command, "Crafter", "CmdTag");
     struct Case {
         const RemoteCall* call;
         size_t count;

@@ -206,14 +206,25 @@ TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) 
     const std::vector<SiegeCase> cases = {
         {"slow trickle", 1, false, [&](Peer& p, int f) { p.Write({ready[static_cast<size_t>(f) % ready.size()]}); },
          5.5, true},
-        {"stalled half frame", 1, false, [&](Peer& p, int f) { if (f == 0) p.Write(halfFrame); }, 5.5, true},
+        {"stalled half frame", 1, false,
+         [&](Peer& p, int f) {
+             if (f == 0) p.Write(halfFrame);
+         },
+         5.5, true},
         {"past the cap", 5, false, [](Peer&, int) {}, 5.5, true},
         {"past the per-address cap", 3, false, [](Peer&, int) {}, 5.5, true,
          [](ServerLimits& l) { l.maxConnectionsPerAddress = 2; }},
         {"unauthenticated ready", 1, false, [&](Peer& p, int) { p.Write(ready); }, 0.5, true},
         {"unknown-command flood", 1, true,
-         [&](Peer& p, int) { for (int i = 0; i < 50; ++i) p.Write(command); }, 0.5, false},
-        {"ping flood", 1, true, [&](Peer& p, int) { for (int i = 0; i < 50; ++i) p.Write(ping); }, 0.5, false},
+         [&](Peer& p, int) {
+             for (int i = 0; i < 50; ++i) p.Write(command);
+         },
+         0.5, false},
+        {"ping flood", 1, true,
+         [&](Peer& p, int) {
+             for (int i = 0; i < 50; ++i) p.Write(ping);
+         },
+         0.5, false},
     };
     for (const SiegeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,8 +238,8 @@ TEST(ServerLimits, HostilePeersAreClosedInTimeWhileTheGoodClientGetsEveryFrame) 
         }
         // Every peer reaches the server (or its refusal) before the clock runs.
         ASSERT_TRUE(siege.Until([&] {
-            return siege.server.Connections().size() + std::count_if(siege.peers.begin(), siege.peers.end(),
-                                                                     [](const auto& p) { return p->closed; }) ==
+            return siege.server.Connections().size() +
+                       std::count_if(siege.peers.begin(), siege.peers.end(), [](const auto& p) { return p->closed; }) ==
                    static_cast<size_t>(1 + c.peers);
         }));
         const double start = siege.clock.MonotonicSeconds();

@@ -108,14 +108,9 @@ public:
             writer.WriteByte(static_cast<uint8_t>(change.operation));
             switch (change.operation) {
                 case Operation::Add:
-                case Operation::Remove:
-                    SerializeItem(writer, change.item);
-                    break;
-                case Operation::Clear:
-                    break;
-                case Operation::RemoveAt:
-                    writer.WritePackedUInt64(change.index);
-                    break;
+                case Operation::Remove: SerializeItem(writer, change.item); break;
+                case Operation::Clear: break;
+                case Operation::RemoveAt: writer.WritePackedUInt64(change.index); break;
                 case Operation::Insert:
                 case Operation::Set:
                 case Operation::Dirty:
@@ -165,8 +160,7 @@ public:
                     T item = DeserializeItem(reader);
                     if (apply) {
                         CheckReceivedIndex(index, objects.size() + 1);
-                        objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(index),
-                                       std::move(item));
+                        objects.insert(objects.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
                         Notify(Operation::Insert, index, T{}, objects[index]);
                     }
                     break;
@@ -205,8 +199,7 @@ public:
                     break;
                 }
                 default:
-                    throw NetworkReadError("unknown list operation " +
-                                           std::to_string(static_cast<int>(operation)));
+                    throw NetworkReadError("unknown list operation " + std::to_string(static_cast<int>(operation)));
             }
         }
     }
@@ -236,14 +229,12 @@ private:
 
     static void CheckIndex(size_t index, size_t limit) {
         if (index >= limit) {
-            throw std::out_of_range("list index " + std::to_string(index) + " out of range " +
-                                    std::to_string(limit));
+            throw std::out_of_range("list index " + std::to_string(index) + " out of range " + std::to_string(limit));
         }
     }
     static void CheckReceivedIndex(size_t index, size_t limit) {
         if (index >= limit) {
-            throw NetworkReadError("list index " + std::to_string(index) + " out of range " +
-                                   std::to_string(limit));
+            throw NetworkReadError("list index " + std::to_string(index) + " out of range " + std::to_string(limit));
         }
     }
     // Every element or change takes at least one byte, so a count above the
@@ -256,9 +247,7 @@ private:
         }
         return static_cast<size_t>(count);
     }
-    static size_t ReadIndex(NetworkReader& reader) {
-        return static_cast<size_t>(reader.ReadPackedUInt32());
-    }
+    static size_t ReadIndex(NetworkReader& reader) { return static_cast<size_t>(reader.ReadPackedUInt32()); }
 
     std::vector<T> objects;
     std::vector<Change> changes;

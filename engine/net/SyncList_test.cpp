@@ -49,19 +49,34 @@ struct OperationCase {
 
 TEST(SyncList, EachOperationHasItsWireFormAndIsAppliedOnTheClient) {
     const std::vector<OperationCase> cases = {
-        {"add", [](SyncListInt& l) { l.Add(-1); }, {0x01, 0x00, 0x01}, {10, 20, 30, 40, -1},
-         Op::Add, 4, 0, -1},
+        {"add", [](SyncListInt& l) { l.Add(-1); }, {0x01, 0x00, 0x01}, {10, 20, 30, 40, -1}, Op::Add, 4, 0, -1},
         {"clear", [](SyncListInt& l) { l.Clear(); }, {0x01, 0x01}, {}, Op::Clear, 0, 0, 0},
-        {"insert", [](SyncListInt& l) { l.Insert(1, 5); }, {0x01, 0x02, 0x01, 0x0A},
-         {10, 5, 20, 30, 40}, Op::Insert, 1, 0, 5},
-        {"remove", [](SyncListInt& l) { l.Remove(30); }, {0x01, 0x03, 0x3C}, {10, 20, 40},
-         Op::Remove, 2, 30, 0},
-        {"remove at", [](SyncListInt& l) { l.RemoveAt(0); }, {0x01, 0x04, 0x00}, {20, 30, 40},
-         Op::RemoveAt, 0, 10, 0},
-        {"set at index 3", [](SyncListInt& l) { l.Set(3, 7); }, {0x01, 0x05, 0x03, 0x0E},
-         {10, 20, 30, 7}, Op::Set, 3, 40, 7},
-        {"mark dirty", [](SyncListInt& l) { l.MarkDirty(2); }, {0x01, 0x06, 0x02, 0x3C},
-         {10, 20, 30, 40}, Op::Dirty, 2, 30, 30},
+        {"insert",
+         [](SyncListInt& l) { l.Insert(1, 5); },
+         {0x01, 0x02, 0x01, 0x0A},
+         {10, 5, 20, 30, 40},
+         Op::Insert,
+         1,
+         0,
+         5},
+        {"remove", [](SyncListInt& l) { l.Remove(30); }, {0x01, 0x03, 0x3C}, {10, 20, 40}, Op::Remove, 2, 30, 0},
+        {"remove at", [](SyncListInt& l) { l.RemoveAt(0); }, {0x01, 0x04, 0x00}, {20, 30, 40}, Op::RemoveAt, 0, 10, 0},
+        {"set at index 3",
+         [](SyncListInt& l) { l.Set(3, 7); },
+         {0x01, 0x05, 0x03, 0x0E},
+         {10, 20, 30, 7},
+         Op::Set,
+         3,
+         40,
+         7},
+        {"mark dirty",
+         [](SyncListInt& l) { l.MarkDirty(2); },
+         {0x01, 0x06, 0x02, 0x3C},
+         {10, 20, 30, 40},
+         Op::Dirty,
+         2,
+         30,
+         30},
     };
     for (const OperationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,9 +88,7 @@ TEST(SyncList, EachOperationHasItsWireFormAndIsAppliedOnTheClient) {
         ASSERT_EQ(client.Items(), server.Items());
 
         std::vector<std::tuple<Op, size_t, int32_t, int32_t>> calls;
-        client.callback = [&](Op op, size_t i, const int32_t& o, const int32_t& n) {
-            calls.emplace_back(op, i, o, n);
-        };
+        client.callback = [&](Op op, size_t i, const int32_t& o, const int32_t& n) { calls.emplace_back(op, i, o, n); };
         c.change(server);
         EXPECT_TRUE(server.IsDirty());
         EXPECT_EQ(Delta(server), c.delta);
@@ -83,8 +96,7 @@ TEST(SyncList, EachOperationHasItsWireFormAndIsAppliedOnTheClient) {
         EXPECT_EQ(client.Items(), c.after);
         EXPECT_EQ(server.Items(), c.after);
         ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0], std::make_tuple(c.callbackOp, c.callbackIndex, c.callbackOld,
-                                            c.callbackNew));
+        EXPECT_EQ(calls[0], std::make_tuple(c.callbackOp, c.callbackIndex, c.callbackOld, c.callbackNew));
         server.ClearChanges();
         EXPECT_FALSE(server.IsDirty());
         EXPECT_EQ(Delta(server), Bytes{0x00});
@@ -156,12 +168,8 @@ TEST(SyncList, BrokenDeltasAreRejected) {
 // Element codecs plug in through the two virtual operations.
 class SyncListName : public SyncList<std::string> {
 protected:
-    void SerializeItem(NetworkWriter& writer, const std::string& item) const override {
-        writer.WriteString(item);
-    }
-    std::string DeserializeItem(NetworkReader& reader) const override {
-        return reader.ReadString();
-    }
+    void SerializeItem(NetworkWriter& writer, const std::string& item) const override { writer.WriteString(item); }
+    std::string DeserializeItem(NetworkReader& reader) const override { return reader.ReadString(); }
 };
 
 TEST(SyncList, RemoveTakesTheFirstEqualElementOnBothSides) {

@@ -37,8 +37,7 @@ TcpChannel::~TcpChannel() {
     socket.close(ignored);
 }
 
-std::shared_ptr<TcpChannel> TcpChannel::Accepted(std::shared_ptr<asio::io_context> io,
-                                                 asio::ip::tcp::socket socket,
+std::shared_ptr<TcpChannel> TcpChannel::Accepted(std::shared_ptr<asio::io_context> io, asio::ip::tcp::socket socket,
                                                  size_t maxMessageSize) {
     std::shared_ptr<TcpChannel> channel(new TcpChannel(std::move(io), maxMessageSize, false));
     channel->socket = std::move(socket);
@@ -46,11 +45,9 @@ std::shared_ptr<TcpChannel> TcpChannel::Accepted(std::shared_ptr<asio::io_contex
     return channel;
 }
 
-std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, uint16_t port,
-                                                size_t maxMessageSize,
+std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, uint16_t port, size_t maxMessageSize,
                                                 std::chrono::milliseconds timeout) {
-    std::shared_ptr<TcpChannel> channel(
-        new TcpChannel(std::make_shared<asio::io_context>(), maxMessageSize, true));
+    std::shared_ptr<TcpChannel> channel(new TcpChannel(std::make_shared<asio::io_context>(), maxMessageSize, true));
     channel->address = host + ":" + std::to_string(port);
     std::weak_ptr<TcpChannel> weak = channel;
     channel->connectTimer.expires_after(timeout);
@@ -68,16 +65,15 @@ std::shared_ptr<TcpChannel> TcpChannel::Connect(const std::string& host, uint16_
                 self->Fail("cannot resolve: " + error.message());
                 return;
             }
-            asio::async_connect(self->socket, results,
-                                [weak](const asio::error_code& connectError, const auto&) {
-                                    auto me = weak.lock();
-                                    if (!me || me->state != State::Connecting) return;
-                                    if (connectError) {
-                                        me->Fail("cannot connect: " + connectError.message());
-                                        return;
-                                    }
-                                    me->OnConnected();
-                                });
+            asio::async_connect(self->socket, results, [weak](const asio::error_code& connectError, const auto&) {
+                auto me = weak.lock();
+                if (!me || me->state != State::Connecting) return;
+                if (connectError) {
+                    me->Fail("cannot connect: " + connectError.message());
+                    return;
+                }
+                me->OnConnected();
+            });
         });
     return channel;
 }
@@ -106,12 +102,11 @@ void TcpChannel::Poll() {
 void TcpChannel::Send(std::span<const uint8_t> message) {
     if (closeRequested || state == State::Closed) return;
     if (message.size() > maxMessageSize) {
-        throw NetworkWriteError("message of " + std::to_string(message.size()) +
-                                " bytes exceeds the limit of " + std::to_string(maxMessageSize));
+        throw NetworkWriteError("message of " + std::to_string(message.size()) + " bytes exceeds the limit of " +
+                                std::to_string(maxMessageSize));
     }
     if (QueuedBytes() + 4 + message.size() > SendQueueMessages * maxMessageSize) {
-        Fail("send queue full: the peer does not read (" + std::to_string(QueuedBytes()) +
-             " bytes waiting)");
+        Fail("send queue full: the peer does not read (" + std::to_string(QueuedBytes()) + " bytes waiting)");
         return;
     }
     auto length = static_cast<uint32_t>(message.size());
@@ -217,8 +212,7 @@ bool TcpChannel::ParseFrames() {
     while (inbox.size() - inboxStart >= 4 && receivedBytes < ReceiveBacklog()) {
         const uint8_t* head = inbox.data() + inboxStart;
         uint32_t length = static_cast<uint32_t>(head[0]) | (static_cast<uint32_t>(head[1]) << 8) |
-                          (static_cast<uint32_t>(head[2]) << 16) |
-                          (static_cast<uint32_t>(head[3]) << 24);
+                          (static_cast<uint32_t>(head[2]) << 16) | (static_cast<uint32_t>(head[3]) << 24);
         // Checked on the header, before the body is waited for or stored.
         if (length > maxMessageSize) {
             Fail("frame of " + std::to_string(length) + " bytes exceeds the limit of " +

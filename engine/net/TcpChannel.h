@@ -20,13 +20,11 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // An accepted socket that shares the listener's I/O context.
-    static std::shared_ptr<TcpChannel> Accepted(std::shared_ptr<asio::io_context> io,
-                                                asio::ip::tcp::socket socket,
+    static std::shared_ptr<TcpChannel> Accepted(std::shared_ptr<asio::io_context> io, asio::ip::tcp::socket socket,
                                                 size_t maxMessageSize);
     // Starts connecting to host:port; Closed with a reason when it fails or
     // takes longer than timeout.
-    static std::shared_ptr<TcpChannel> Connect(const std::string& host, uint16_t port,
-                                               size_t maxMessageSize,
+    static std::shared_ptr<TcpChannel> Connect(const std::string& host, uint16_t port, size_t maxMessageSize,
                                                std::chrono::milliseconds timeout);
 
     ~TcpChannel() override;

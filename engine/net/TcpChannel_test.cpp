@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <asio.hpp>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
+#include <asio.hpp>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -86,7 +86,6 @@ TEST(TcpChannel, CloseFlushesWhatWasSentFirst) {
     EXPECT_TRUE(net.server->IsClosed());
 }
 
-
 TEST(TcpChannel, HugeAnnouncedLengthClosesBeforeTheBodyArrives) {
     TcpListener listener("127.0.0.1", 0, MaxSize);
     RawPeer peer(listener.Port());
@@ -103,7 +102,7 @@ TEST(TcpChannel, TruncatedFrameYieldsNothingAndThePeerCloseIsSeen) {
     std::shared_ptr<TcpChannel> server = AcceptOne(listener);
     ASSERT_NE(server, nullptr);
     peer.Write(Bytes{0x03, 0x00, 0x00, 0x00, 0x01, 0x02, 0x03, 0x02, 0x00});  // a frame, half a header
-    peer.Write(Bytes{0x00, 0x00, 0x11});  // the header says 2, one body byte comes
+    peer.Write(Bytes{0x00, 0x00, 0x11});                                      // the header says 2, one body byte comes
     peer.Close();
     ASSERT_TRUE(PumpUntil([&] { listener.Poll(); }, [&] { return server->IsClosed(); }));
     std::vector<Bytes> got;

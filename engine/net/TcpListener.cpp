@@ -6,8 +6,7 @@
 
 namespace engine::net {
 
-TcpListener::TcpListener(const std::string& bindAddress, uint16_t requestedPort,
-                         size_t maxMessageSize)
+TcpListener::TcpListener(const std::string& bindAddress, uint16_t requestedPort, size_t maxMessageSize)
     : io(std::make_shared<asio::io_context>()), acceptor(*io), maxMessageSize(maxMessageSize) {
     asio::error_code error;
     asio::ip::address address = asio::ip::make_address(bindAddress, error);
@@ -17,8 +16,7 @@ TcpListener::TcpListener(const std::string& bindAddress, uint16_t requestedPort,
     acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true));
     acceptor.bind(endpoint, error);
     if (error) {
-        throw std::runtime_error("cannot listen on port " + std::to_string(requestedPort) + ": " +
-                                 error.message());
+        throw std::runtime_error("cannot listen on port " + std::to_string(requestedPort) + ": " + error.message());
     }
     acceptor.listen();
     acceptor.non_blocking(true);

@@ -8,13 +8,13 @@ namespace engine::physics {
 Vector2 Body2D::Position() const { return GetTransform().Position().XY(); }
 
 Body2D::~Body2D() {
-  if (world != nullptr) world->RemoveBody(*this);
+    if (world != nullptr) world->RemoveBody(*this);
 }
 
 void Body2D::OnEnable() { PhysicsWorld::Of(GetScene()).AddBody(*this); }
 
 void Body2D::OnDisable() {
-  if (world != nullptr) world->RemoveBody(*this);
+    if (world != nullptr) world->RemoveBody(*this);
 }
 
 }  // namespace engine::physics

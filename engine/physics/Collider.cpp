@@ -9,88 +9,84 @@
 namespace engine::physics {
 
 Collider::~Collider() {
-  if (world != nullptr && slot >= 0) world->Unregister(*this, false);
+    if (world != nullptr && slot >= 0) world->Unregister(*this, false);
 }
 
-void Collider::OnEnable() {
-  PhysicsWorld::Of(GetScene()).Register(*this);
-}
+void Collider::OnEnable() { PhysicsWorld::Of(GetScene()).Register(*this); }
 
 void Collider::OnDisable() {
-  if (world != nullptr && slot >= 0) world->Unregister(*this, true);
+    if (world != nullptr && slot >= 0) world->Unregister(*this, true);
 }
 
 void Collider::TransformChanged(Transform&) {
-  moved = true;
-  if (world != nullptr && slot >= 0) world->Queue(*this);
+    moved = true;
+    if (world != nullptr && slot >= 0) world->Queue(*this);
 }
 
 PlaneTransform Collider::Placement() const {
-  const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
-  PlaneTransform t;
-  t.origin = b2Vec2(m.m[0][3], m.m[1][3]);
-  t.ex = b2Vec2(m.m[0][0], m.m[1][0]);
-  t.ey = b2Vec2(m.m[0][1], m.m[1][1]);
-  if (!IsPlanar()) {
-    // A sphere keeps its radius under the largest scale of all three axes.
-    t.radiusScale = std::fmax(m.GetColumn(0).Magnitude(),
-                              std::fmax(m.GetColumn(1).Magnitude(), m.GetColumn(2).Magnitude()));
-  }
-  return t;
+    const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
+    PlaneTransform t;
+    t.origin = b2Vec2(m.m[0][3], m.m[1][3]);
+    t.ex = b2Vec2(m.m[0][0], m.m[1][0]);
+    t.ey = b2Vec2(m.m[0][1], m.m[1][1]);
+    if (!IsPlanar()) {
+        // A sphere keeps its radius under the largest scale of all three axes.
+        t.radiusScale =
+            std::fmax(m.GetColumn(0).Magnitude(), std::fmax(m.GetColumn(1).Magnitude(), m.GetColumn(2).Magnitude()));
+    }
+    return t;
 }
 
 Bounds Collider::GetBounds() {
-  const ColliderGeometry* geometry = nullptr;
-  ColliderGeometry local;
-  if (world != nullptr && slot >= 0) {
-    world->Sync(*this);
-    geometry = &world->GeometryOf(*this);
-  } else {
-    std::string ignored;
-    local = ColliderGeometry::Build(Shape(), Placement(), ignored);
-    geometry = &local;
-  }
-  if (geometry->Empty()) {
-    const Vector3 p = GetTransform().Position();
-    return Bounds{Vector3(p.x, p.y, 0.0f), Vector3()};
-  }
-  const b2AABB& box = geometry->Aabb();
-  return Bounds::FromMinMax(Vector3(box.lowerBound.x, box.lowerBound.y, 0.0f),
-                            Vector3(box.upperBound.x, box.upperBound.y, 0.0f));
+    const ColliderGeometry* geometry = nullptr;
+    ColliderGeometry local;
+    if (world != nullptr && slot >= 0) {
+        world->Sync(*this);
+        geometry = &world->GeometryOf(*this);
+    } else {
+        std::string ignored;
+        local = ColliderGeometry::Build(Shape(), Placement(), ignored);
+        geometry = &local;
+    }
+    if (geometry->Empty()) {
+        const Vector3 p = GetTransform().Position();
+        return Bounds{Vector3(p.x, p.y, 0.0f), Vector3()};
+    }
+    const b2AABB& box = geometry->Aabb();
+    return Bounds::FromMinMax(Vector3(box.lowerBound.x, box.lowerBound.y, 0.0f),
+                              Vector3(box.upperBound.x, box.upperBound.y, 0.0f));
 }
 
-Vector2 Collider::ClosestPointOnBounds(Vector2 position) {
-  return GetBounds().ClosestPoint(Vector3(position)).XY();
-}
+Vector2 Collider::ClosestPointOnBounds(Vector2 position) { return GetBounds().ClosestPoint(Vector3(position)).XY(); }
 
 bool Collider::HasShape() {
-  if (world != nullptr && slot >= 0) {
-    world->Sync(*this);
-    return !world->GeometryOf(*this).Empty();
-  }
-  std::string ignored;
-  return !ColliderGeometry::Build(Shape(), Placement(), ignored).Empty();
+    if (world != nullptr && slot >= 0) {
+        world->Sync(*this);
+        return !world->GeometryOf(*this).Empty();
+    }
+    std::string ignored;
+    return !ColliderGeometry::Build(Shape(), Placement(), ignored).Empty();
 }
 
 ShapeDesc Collider2D::BaseDesc(ShapeKind kind) const {
-  ShapeDesc s;
-  s.kind = kind;
-  s.offset = b2Vec2(offset.x, offset.y);
-  return s;
+    ShapeDesc s;
+    s.kind = kind;
+    s.offset = b2Vec2(offset.x, offset.y);
+    return s;
 }
 
 ShapeDesc Collider2D::OutlineDesc(ShapeKind kind, const std::vector<Vector2>& points) const {
-  ShapeDesc s = BaseDesc(kind);
-  s.points.reserve(points.size());
-  for (Vector2 p : points) s.points.emplace_back(p.x, p.y);
-  return s;
+    ShapeDesc s = BaseDesc(kind);
+    s.points.reserve(points.size());
+    for (Vector2 p : points) s.points.emplace_back(p.x, p.y);
+    return s;
 }
 
 ShapeDesc Collider3D::BaseDesc(ShapeKind kind) const {
-  ShapeDesc s;
-  s.kind = kind;
-  s.offset = b2Vec2(center.x, center.y);
-  return s;
+    ShapeDesc s;
+    s.kind = kind;
+    s.offset = b2Vec2(center.x, center.y);
+    return s;
 }
 
 }  // namespace engine::physics

@@ -19,38 +19,37 @@ namespace engine::physics {
 // identity transform and a collider on a mirrored or scaled object needs no
 // special case. Polygons and edges carry no skin radius: touching is exact.
 class ColliderGeometry {
- public:
-  using Piece = std::variant<b2PolygonShape, b2CircleShape, b2EdgeShape>;
+public:
+    using Piece = std::variant<b2PolygonShape, b2CircleShape, b2EdgeShape>;
 
-  // Builds the world-space shapes; on unusable input the geometry is empty and
-  // `problem` says why (the caller logs it).
-  static ColliderGeometry Build(const ShapeDesc& desc, const PlaneTransform& transform,
-                                std::string& problem);
-  // The same in place, keeping the storage it has.
-  void Rebuild(const ShapeDesc& desc, const PlaneTransform& transform, std::string& problem);
+    // Builds the world-space shapes; on unusable input the geometry is empty and
+    // `problem` says why (the caller logs it).
+    static ColliderGeometry Build(const ShapeDesc& desc, const PlaneTransform& transform, std::string& problem);
+    // The same in place, keeping the storage it has.
+    void Rebuild(const ShapeDesc& desc, const PlaneTransform& transform, std::string& problem);
 
-  // A convex polygon from up to b2_maxPolygonVertices corners in any winding;
-  // false when the corners enclose no usable area.
-  static bool MakePolygon(const b2Vec2* corners, int count, b2PolygonShape& out);
+    // A convex polygon from up to b2_maxPolygonVertices corners in any winding;
+    // false when the corners enclose no usable area.
+    static bool MakePolygon(const b2Vec2* corners, int count, b2PolygonShape& out);
 
-  bool Empty() const { return pieces.empty(); }
-  const b2AABB& Aabb() const { return aabb; }
-  const std::vector<Piece>& Pieces() const { return pieces; }
+    bool Empty() const { return pieces.empty(); }
+    const b2AABB& Aabb() const { return aabb; }
+    const std::vector<Piece>& Pieces() const { return pieces; }
 
-  bool Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const;
-  bool Overlaps(const ColliderGeometry& other) const;
-  bool Contains(b2Vec2 point) const;
-  // Nearest crossing of the segment input.p1 -> input.p2 with the outline.
-  bool RayCast(const b2RayCastInput& input, b2RayCastOutput& output) const;
+    bool Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const;
+    bool Overlaps(const ColliderGeometry& other) const;
+    bool Contains(b2Vec2 point) const;
+    // Nearest crossing of the segment input.p1 -> input.p2 with the outline.
+    bool RayCast(const b2RayCastInput& input, b2RayCastOutput& output) const;
 
-  static const b2Shape& ShapeOf(const Piece& piece);
+    static const b2Shape& ShapeOf(const Piece& piece);
 
- private:
-  void Add(Piece piece);
+private:
+    void Add(Piece piece);
 
-  std::vector<Piece> pieces;
-  std::vector<b2AABB> pieceAabbs;
-  b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};
+    std::vector<Piece> pieces;
+    std::vector<b2AABB> pieceAabbs;
+    b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};
 };
 
 }  // namespace engine::physics

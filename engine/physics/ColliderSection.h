@@ -27,12 +27,12 @@ namespace engine::physics {
 // file and section); a shape that is well formed but unusable, such as a
 // polygon whose corners lie on a line, is built, warned about and left out.
 class ColliderSection {
- public:
-  // Registers "layers" before "colliders", so colliders can name layers.
-  static void Register(SceneLoader& loader);
+public:
+    // Registers "layers" before "colliders", so colliders can name layers.
+    static void Register(SceneLoader& loader);
 
-  static void LoadLayers(Scene& scene, const nlohmann::json& section);
-  static void LoadColliders(Scene& scene, const nlohmann::json& section);
+    static void LoadLayers(Scene& scene, const nlohmann::json& section);
+    static void LoadColliders(Scene& scene, const nlohmann::json& section);
 };
 
 }  // namespace engine::physics

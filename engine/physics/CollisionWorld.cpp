@@ -11,112 +11,112 @@ constexpr float kMaxStretchedStep = 1.0f;
 
 int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
                             const void* owner) {
-  int32_t slot;
-  if (!freeSlots.empty()) {
-    slot = freeSlots.back();
-    freeSlots.pop_back();
-  } else {
-    slot = static_cast<int32_t>(entries.size());
-    entries.emplace_back();
-  }
-  Entry& e = entries[static_cast<size_t>(slot)];
-  e.id = id;
-  e.user = user;
-  e.owner = owner;
-  e.flags = flags;
-  e.live = true;
-  e.proxy = b2_nullNode;
-  Place(e, slot, std::move(geometry));
-  ++liveCount;
-  return slot;
+    int32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<int32_t>(entries.size());
+        entries.emplace_back();
+    }
+    Entry& e = entries[static_cast<size_t>(slot)];
+    e.id = id;
+    e.user = user;
+    e.owner = owner;
+    e.flags = flags;
+    e.live = true;
+    e.proxy = b2_nullNode;
+    Place(e, slot, std::move(geometry));
+    ++liveCount;
+    return slot;
 }
 
 void CollisionWorld::Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry) {
-  Entry& e = entries.at(static_cast<size_t>(slot));
-  if (!e.live) throw std::logic_error("CollisionWorld::Update on a removed collider");
-  SetFlags(slot, flags);
-  Place(e, slot, std::move(geometry));
+    Entry& e = entries.at(static_cast<size_t>(slot));
+    if (!e.live) throw std::logic_error("CollisionWorld::Update on a removed collider");
+    SetFlags(slot, flags);
+    Place(e, slot, std::move(geometry));
 }
 
 void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
-  Entry& e = entries.at(static_cast<size_t>(slot));
-  if (!e.live) throw std::logic_error("CollisionWorld::SetFlags on a removed collider");
-  if (e.flags.trigger != flags.trigger && e.proxy != b2_nullNode) {
-    // Into the other tree.
-    TreeOf(e).DestroyProxy(e.proxy);
+    Entry& e = entries.at(static_cast<size_t>(slot));
+    if (!e.live) throw std::logic_error("CollisionWorld::SetFlags on a removed collider");
+    if (e.flags.trigger != flags.trigger && e.proxy != b2_nullNode) {
+        // Into the other tree.
+        TreeOf(e).DestroyProxy(e.proxy);
+        e.flags = flags;
+        e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+        return;
+    }
     e.flags = flags;
-    e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
-    return;
-  }
-  e.flags = flags;
 }
 
 void CollisionWorld::SetLayer(int32_t slot, int layer) {
-  entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+    entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
 
 void CollisionWorld::Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc,
                              const PlaneTransform& placement, std::string& problem) {
-  Entry& e = entries.at(static_cast<size_t>(slot));
-  if (!e.live) throw std::logic_error("CollisionWorld::Rebuild on a removed collider");
-  SetFlags(slot, flags);
-  const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
-  e.geometry.Rebuild(desc, placement, problem);
-  Replace(e, slot, before);
+    Entry& e = entries.at(static_cast<size_t>(slot));
+    if (!e.live) throw std::logic_error("CollisionWorld::Rebuild on a removed collider");
+    SetFlags(slot, flags);
+    const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
+    e.geometry.Rebuild(desc, placement, problem);
+    Replace(e, slot, before);
 }
 
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
-  const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
-  e.geometry = std::move(geometry);
-  Replace(e, slot, before);
+    const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
+    e.geometry = std::move(geometry);
+    Replace(e, slot, before);
 }
 
 void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
-  b2DynamicTree& tree = TreeOf(e);
-  if (e.geometry.Empty()) {
-    if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
-    e.proxy = b2_nullNode;
-    return;
-  }
-  const b2AABB& now = e.geometry.Aabb();
-  if (e.proxy == b2_nullNode) {
-    e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
-  } else {
-    // A walker's step stretches its fat bounds ahead of it, so that it is
-    // put back into the tree every few steps rather than every step; a warp
-    // gets no stretch, which would reach across the map.
-    b2Vec2 step = now.GetCenter() - before;
-    if (step.LengthSquared() > kMaxStretchedStep * kMaxStretchedStep) step.SetZero();
-    tree.MoveProxy(e.proxy, now, step);
-  }
+    b2DynamicTree& tree = TreeOf(e);
+    if (e.geometry.Empty()) {
+        if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+        e.proxy = b2_nullNode;
+        return;
+    }
+    const b2AABB& now = e.geometry.Aabb();
+    if (e.proxy == b2_nullNode) {
+        e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+    } else {
+        // A walker's step stretches its fat bounds ahead of it, so that it is
+        // put back into the tree every few steps rather than every step; a warp
+        // gets no stretch, which would reach across the map.
+        b2Vec2 step = now.GetCenter() - before;
+        if (step.LengthSquared() > kMaxStretchedStep * kMaxStretchedStep) step.SetZero();
+        tree.MoveProxy(e.proxy, now, step);
+    }
 }
 
 void CollisionWorld::Remove(int32_t slot) {
-  Entry& e = entries.at(static_cast<size_t>(slot));
-  if (!e.live) return;
-  if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
-  e = Entry();
-  freeSlots.push_back(slot);
-  --liveCount;
+    Entry& e = entries.at(static_cast<size_t>(slot));
+    if (!e.live) return;
+    if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
+    e = Entry();
+    freeSlots.push_back(slot);
+    --liveCount;
 }
 
 b2AABB CollisionWorld::Extent() const {
-  b2AABB all{{0.0f, 0.0f}, {0.0f, 0.0f}};
-  bool any = false;
-  for (const Entry& e : entries) {
-    if (!e.live || e.geometry.Empty()) continue;
-    if (any) {
-      all.Combine(e.geometry.Aabb());
-    } else {
-      all = e.geometry.Aabb();
-      any = true;
+    b2AABB all{{0.0f, 0.0f}, {0.0f, 0.0f}};
+    bool any = false;
+    for (const Entry& e : entries) {
+        if (!e.live || e.geometry.Empty()) continue;
+        if (any) {
+            all.Combine(e.geometry.Aabb());
+        } else {
+            all = e.geometry.Aabb();
+            any = true;
+        }
     }
-  }
-  return all;
+    return all;
 }
 
 void CollisionWorld::SortById() {
-  std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+    std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
 }
 
 }  // namespace engine::physics

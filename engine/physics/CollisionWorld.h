@@ -14,204 +14,205 @@ namespace engine::physics {
 // How a collider takes part in trigger pairing. A collider without a body
 // (body == nullptr) is static.
 struct ColliderFlags {
-  bool trigger = false;
-  bool planar = true;      // false: a 3D collider mapped onto the plane
-  bool kinematic = false;
-  const void* body = nullptr;  // colliders sharing a body never pair with each other
+    bool trigger = false;
+    bool planar = true;  // false: a 3D collider mapped onto the plane
+    bool kinematic = false;
+    const void* body = nullptr;  // colliders sharing a body never pair with each other
 
-  friend bool operator==(const ColliderFlags&, const ColliderFlags&) = default;
+    friend bool operator==(const ColliderFlags&, const ColliderFlags&) = default;
 };
 
 // Every collider's world-space geometry in one Box2D dynamic tree, with the
 // queries answered in a stable order: ascending collider id. It knows nothing
 // of scenes; `user` is whatever the caller hangs on an entry.
 class CollisionWorld {
- public:
-  struct Entry {
-    uint64_t id = 0;
-    void* user = nullptr;
-    const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
-    ColliderFlags flags;
-    ColliderGeometry geometry;
-    uint32_t layerBit = 1;  // the owner's layer as of the last SetLayer (layer 0 until then), for trigger pairing
-    int32_t proxy = b2_nullNode;
-    bool live = false;
-  };
+public:
+    struct Entry {
+        uint64_t id = 0;
+        void* user = nullptr;
+        const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
+        ColliderFlags flags;
+        ColliderGeometry geometry;
+        uint32_t layerBit = 1;  // the owner's layer as of the last SetLayer (layer 0 until then), for trigger pairing
+        int32_t proxy = b2_nullNode;
+        bool live = false;
+    };
 
-  struct RayHit {
-    const Entry* entry = nullptr;
-    float fraction = 0.0f;
-    b2Vec2 point{0.0f, 0.0f};
-    b2Vec2 normal{0.0f, 0.0f};
-  };
+    struct RayHit {
+        const Entry* entry = nullptr;
+        float fraction = 0.0f;
+        b2Vec2 point{0.0f, 0.0f};
+        b2Vec2 normal{0.0f, 0.0f};
+    };
 
-  CollisionWorld() = default;
-  CollisionWorld(const CollisionWorld&) = delete;
-  CollisionWorld& operator=(const CollisionWorld&) = delete;
+    CollisionWorld() = default;
+    CollisionWorld(const CollisionWorld&) = delete;
+    CollisionWorld& operator=(const CollisionWorld&) = delete;
 
-  // Returns the entry's slot. `id` orders results and must be unique.
-  int32_t Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
-              const void* owner = nullptr);
-  void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
-  // Builds the entry's geometry afresh in its own storage; `problem` as for
-  // ColliderGeometry::Build.
-  void Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc, const PlaneTransform& placement,
-               std::string& problem);
-  void SetFlags(int32_t slot, const ColliderFlags& flags);
-  void SetLayer(int32_t slot, int layer);
-  void Remove(int32_t slot);
+    // Returns the entry's slot. `id` orders results and must be unique.
+    int32_t Add(uint64_t id, void* user, const ColliderFlags& flags, ColliderGeometry geometry,
+                const void* owner = nullptr);
+    void Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry);
+    // Builds the entry's geometry afresh in its own storage; `problem` as for
+    // ColliderGeometry::Build.
+    void Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc, const PlaneTransform& placement,
+                 std::string& problem);
+    void SetFlags(int32_t slot, const ColliderFlags& flags);
+    void SetLayer(int32_t slot, int layer);
+    void Remove(int32_t slot);
 
-  const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
-  size_t Count() const { return liveCount; }
-  // Slots in use or free: At(slot).live tells which.
-  int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
+    const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
+    size_t Count() const { return liveCount; }
+    // Slots in use or free: At(slot).live tells which.
+    int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
 
-  // The union of all bounds; empty (zero box at the origin) with no geometry.
-  b2AABB Extent() const;
+    // The union of all bounds; empty (zero box at the origin) with no geometry.
+    b2AABB Extent() const;
 
-  // Triggers and the rest are kept in two trees, so that a query that
-  // leaves triggers out (most do), and a trigger looking for what it
-  // touches, never wade through the other kind.
-  enum class Kinds { Solid, Trigger, Both };
+    // Triggers and the rest are kept in two trees, so that a query that
+    // leaves triggers out (most do), and a trigger looking for what it
+    // touches, never wade through the other kind.
+    enum class Kinds { Solid, Trigger, Both };
 
-  // Entries whose geometry overlaps `shape`, accepted by `accept(const Entry&)`,
-  // by ascending id. The span lives until the next query.
-  template <class Accept>
-  std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept, Kinds kinds = Kinds::Both);
+    // Entries whose geometry overlaps `shape`, accepted by `accept(const Entry&)`,
+    // by ascending id. The span lives until the next query.
+    template <class Accept>
+    std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept, Kinds kinds = Kinds::Both);
 
-  template <class Accept>
-  std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds = Kinds::Both);
+    template <class Accept>
+    std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds = Kinds::Both);
 
-  // Every crossing of the segment from -> to, nearest first, equal distances by
-  // id. A segment starting inside a collider hits it at fraction 0 with the
-  // normal against the ray, so a pick from within still finds what it is in.
-  template <class Accept>
-  std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds = Kinds::Both);
+    // Every crossing of the segment from -> to, nearest first, equal distances by
+    // id. A segment starting inside a collider hits it at fraction 0 with the
+    // normal against the ray, so a pick from within still finds what it is in.
+    template <class Accept>
+    std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds = Kinds::Both);
 
-  // Calls fn(const Entry&) for every entry of those kinds whose fattened
-  // bounds touch `box`.
-  template <class Fn>
-  void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
+    // Calls fn(const Entry&) for every entry of those kinds whose fattened
+    // bounds touch `box`.
+    template <class Fn>
+    void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
-  template <class Fn>
-  void ForEachLive(Fn&& fn) const {
-    for (const Entry& e : entries) {
-      if (e.live) fn(e);
+    template <class Fn>
+    void ForEachLive(Fn&& fn) const {
+        for (const Entry& e : entries) {
+            if (e.live) fn(e);
+        }
     }
-  }
 
- private:
-  template <class Fn>
-  struct RayAdapter {
-    const b2DynamicTree* tree;
-    Fn* fn;
-    float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
-      (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
-      return input.maxFraction;  // keep going: every hit is collected
+private:
+    template <class Fn>
+    struct RayAdapter {
+        const b2DynamicTree* tree;
+        Fn* fn;
+        float RayCastCallback(const b2RayCastInput& input, int32 proxy) {
+            (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
+            return input.maxFraction;  // keep going: every hit is collected
+        }
+    };
+
+    template <class Fn>
+    struct QueryAdapter {
+        const b2DynamicTree* tree;
+        Fn* fn;
+        bool QueryCallback(int32 proxy) {
+            (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
+            return true;
+        }
+    };
+
+    void SortById();
+    void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
+    // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
+    void Replace(Entry& e, int32_t slot, b2Vec2 before);
+    b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
+    template <class Fn>
+    static void ForKinds(Kinds kinds, Fn&& fn) {
+        if (kinds != Kinds::Trigger) fn(0);
+        if (kinds != Kinds::Solid) fn(1);
     }
-  };
 
-  template <class Fn>
-  struct QueryAdapter {
-    const b2DynamicTree* tree;
-    Fn* fn;
-    bool QueryCallback(int32 proxy) {
-      (*fn)(static_cast<int32_t>(reinterpret_cast<intptr_t>(tree->GetUserData(proxy))));
-      return true;
-    }
-  };
-
-  void SortById();
-  void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
-  // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
-  void Replace(Entry& e, int32_t slot, b2Vec2 before);
-  b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
-  template <class Fn>
-  static void ForKinds(Kinds kinds, Fn&& fn) {
-    if (kinds != Kinds::Trigger) fn(0);
-    if (kinds != Kinds::Solid) fn(1);
-  }
-
-  b2DynamicTree trees[2];  // solid, trigger
-  std::vector<Entry> entries;
-  std::vector<int32_t> freeSlots;
-  size_t liveCount = 0;
-  std::vector<const Entry*> found;
-  std::vector<RayHit> hits;
+    b2DynamicTree trees[2];  // solid, trigger
+    std::vector<Entry> entries;
+    std::vector<int32_t> freeSlots;
+    size_t liveCount = 0;
+    std::vector<const Entry*> found;
+    std::vector<RayHit> hits;
 };
 
 template <class Fn>
 void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) const {
-  auto visit = [&](int32_t slot) { fn(entries[static_cast<size_t>(slot)]); };
-  ForKinds(kinds, [&](int t) {
-    QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
-    trees[t].Query(&adapter, box);
-  });
+    auto visit = [&](int32_t slot) { fn(entries[static_cast<size_t>(slot)]); };
+    ForKinds(kinds, [&](int t) {
+        QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
+        trees[t].Query(&adapter, box);
+    });
 }
 
 template <class Accept>
 std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Shape& shape, Accept&& accept,
-                                                                     Kinds kinds) {
-  found.clear();
-  b2Transform identity;
-  identity.SetIdentity();
-  b2AABB box;
-  shape.ComputeAABB(&box, identity, 0);
-  ForEachCandidate(
-      box, [&](const Entry& e) {
-        if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
-      },
-      kinds);
-  SortById();
-  return found;
+                                                                      Kinds kinds) {
+    found.clear();
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, 0);
+    ForEachCandidate(
+        box,
+        [&](const Entry& e) {
+            if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
+        },
+        kinds);
+    SortById();
+    return found;
 }
 
 template <class Accept>
-std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept,
-                                                                          Kinds kinds) {
-  found.clear();
-  ForEachCandidate(
-      b2AABB{point, point}, [&](const Entry& e) {
-        if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
-      },
-      kinds);
-  SortById();
-  return found;
+std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds) {
+    found.clear();
+    ForEachCandidate(
+        b2AABB{point, point},
+        [&](const Entry& e) {
+            if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
+        },
+        kinds);
+    SortById();
+    return found;
 }
 
 template <class Accept>
-std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept,
-                                                               Kinds kinds) {
-  hits.clear();
-  const b2Vec2 span = to - from;
-  if (span.LengthSquared() == 0.0f) {
-    // No length: only what the origin lies in.
-    for (const Entry* e : OverlapPoint(from, accept, kinds)) hits.push_back(RayHit{e, 0.0f, from, b2Vec2(0.0f, 0.0f)});
+std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds) {
+    hits.clear();
+    const b2Vec2 span = to - from;
+    if (span.LengthSquared() == 0.0f) {
+        // No length: only what the origin lies in.
+        for (const Entry* e : OverlapPoint(from, accept, kinds))
+            hits.push_back(RayHit{e, 0.0f, from, b2Vec2(0.0f, 0.0f)});
+        return hits;
+    }
+    b2Vec2 direction = span;
+    direction.Normalize();
+    const b2RayCastInput input{from, to, 1.0f};
+    auto visit = [&](int32_t slot) {
+        const Entry& e = entries[static_cast<size_t>(slot)];
+        if (!accept(e)) return;
+        if (e.geometry.Contains(from)) {
+            hits.push_back(RayHit{&e, 0.0f, from, -direction});
+            return;
+        }
+        b2RayCastOutput out;
+        if (e.geometry.RayCast(input, out)) {
+            hits.push_back(RayHit{&e, out.fraction, from + out.fraction * span, out.normal});
+        }
+    };
+    ForKinds(kinds, [&](int t) {
+        RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
+        trees[t].RayCast(&adapter, input);
+    });
+    std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
+    });
     return hits;
-  }
-  b2Vec2 direction = span;
-  direction.Normalize();
-  const b2RayCastInput input{from, to, 1.0f};
-  auto visit = [&](int32_t slot) {
-    const Entry& e = entries[static_cast<size_t>(slot)];
-    if (!accept(e)) return;
-    if (e.geometry.Contains(from)) {
-      hits.push_back(RayHit{&e, 0.0f, from, -direction});
-      return;
-    }
-    b2RayCastOutput out;
-    if (e.geometry.RayCast(input, out)) {
-      hits.push_back(RayHit{&e, out.fraction, from + out.fraction * span, out.normal});
-    }
-  };
-  ForKinds(kinds, [&](int t) {
-    RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
-    trees[t].RayCast(&adapter, input);
-  });
-  std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
-    return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;
-  });
-  return hits;
 }
 
 }  // namespace engine::physics

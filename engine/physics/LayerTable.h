@@ -10,45 +10,43 @@ namespace engine::physics {
 
 // Names of the 32 object layers; a query's layer mask has bit i for layer i.
 class LayerTable {
- public:
-  static constexpr int kCount = 32;
-  static constexpr int kDefault = 0;
-  static constexpr int kIgnoreRaycast = 2;
-  static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
-  // What ray casts and picks see unless told otherwise: everything but "Ignore Raycast".
-  static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycast);
+public:
+    static constexpr int kCount = 32;
+    static constexpr int kDefault = 0;
+    static constexpr int kIgnoreRaycast = 2;
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    // What ray casts and picks see unless told otherwise: everything but "Ignore Raycast".
+    static constexpr uint32_t kDefaultRaycastLayers = ~(1u << kIgnoreRaycast);
 
-  LayerTable();
+    LayerTable();
 
-  // Names a layer; an empty name clears it. A layer outside 0..31, or a name
-  // another layer already has, is refused with an exception.
-  void SetName(int layer, std::string name);
+    // Names a layer; an empty name clears it. A layer outside 0..31, or a name
+    // another layer already has, is refused with an exception.
+    void SetName(int layer, std::string name);
 
-  // "" for an unnamed layer or one outside 0..31.
-  const std::string& Name(int layer) const;
+    // "" for an unnamed layer or one outside 0..31.
+    const std::string& Name(int layer) const;
 
-  // -1 when no layer has the name.
-  int NameToLayer(std::string_view name) const;
+    // -1 when no layer has the name.
+    int NameToLayer(std::string_view name) const;
 
-  // The mask of the named layers; names no layer has add nothing.
-  uint32_t Mask(std::initializer_list<std::string_view> names) const;
+    // The mask of the named layers; names no layer has add nothing.
+    uint32_t Mask(std::initializer_list<std::string_view> names) const;
 
-  // Whether triggers on one layer pair with colliders on the other (both
-  // ways). Every pair of layers does until told otherwise, so that an aggro
-  // area is set to see players and not walls, zones or other monsters. A
-  // layer outside 0..31 is refused with an exception.
-  void SetLayersCollide(int a, int b, bool collide);
-  bool LayersCollide(int a, int b) const;
-  // Bit j of entry i: layer i pairs with layer j.
-  const std::array<uint32_t, kCount>& CollisionMasks() const { return collisionMasks; }
+    // Whether triggers on one layer pair with colliders on the other (both
+    // ways). Every pair of layers does until told otherwise, so that an aggro
+    // area is set to see players and not walls, zones or other monsters. A
+    // layer outside 0..31 is refused with an exception.
+    void SetLayersCollide(int a, int b, bool collide);
+    bool LayersCollide(int a, int b) const;
+    // Bit j of entry i: layer i pairs with layer j.
+    const std::array<uint32_t, kCount>& CollisionMasks() const { return collisionMasks; }
 
-  static uint32_t MaskOf(int layer) {
-    return layer >= 0 && layer < kCount ? (1u << layer) : 0u;
-  }
+    static uint32_t MaskOf(int layer) { return layer >= 0 && layer < kCount ? (1u << layer) : 0u; }
 
- private:
-  std::array<std::string, kCount> names;
-  std::array<uint32_t, kCount> collisionMasks;
+private:
+    std::array<std::string, kCount> names;
+    std::array<uint32_t, kCount> collisionMasks;
 };
 
 }  // namespace engine::physics

@@ -24,27 +24,27 @@ class PhysicsWorld;
 // 3D triggers (SphereCollider, BoxCollider with isTrigger) report through
 // TriggerListener's 3D forms.
 class Physics3D {
- public:
-  explicit Physics3D(PhysicsWorld& world) : world(&world) {}
-  static Physics3D Of(Scene& scene);
+public:
+    explicit Physics3D(PhysicsWorld& world) : world(&world) {}
+    static Physics3D Of(Scene& scene);
 
-  // Colliders within `radius` of `centre` (its z counts: the plane is met in a
-  // circle of sqrt(r^2 - z^2)); cut to the buffer.
-  int OverlapSphere(Vector3 centre, float radius, uint32_t layerMask, std::span<Collider*> results,
-                    bool includeTriggers = false);
-  std::vector<Collider*> OverlapSphereAll(Vector3 centre, float radius, uint32_t layerMask,
-                                          bool includeTriggers = false);
+    // Colliders within `radius` of `centre` (its z counts: the plane is met in a
+    // circle of sqrt(r^2 - z^2)); cut to the buffer.
+    int OverlapSphere(Vector3 centre, float radius, uint32_t layerMask, std::span<Collider*> results,
+                      bool includeTriggers = false);
+    std::vector<Collider*> OverlapSphereAll(Vector3 centre, float radius, uint32_t layerMask,
+                                            bool includeTriggers = false);
 
-  // A ray cast straight down from `origin` over `length` (at least 0): true when
-  // ground of the mask lies under the point; `hit` gets the first such collider.
-  bool RaycastDown(Vector3 origin, float length, uint32_t layerMask, Collider** hit = nullptr,
-                   bool includeTriggers = false);
+    // A ray cast straight down from `origin` over `length` (at least 0): true when
+    // ground of the mask lies under the point; `hit` gets the first such collider.
+    bool RaycastDown(Vector3 origin, float length, uint32_t layerMask, Collider** hit = nullptr,
+                     bool includeTriggers = false);
 
- private:
-  std::span<const CollisionWorld::Entry* const> Sphere(Vector3 centre, float radius, uint32_t layerMask,
-                                                       bool includeTriggers);
+private:
+    std::span<const CollisionWorld::Entry* const> Sphere(Vector3 centre, float radius, uint32_t layerMask,
+                                                         bool includeTriggers);
 
-  PhysicsWorld* world;
+    PhysicsWorld* world;
 };
 
 }  // namespace engine::physics

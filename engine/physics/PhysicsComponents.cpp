@@ -12,13 +12,13 @@
 namespace engine::physics {
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {
-  registry.Register<BoxCollider2D>("BoxCollider2D");
-  registry.Register<CircleCollider2D>("CircleCollider2D");
-  registry.Register<PolygonCollider2D>("PolygonCollider2D");
-  registry.Register<EdgeCollider2D>("EdgeCollider2D");
-  registry.Register<SphereCollider>("SphereCollider");
-  registry.Register<BoxCollider>("BoxCollider");
-  registry.Register<Body2D>("Body2D");
+    registry.Register<BoxCollider2D>("BoxCollider2D");
+    registry.Register<CircleCollider2D>("CircleCollider2D");
+    registry.Register<PolygonCollider2D>("PolygonCollider2D");
+    registry.Register<EdgeCollider2D>("EdgeCollider2D");
+    registry.Register<SphereCollider>("SphereCollider");
+    registry.Register<BoxCollider>("BoxCollider");
+    registry.Register<Body2D>("Body2D");
 }
 
 }  // namespace engine::physics

@@ -21,9 +21,9 @@ namespace engine::physics {
 namespace {
 
 TEST(PhysicsComponents, TemplatesAuthorEveryColliderAndTheBody) {
-  ComponentRegistry registry;
-  RegisterPhysicsComponents(registry);
-  auto goblin = Template::FromJson(nlohmann::json::parse(R"({
+    ComponentRegistry registry;
+    RegisterPhysicsComponents(registry);
+    auto goblin = Template::FromJson(nlohmann::json::parse(R"({
     "name": "Goblin", "layer": 8, "position": [5, 0, 0],
     "components": [
       {"type": "Body2D", "bodyType": 1, "velocity": [0, 0]},
@@ -38,26 +38,26 @@ TEST(PhysicsComponents, TemplatesAuthorEveryColliderAndTheBody) {
       {"name": "Box3D", "components": [{"type": "BoxCollider", "size": [2, 2, 9]}]}
     ]
   })"),
-                                       nullptr, registry);
-  testing::SteppedScene s;
-  GameObject& g = s.scene.Instantiate(*goblin);
-  auto* body = g.GetComponent<Body2D>();
-  ASSERT_NE(body, nullptr);
-  EXPECT_TRUE(body->IsKinematic());
-  EXPECT_EQ(g.GetComponent<BoxCollider2D>()->size, Vector2(1, 2));
-  EXPECT_EQ(g.GetComponent<BoxCollider2D>()->offset, Vector2(0, 0.5f));
-  EXPECT_EQ(g.GetComponent<EdgeCollider2D>()->points.size(), 2u);
-  EXPECT_TRUE(g.GetComponent<SphereCollider>()->isTrigger);
-  EXPECT_EQ(g.GetComponent<SphereCollider>()->radius, 4.0f);
-  EXPECT_EQ(g.FindChild("Aggro")->GetComponent<CircleCollider2D>()->radius, 3.0f);
-  EXPECT_EQ(g.FindChild("Box3D")->GetComponent<BoxCollider>()->size, Vector3(2, 2, 9));
-  EXPECT_FALSE(g.FindChild("Shadow")->GetComponent<PolygonCollider2D>()->Enabled());
+                                     nullptr, registry);
+    testing::SteppedScene s;
+    GameObject& g = s.scene.Instantiate(*goblin);
+    auto* body = g.GetComponent<Body2D>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->IsKinematic());
+    EXPECT_EQ(g.GetComponent<BoxCollider2D>()->size, Vector2(1, 2));
+    EXPECT_EQ(g.GetComponent<BoxCollider2D>()->offset, Vector2(0, 0.5f));
+    EXPECT_EQ(g.GetComponent<EdgeCollider2D>()->points.size(), 2u);
+    EXPECT_TRUE(g.GetComponent<SphereCollider>()->isTrigger);
+    EXPECT_EQ(g.GetComponent<SphereCollider>()->radius, 4.0f);
+    EXPECT_EQ(g.FindChild("Aggro")->GetComponent<CircleCollider2D>()->radius, 3.0f);
+    EXPECT_EQ(g.FindChild("Box3D")->GetComponent<BoxCollider>()->size, Vector3(2, 2, 9));
+    EXPECT_FALSE(g.FindChild("Shadow")->GetComponent<PolygonCollider2D>()->Enabled());
 
-  PhysicsWorld& physics = PhysicsWorld::Of(s.scene);
-  EXPECT_EQ(physics.ColliderCount(), 5u);  // the disabled polygon takes no part
-  std::array<Collider2D*, 4> found{};
-  ASSERT_EQ(physics.OverlapPoint({5, 1.4f}, 1u << 8, found), 1);
-  EXPECT_EQ(found[0], g.GetComponent<BoxCollider2D>());
+    PhysicsWorld& physics = PhysicsWorld::Of(s.scene);
+    EXPECT_EQ(physics.ColliderCount(), 5u);  // the disabled polygon takes no part
+    std::array<Collider2D*, 4> found{};
+    ASSERT_EQ(physics.OverlapPoint({5, 1.4f}, 1u << 8, found), 1);
+    EXPECT_EQ(found[0], g.GetComponent<BoxCollider2D>());
 }
 
 }  // namespace

@@ -30,512 +30,513 @@ constexpr const char* kNames2D[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTr
 constexpr const char* kNames3D[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
 
 void Refuse(const char* query, std::string_view reason) {
-  Log::Warning(fmt::format("{}: {}; nothing is found", query, reason));
+    Log::Warning(fmt::format("{}: {}; nothing is found", query, reason));
 }
 
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner) {
-  system = owner.Systems().Add(FramePhase::AfterFixedStep, "physics",
-                               [this](Scene& s) { Step(s.GetTime().FixedDeltaTime()); });
+    system = owner.Systems().Add(FramePhase::AfterFixedStep, "physics",
+                                 [this](Scene& s) { Step(s.GetTime().FixedDeltaTime()); });
 }
 
 PhysicsWorld::~PhysicsWorld() { scene->Systems().Remove(system); }
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
-  if (PhysicsWorld* world = scene.FindService<PhysicsWorld>()) return *world;
-  return scene.SetService(std::make_shared<PhysicsWorld>(scene));
+    if (PhysicsWorld* world = scene.FindService<PhysicsWorld>()) return *world;
+    return scene.SetService(std::make_shared<PhysicsWorld>(scene));
 }
 
 // --- Colliders and bodies
 
 ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
-  ColliderFlags flags;
-  flags.trigger = collider.isTrigger;
-  flags.planar = collider.IsPlanar();
-  // Bodies come and go through AddBody and RemoveBody, which change the
-  // generation; a body that is destroyed while enabled leaves through them.
-  const Transform* parent = collider.GetTransform().Parent();
-  if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
-    const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
-    collider.body = found != nullptr && found->Enabled() ? found : nullptr;
-    collider.bodyGeneration = bodyGeneration;
-    collider.bodyParent = parent;
-  }
-  if (collider.body != nullptr) {
-    flags.body = collider.body;
-    flags.kinematic = collider.body->IsKinematic();
-  }
-  return flags;
+    ColliderFlags flags;
+    flags.trigger = collider.isTrigger;
+    flags.planar = collider.IsPlanar();
+    // Bodies come and go through AddBody and RemoveBody, which change the
+    // generation; a body that is destroyed while enabled leaves through them.
+    const Transform* parent = collider.GetTransform().Parent();
+    if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
+        const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
+        collider.body = found != nullptr && found->Enabled() ? found : nullptr;
+        collider.bodyGeneration = bodyGeneration;
+        collider.bodyParent = parent;
+    }
+    if (collider.body != nullptr) {
+        flags.body = collider.body;
+        flags.kinematic = collider.body->IsKinematic();
+    }
+    return flags;
 }
 
 void PhysicsWorld::Register(Collider& collider) {
-  if (collider.slot >= 0) return;
-  collider.world = this;
-  collider.GetTransform().AddListener(collider);
-  collider.syncedPlacement = collider.Placement();
-  collider.syncedDesc = collider.Shape();
-  collider.syncedFlags = FlagsOf(collider);
-  collider.listenersVersion = ~uint64_t(0);
-  // Quietly: the caller usually sets the fields right after adding the
-  // collider, and the first query or step syncs it again before it counts.
-  std::string ignored;
-  ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedDesc, collider.syncedPlacement, ignored);
-  collider.slot = collisions.Add(collider.Id(), &collider, collider.syncedFlags, std::move(geometry),
-                                 &collider.GetGameObject());
-  collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
-  collider.synced = false;
-  collider.moved = true;
-  collider.queued = false;
-  Queue(collider);
+    if (collider.slot >= 0) return;
+    collider.world = this;
+    collider.GetTransform().AddListener(collider);
+    collider.syncedPlacement = collider.Placement();
+    collider.syncedDesc = collider.Shape();
+    collider.syncedFlags = FlagsOf(collider);
+    collider.listenersVersion = ~uint64_t(0);
+    // Quietly: the caller usually sets the fields right after adding the
+    // collider, and the first query or step syncs it again before it counts.
+    std::string ignored;
+    ColliderGeometry geometry = ColliderGeometry::Build(collider.syncedDesc, collider.syncedPlacement, ignored);
+    collider.slot =
+        collisions.Add(collider.Id(), &collider, collider.syncedFlags, std::move(geometry), &collider.GetGameObject());
+    collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
+    collider.synced = false;
+    collider.moved = true;
+    collider.queued = false;
+    Queue(collider);
 }
 
 void PhysicsWorld::Queue(Collider& collider) {
-  if (collider.queued) return;
-  collider.queued = true;
-  // By the tree it stands in; a new one goes with the solids, so that the
-  // first query of any kind makes it what its fields say.
-  const bool trigger = collider.synced && collider.syncedFlags.trigger;
-  queues[trigger ? 1 : 0].push_back(collider.slot);
+    if (collider.queued) return;
+    collider.queued = true;
+    // By the tree it stands in; a new one goes with the solids, so that the
+    // first query of any kind makes it what its fields say.
+    const bool trigger = collider.synced && collider.syncedFlags.trigger;
+    queues[trigger ? 1 : 0].push_back(collider.slot);
 }
 
 void PhysicsWorld::SyncQueued(bool includeTriggers) {
-  for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
-    // Syncing tells no listener, so the list cannot grow meanwhile.
-    for (const int32_t slot : queues[kind]) {
-      if (slot >= collisions.SlotCount()) continue;
-      const CollisionWorld::Entry& e = collisions.At(slot);
-      if (!e.live) continue;
-      auto& collider = *static_cast<Collider*>(e.user);
-      if (collider.queued) SyncMoved(collider);
+    for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
+        // Syncing tells no listener, so the list cannot grow meanwhile.
+        for (const int32_t slot : queues[kind]) {
+            if (slot >= collisions.SlotCount()) continue;
+            const CollisionWorld::Entry& e = collisions.At(slot);
+            if (!e.live) continue;
+            auto& collider = *static_cast<Collider*>(e.user);
+            if (collider.queued) SyncMoved(collider);
+        }
+        queues[kind].clear();
     }
-    queues[kind].clear();
-  }
 }
 
 void PhysicsWorld::SyncMoved(Collider& collider) {
-  collider.queued = false;
-  if (!collider.synced) {
-    Sync(collider);
-    return;
-  }
-  if (!collider.moved) return;
-  // Between fixed steps only the placement is brought up to date: the
-  // collider's own fields and its body count from the next step.
-  collider.moved = false;
-  ++placementReads;
-  const PlaneTransform placement = collider.Placement();
-  if (placement == collider.syncedPlacement) return;
-  if (collider.syncedFlags.body == nullptr && FlagsOf(collider).body == nullptr) WarnMovedWithoutBody(collider);
-  Rebuild(collider, collider.syncedFlags, placement, collider.syncedDesc);
+    collider.queued = false;
+    if (!collider.synced) {
+        Sync(collider);
+        return;
+    }
+    if (!collider.moved) return;
+    // Between fixed steps only the placement is brought up to date: the
+    // collider's own fields and its body count from the next step.
+    collider.moved = false;
+    ++placementReads;
+    const PlaneTransform placement = collider.Placement();
+    if (placement == collider.syncedPlacement) return;
+    if (collider.syncedFlags.body == nullptr && FlagsOf(collider).body == nullptr) WarnMovedWithoutBody(collider);
+    Rebuild(collider, collider.syncedFlags, placement, collider.syncedDesc);
 }
 
 void PhysicsWorld::Sync(Collider& collider) {
-  if (collider.slot < 0) return;
-  collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
-  const ColliderFlags flags = FlagsOf(collider);
-  collider.queued = false;
-  PlaneTransform placement = collider.syncedPlacement;
-  if (collider.moved || !collider.synced) {
-    placement = collider.Placement();
-    collider.moved = false;
-    ++placementReads;
-  }
-  ShapeDesc desc = collider.Shape();
-  if (collider.synced && flags.body == nullptr && !(placement == collider.syncedPlacement)) {
-    WarnMovedWithoutBody(collider);
-  }
-  if (collider.synced && placement == collider.syncedPlacement && desc == collider.syncedDesc) {
-    if (!(flags == collider.syncedFlags)) {
-      collisions.SetFlags(collider.slot, flags);
-      collider.syncedFlags = flags;
+    if (collider.slot < 0) return;
+    collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
+    const ColliderFlags flags = FlagsOf(collider);
+    collider.queued = false;
+    PlaneTransform placement = collider.syncedPlacement;
+    if (collider.moved || !collider.synced) {
+        placement = collider.Placement();
+        collider.moved = false;
+        ++placementReads;
     }
-    return;
-  }
-  Rebuild(collider, flags, placement, desc);
-  collider.syncedDesc = std::move(desc);
+    ShapeDesc desc = collider.Shape();
+    if (collider.synced && flags.body == nullptr && !(placement == collider.syncedPlacement)) {
+        WarnMovedWithoutBody(collider);
+    }
+    if (collider.synced && placement == collider.syncedPlacement && desc == collider.syncedDesc) {
+        if (!(flags == collider.syncedFlags)) {
+            collisions.SetFlags(collider.slot, flags);
+            collider.syncedFlags = flags;
+        }
+        return;
+    }
+    Rebuild(collider, flags, placement, desc);
+    collider.syncedDesc = std::move(desc);
 }
 
 void PhysicsWorld::Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
                            const ShapeDesc& desc) {
-  std::string problem;
-  collisions.Rebuild(collider.slot, flags, desc, placement, problem);
-  if (!problem.empty() && problem != collider.problem) {
-    Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
-  }
-  collider.problem = problem;
-  collider.syncedPlacement = placement;
-  collider.syncedFlags = flags;
-  collider.synced = true;
+    std::string problem;
+    collisions.Rebuild(collider.slot, flags, desc, placement, problem);
+    if (!problem.empty() && problem != collider.problem) {
+        Log::Warning(fmt::format("{} on '{}' has no shape: {}", collider.KindName(), collider.Name(), problem));
+    }
+    collider.problem = problem;
+    collider.syncedPlacement = placement;
+    collider.syncedFlags = flags;
+    collider.synced = true;
 }
 
 void PhysicsWorld::Unregister(Collider& collider, bool report) {
-  if (collider.slot < 0) return;
-  std::vector<TriggerEvent> exits;
-  tracker.Forget(collider.Id(), exits);
-  collisions.Remove(collider.slot);
-  collider.GetTransform().RemoveListener(collider);
-  collider.slot = -1;
-  collider.queued = false;
-  collider.synced = false;
-  if (!report) return;
-  // An object on its way out hears nothing; the other side hears the exit.
-  const Collider* silent = collider.GetGameObject().IsDestroyPending() ? &collider : nullptr;
-  for (const TriggerEvent& e : exits) Announce(e, silent);
+    if (collider.slot < 0) return;
+    std::vector<TriggerEvent> exits;
+    tracker.Forget(collider.Id(), exits);
+    collisions.Remove(collider.slot);
+    collider.GetTransform().RemoveListener(collider);
+    collider.slot = -1;
+    collider.queued = false;
+    collider.synced = false;
+    if (!report) return;
+    // An object on its way out hears nothing; the other side hears the exit.
+    const Collider* silent = collider.GetGameObject().IsDestroyPending() ? &collider : nullptr;
+    for (const TriggerEvent& e : exits) Announce(e, silent);
 }
 
 const ColliderGeometry& PhysicsWorld::GeometryOf(const Collider& collider) const {
-  return collisions.At(collider.slot).geometry;
+    return collisions.At(collider.slot).geometry;
 }
 
 void PhysicsWorld::WarnMovedWithoutBody(const Collider& collider) {
-  if (!movedWithoutBody.insert(collider.GetGameObject().InstanceId()).second) return;
-  Log::Warning(fmt::format(
-      "{} on '{}' moves without a Body2D: it counts as static, so static triggers never see it; give its "
-      "object a kinematic Body2D",
-      collider.KindName(), collider.Name()));
+    if (!movedWithoutBody.insert(collider.GetGameObject().InstanceId()).second) return;
+    Log::Warning(
+        fmt::format("{} on '{}' moves without a Body2D: it counts as static, so static triggers never see it; give its "
+                    "object a kinematic Body2D",
+                    collider.KindName(), collider.Name()));
 }
 
 void PhysicsWorld::AddBody(Body2D& body) {
-  if (body.world == this) return;
-  ++bodyGeneration;
-  body.world = this;
-  body.index = bodies.size();
-  bodies.push_back(&body);
+    if (body.world == this) return;
+    ++bodyGeneration;
+    body.world = this;
+    body.index = bodies.size();
+    bodies.push_back(&body);
 }
 
 void PhysicsWorld::RemoveBody(Body2D& body) {
-  if (body.world != this) return;
-  ++bodyGeneration;
-  // Order does not matter: bodies move independently.
-  bodies[body.index] = bodies.back();
-  bodies[body.index]->index = body.index;
-  bodies.pop_back();
-  body.world = nullptr;
+    if (body.world != this) return;
+    ++bodyGeneration;
+    // Order does not matter: bodies move independently.
+    bodies[body.index] = bodies.back();
+    bodies[body.index]->index = body.index;
+    bodies.pop_back();
+    body.world = nullptr;
 }
 
 // --- Step
 
 void PhysicsWorld::Step(float deltaTime) {
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    Body2D& body = *bodies[i];
-    if (!body.IsKinematic() || body.velocity == Vector2()) continue;
-    body.GetTransform().Translate(Vector3(body.velocity * deltaTime));
-  }
-  SyncTransforms();
-  stepEvents.clear();
-  tracker.Step(collisions, layers.CollisionMasks(), stepEvents);
-  // Listeners may disable, deactivate or add colliders while hearing, so the
-  // batch is taken out first.
-  const std::vector<TriggerEvent> batch = std::move(stepEvents);
-  stepEvents.clear();
-  entering.clear();
-  for (const TriggerEvent& e : batch) {
-    if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
-  }
-  for (const TriggerEvent& e : batch) Announce(e, nullptr);
-  entering.clear();
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        Body2D& body = *bodies[i];
+        if (!body.IsKinematic() || body.velocity == Vector2()) continue;
+        body.GetTransform().Translate(Vector3(body.velocity * deltaTime));
+    }
+    SyncTransforms();
+    stepEvents.clear();
+    tracker.Step(collisions, layers.CollisionMasks(), stepEvents);
+    // Listeners may disable, deactivate or add colliders while hearing, so the
+    // batch is taken out first.
+    const std::vector<TriggerEvent> batch = std::move(stepEvents);
+    stepEvents.clear();
+    entering.clear();
+    for (const TriggerEvent& e : batch) {
+        if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
+    }
+    for (const TriggerEvent& e : batch) Announce(e, nullptr);
+    entering.clear();
 }
 
 void PhysicsWorld::SyncTransforms() {
-  for (auto& queue : queues) queue.clear();
-  for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
-    const CollisionWorld::Entry& e = collisions.At(slot);
-    if (e.live) Sync(*static_cast<Collider*>(e.user));
-  }
+    for (auto& queue : queues) queue.clear();
+    for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
+        const CollisionWorld::Entry& e = collisions.At(slot);
+        if (e.live) Sync(*static_cast<Collider*>(e.user));
+    }
 }
 
 void PhysicsWorld::Announce(const TriggerEvent& event, const Collider* silent) {
-  if (delivering) {
-    waiting.push_back(Report{event, silent});
-    return;
-  }
-  struct Scope {
-    PhysicsWorld& world;
-    explicit Scope(PhysicsWorld& w) : world(w) { world.delivering = true; }
-    ~Scope() {
-      world.waiting.clear();
-      world.delivering = false;
+    if (delivering) {
+        waiting.push_back(Report{event, silent});
+        return;
     }
-  } scope(*this);
-  Deliver(event, silent);
-  // Hearing may queue more; each is copied out before the queue can grow.
-  for (size_t i = 0; i < waiting.size(); ++i) {
-    const Report report = waiting[i];
-    Deliver(report.event, report.silent);
-  }
+    struct Scope {
+        PhysicsWorld& world;
+        explicit Scope(PhysicsWorld& w) : world(w) { world.delivering = true; }
+        ~Scope() {
+            world.waiting.clear();
+            world.delivering = false;
+        }
+    } scope(*this);
+    Deliver(event, silent);
+    // Hearing may queue more; each is copied out before the queue can grow.
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        const Report report = waiting[i];
+        Deliver(report.event, report.silent);
+    }
 }
 
 void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
-  Collider& trigger = *static_cast<Collider*>(event.trigger);
-  Collider& other = *static_cast<Collider*>(event.other);
-  const std::pair<uint64_t, uint64_t> key(event.triggerId, event.otherId);
-  const auto pending = std::lower_bound(entering.begin(), entering.end(), key,
-                                        [](const Entering& e, const auto& k) { return e.pair < k; });
-  const bool heardByNobody = pending != entering.end() && pending->pair == key && !pending->heard;
-  if (heardByNobody) pending->heard = true;
-  if (event.phase == TriggerPhase::Exit) {
-    // A pair that ended before anyone heard it enter ends silently.
-    if (heardByNobody) return;
-  } else if (!tracker.Has(event.triggerId, event.otherId)) {
-    // Ended by a listener earlier in this step: its exit has been heard.
-    return;
-  }
-  // Once begun, an event reaches both sides; an exit it causes waits for it.
-  const bool stay = event.phase == TriggerPhase::Stay;
-  auto tell = [&](Collider& self, Collider& about) {
-    if (&self == silent) return;
-    GameObject& object = self.GetGameObject();
-    // By index, looked up again after each call: a listener may add components.
-    for (size_t i = 0; i < ListenersOf(self).size(); ++i) {
-      if (!object.ActiveInHierarchy()) return;
-      const Collider::Listener entry = self.listeners[i];
-      if (!entry.component->Enabled()) continue;
-      TriggerListener* listener = entry.listener;
-      if (stay && !(event.spatial ? listener->hearsStay3D : listener->hearsStay2D)) continue;
-      const int phase = static_cast<int>(event.phase);
-      if (event.spatial) {
-        Guarded(kNames3D[phase], object.Name(), [&] { (listener->*kCalls3D[phase])(about); });
-      } else {
-        // A planar pair joins two 2D colliders.
-        auto& about2D = static_cast<Collider2D&>(about);
-        Guarded(kNames2D[phase], object.Name(), [&] { (listener->*kCalls2D[phase])(about2D); });
-      }
+    Collider& trigger = *static_cast<Collider*>(event.trigger);
+    Collider& other = *static_cast<Collider*>(event.other);
+    const std::pair<uint64_t, uint64_t> key(event.triggerId, event.otherId);
+    const auto pending = std::lower_bound(entering.begin(), entering.end(), key,
+                                          [](const Entering& e, const auto& k) { return e.pair < k; });
+    const bool heardByNobody = pending != entering.end() && pending->pair == key && !pending->heard;
+    if (heardByNobody) pending->heard = true;
+    if (event.phase == TriggerPhase::Exit) {
+        // A pair that ended before anyone heard it enter ends silently.
+        if (heardByNobody) return;
+    } else if (!tracker.Has(event.triggerId, event.otherId)) {
+        // Ended by a listener earlier in this step: its exit has been heard.
+        return;
     }
-  };
-  tell(trigger, other);
-  tell(other, trigger);
+    // Once begun, an event reaches both sides; an exit it causes waits for it.
+    const bool stay = event.phase == TriggerPhase::Stay;
+    auto tell = [&](Collider& self, Collider& about) {
+        if (&self == silent) return;
+        GameObject& object = self.GetGameObject();
+        // By index, looked up again after each call: a listener may add components.
+        for (size_t i = 0; i < ListenersOf(self).size(); ++i) {
+            if (!object.ActiveInHierarchy()) return;
+            const Collider::Listener entry = self.listeners[i];
+            if (!entry.component->Enabled()) continue;
+            TriggerListener* listener = entry.listener;
+            if (stay && !(event.spatial ? listener->hearsStay3D : listener->hearsStay2D)) continue;
+            const int phase = static_cast<int>(event.phase);
+            if (event.spatial) {
+                Guarded(kNames3D[phase], object.Name(), [&] { (listener->*kCalls3D[phase])(about); });
+            } else {
+                // A planar pair joins two 2D colliders.
+                auto& about2D = static_cast<Collider2D&>(about);
+                Guarded(kNames2D[phase], object.Name(), [&] { (listener->*kCalls2D[phase])(about2D); });
+            }
+        }
+    };
+    tell(trigger, other);
+    tell(other, trigger);
 }
 
 const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& collider) {
-  const GameObject& object = collider.GetGameObject();
-  if (collider.listenersVersion != object.ComponentsVersion()) {
-    collider.listeners.clear();
-    for (size_t i = 0; i < object.ComponentCount(); ++i) {
-      Component& component = object.ComponentAt(i);
-      if (auto* listener = dynamic_cast<TriggerListener*>(&component)) collider.listeners.push_back({&component, listener});
+    const GameObject& object = collider.GetGameObject();
+    if (collider.listenersVersion != object.ComponentsVersion()) {
+        collider.listeners.clear();
+        for (size_t i = 0; i < object.ComponentCount(); ++i) {
+            Component& component = object.ComponentAt(i);
+            if (auto* listener = dynamic_cast<TriggerListener*>(&component))
+                collider.listeners.push_back({&component, listener});
+        }
+        collider.listenersVersion = object.ComponentsVersion();
     }
-    collider.listenersVersion = object.ComponentsVersion();
-  }
-  return collider.listeners;
+    return collider.listeners;
 }
 
 // --- Queries
 
 bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
-  if (planarOnly && !entry.flags.planar) return false;
-  if (entry.flags.trigger && !includeTriggers) return false;
-  // The layer is read live: a caller may move objects between layers and query at once.
-  const GameObject& object = *static_cast<const GameObject*>(entry.owner);
-  if ((layerMask & LayerTable::MaskOf(object.Layer())) == 0) return false;
-  return excluded == nullptr || !object.IsChildOf(*excluded);
+    if (planarOnly && !entry.flags.planar) return false;
+    if (entry.flags.trigger && !includeTriggers) return false;
+    // The layer is read live: a caller may move objects between layers and query at once.
+    const GameObject& object = *static_cast<const GameObject*>(entry.owner);
+    if ((layerMask & LayerTable::MaskOf(object.Layer())) == 0) return false;
+    return excluded == nullptr || !object.IsChildOf(*excluded);
 }
 
-std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre,
-                                                                         b2Vec2 size, float radius, bool isCircle,
+std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
+                                                                         float radius, bool isCircle,
                                                                          const Filter& filter) {
-  SyncQueued(filter.includeTriggers);
-  if (!centre.IsValid()) {
-    Refuse(query, "its centre is not finite");
-    return {};
-  }
-  b2CircleShape circle;
-  circle.m_p = centre;
-  circle.m_radius = 0.0f;
-  if (isCircle) {
-    if (!(radius >= 0.0f) || !std::isfinite(radius)) {
-      Refuse(query, fmt::format("radius {} is not a finite number of at least 0", radius));
-      return {};
+    SyncQueued(filter.includeTriggers);
+    if (!centre.IsValid()) {
+        Refuse(query, "its centre is not finite");
+        return {};
     }
-    circle.m_radius = radius;
-    return OverlapWith(circle, filter);
-  }
-  if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
-    Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
-    return {};
-  }
-  const float hx = 0.5f * size.x;
-  const float hy = 0.5f * size.y;
-  const b2Vec2 corners[4] = {{centre.x - hx, centre.y - hy}, {centre.x + hx, centre.y - hy},
-                             {centre.x + hx, centre.y + hy}, {centre.x - hx, centre.y + hy}};
-  b2PolygonShape box;
-  b2EdgeShape line;
-  const b2Shape* shape = &circle;  // a box of no size is its centre point
-  if (ColliderGeometry::MakePolygon(corners, 4, box)) {
-    shape = &box;
-  } else if (hx > 0.0f || hy > 0.0f) {
-    line.SetTwoSided(corners[0], corners[2]);
-    line.m_radius = 0.0f;
-    shape = &line;
-  }
-  return OverlapWith(*shape, filter);
+    b2CircleShape circle;
+    circle.m_p = centre;
+    circle.m_radius = 0.0f;
+    if (isCircle) {
+        if (!(radius >= 0.0f) || !std::isfinite(radius)) {
+            Refuse(query, fmt::format("radius {} is not a finite number of at least 0", radius));
+            return {};
+        }
+        circle.m_radius = radius;
+        return OverlapWith(circle, filter);
+    }
+    if (!(size.x >= 0.0f && size.y >= 0.0f) || !size.IsValid()) {
+        Refuse(query, fmt::format("size ({}, {}) is not finite and at least 0", size.x, size.y));
+        return {};
+    }
+    const float hx = 0.5f * size.x;
+    const float hy = 0.5f * size.y;
+    const b2Vec2 corners[4] = {{centre.x - hx, centre.y - hy},
+                               {centre.x + hx, centre.y - hy},
+                               {centre.x + hx, centre.y + hy},
+                               {centre.x - hx, centre.y + hy}};
+    b2PolygonShape box;
+    b2EdgeShape line;
+    const b2Shape* shape = &circle;  // a box of no size is its centre point
+    if (ColliderGeometry::MakePolygon(corners, 4, box)) {
+        shape = &box;
+    } else if (hx > 0.0f || hy > 0.0f) {
+        line.SetTwoSided(corners[0], corners[2]);
+        line.m_radius = 0.0f;
+        shape = &line;
+    }
+    return OverlapWith(*shape, filter);
 }
 
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapWith(const b2Shape& shape, const Filter& filter) {
-  b2Transform identity;
-  identity.SetIdentity();
-  b2AABB box;
-  shape.ComputeAABB(&box, identity, 0);
-  // Tight bounds before the filter: the tree's bounds are fattened, and the
-  // filter reads the collider's object, seldom in cache.
-  return collisions.Overlap(
-      shape,
-      [&](const CollisionWorld::Entry& e) { return b2TestOverlap(e.geometry.Aabb(), box) && filter.Accepts(e); },
-      filter.Kinds());
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB box;
+    shape.ComputeAABB(&box, identity, 0);
+    // Tight bounds before the filter: the tree's bounds are fattened, and the
+    // filter reads the collider's object, seldom in cache.
+    return collisions.Overlap(
+        shape,
+        [&](const CollisionWorld::Entry& e) { return b2TestOverlap(e.geometry.Aabb(), box) && filter.Accepts(e); },
+        filter.Kinds());
 }
 
 int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {
-  const size_t n = std::min(found.size(), results.size());
-  for (size_t i = 0; i < n; ++i) results[i] = static_cast<Collider2D*>(static_cast<Collider*>(found[i]->user));
-  return static_cast<int>(n);
+    const size_t n = std::min(found.size(), results.size());
+    for (size_t i = 0; i < n; ++i) results[i] = static_cast<Collider2D*>(static_cast<Collider*>(found[i]->user));
+    return static_cast<int>(n);
 }
 
 int PhysicsWorld::OverlapBox(Vector2 centre, Vector2 size, uint32_t layerMask, std::span<Collider2D*> results,
                              bool includeTriggers) {
-  return CopyOut(OverlapShape("OverlapBox", {centre.x, centre.y}, {size.x, size.y}, 0.0f, false,
-                              Filter{layerMask, includeTriggers, true}),
-                 results);
+    return CopyOut(OverlapShape("OverlapBox", {centre.x, centre.y}, {size.x, size.y}, 0.0f, false,
+                                Filter{layerMask, includeTriggers, true}),
+                   results);
 }
 
 int PhysicsWorld::OverlapCircle(Vector2 centre, float radius, uint32_t layerMask, std::span<Collider2D*> results,
                                 bool includeTriggers) {
-  return CopyOut(OverlapShape("OverlapCircle", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
-                              Filter{layerMask, includeTriggers, true}),
-                 results);
+    return CopyOut(OverlapShape("OverlapCircle", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                                Filter{layerMask, includeTriggers, true}),
+                   results);
 }
 
 int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Collider2D*> results,
                                bool includeTriggers) {
-  if (!Finite(point)) {
-    Refuse("OverlapPoint", "the point is not finite");
-    return 0;
-  }
-  SyncQueued(includeTriggers);
-  const Filter filter{layerMask, includeTriggers, true};
-  return CopyOut(collisions.OverlapPoint({point.x, point.y},
-                                         [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                                         filter.Kinds()),
-                 results);
+    if (!Finite(point)) {
+        Refuse("OverlapPoint", "the point is not finite");
+        return 0;
+    }
+    SyncQueued(includeTriggers);
+    const Filter filter{layerMask, includeTriggers, true};
+    return CopyOut(
+        collisions.OverlapPoint(
+            {point.x, point.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }, filter.Kinds()),
+        results);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,
                                                         bool includeTriggers) {
-  auto found = OverlapShape("OverlapCircleAll", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
-                            Filter{layerMask, includeTriggers, true});
-  std::vector<Collider2D*> out(found.size());
-  CopyOut(found, out);
-  return out;
+    auto found = OverlapShape("OverlapCircleAll", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                              Filter{layerMask, includeTriggers, true});
+    std::vector<Collider2D*> out(found.size());
+    CopyOut(found, out);
+    return out;
 }
 
 int PhysicsWorld::OverlapCircleCount(Vector2 centre, float radius, uint32_t layerMask, bool includeTriggers) {
-  return static_cast<int>(OverlapShape("OverlapCircleCount", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
-                                       Filter{layerMask, includeTriggers, true})
-                              .size());
+    return static_cast<int>(OverlapShape("OverlapCircleCount", {centre.x, centre.y}, {0.0f, 0.0f}, radius, true,
+                                         Filter{layerMask, includeTriggers, true})
+                                .size());
 }
 
-std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin,
-                                                              Vector2 direction, float distance,
-                                                              const Filter& filter, float& length) {
-  SyncQueued(filter.includeTriggers);
-  if (!Finite(origin) || !Finite(direction)) {
-    Refuse(query, "its origin or direction is not finite");
-    return {};
-  }
-  const Vector2 unit = direction.Normalized();
-  if (unit == Vector2()) {
-    Refuse(query, "its direction has no length");
-    return {};
-  }
-  if (!(distance >= 0.0f)) {
-    Refuse(query, fmt::format("distance {} is not at least 0", distance));
-    return {};
-  }
-  length = distance;
-  if (std::isinf(distance)) {
-    // Unlimited: as far as the farthest collider can be.
-    if (collisions.Count() == 0) return {};
-    const b2AABB all = collisions.Extent();
-    const float dx = std::fmax(std::fabs(all.lowerBound.x - origin.x), std::fabs(all.upperBound.x - origin.x));
-    const float dy = std::fmax(std::fabs(all.lowerBound.y - origin.y), std::fabs(all.upperBound.y - origin.y));
-    length = std::sqrt(dx * dx + dy * dy) + 1.0f;
-  }
-  const b2Vec2 from(origin.x, origin.y);
-  const b2Vec2 to(origin.x + unit.x * length, origin.y + unit.y * length);
-  return collisions.RayCast(from, to, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                            filter.Kinds());
+std::span<const CollisionWorld::RayHit> PhysicsWorld::CastRay(const char* query, Vector2 origin, Vector2 direction,
+                                                              float distance, const Filter& filter, float& length) {
+    SyncQueued(filter.includeTriggers);
+    if (!Finite(origin) || !Finite(direction)) {
+        Refuse(query, "its origin or direction is not finite");
+        return {};
+    }
+    const Vector2 unit = direction.Normalized();
+    if (unit == Vector2()) {
+        Refuse(query, "its direction has no length");
+        return {};
+    }
+    if (!(distance >= 0.0f)) {
+        Refuse(query, fmt::format("distance {} is not at least 0", distance));
+        return {};
+    }
+    length = distance;
+    if (std::isinf(distance)) {
+        // Unlimited: as far as the farthest collider can be.
+        if (collisions.Count() == 0) return {};
+        const b2AABB all = collisions.Extent();
+        const float dx = std::fmax(std::fabs(all.lowerBound.x - origin.x), std::fabs(all.upperBound.x - origin.x));
+        const float dy = std::fmax(std::fabs(all.lowerBound.y - origin.y), std::fabs(all.upperBound.y - origin.y));
+        length = std::sqrt(dx * dx + dy * dy) + 1.0f;
+    }
+    const b2Vec2 from(origin.x, origin.y);
+    const b2Vec2 to(origin.x + unit.x * length, origin.y + unit.y * length);
+    return collisions.RayCast(
+        from, to, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }, filter.Kinds());
 }
 
 namespace {
 
 RaycastHit2D HitOf(const CollisionWorld::RayHit& h, float length) {
-  RaycastHit2D hit;
-  hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(h.entry->user));
-  hit.point = Vector2(h.point.x, h.point.y);
-  hit.normal = Vector2(h.normal.x, h.normal.y);
-  hit.fraction = h.fraction;
-  hit.distance = h.fraction * length;
-  return hit;
+    RaycastHit2D hit;
+    hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(h.entry->user));
+    hit.point = Vector2(h.point.x, h.point.y);
+    hit.normal = Vector2(h.normal.x, h.normal.y);
+    hit.fraction = h.fraction;
+    hit.distance = h.fraction * length;
+    return hit;
 }
 
 }  // namespace
 
 RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                                    bool includeTriggers) {
-  float length = 0.0f;
-  auto hits = CastRay("Raycast", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
-  if (hits.empty()) return {};
-  RaycastHit2D hit = HitOf(hits.front(), length);
-  if (std::isinf(distance)) hit.fraction = 0.0f;  // no finite length to be a fraction of
-  return hit;
+    float length = 0.0f;
+    auto hits = CastRay("Raycast", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
+    if (hits.empty()) return {};
+    RaycastHit2D hit = HitOf(hits.front(), length);
+    if (std::isinf(distance)) hit.fraction = 0.0f;  // no finite length to be a fraction of
+    return hit;
 }
 
 int PhysicsWorld::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                              std::span<RaycastHit2D> results, bool includeTriggers) {
-  float length = 0.0f;
-  auto hits = CastRay("RaycastAll", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
-  const size_t n = std::min(hits.size(), results.size());
-  for (size_t i = 0; i < n; ++i) {
-    results[i] = HitOf(hits[i], length);
-    if (std::isinf(distance)) results[i].fraction = 0.0f;
-  }
-  return static_cast<int>(n);
+    float length = 0.0f;
+    auto hits = CastRay("RaycastAll", origin, direction, distance, Filter{layerMask, includeTriggers, true}, length);
+    const size_t n = std::min(hits.size(), results.size());
+    for (size_t i = 0; i < n; ++i) {
+        results[i] = HitOf(hits[i], length);
+        if (std::isinf(distance)) results[i].fraction = 0.0f;
+    }
+    return static_cast<int>(n);
 }
 
 RaycastHit2D PhysicsWorld::GetRayIntersection(Vector3 origin, Vector3 direction, uint32_t layerMask,
                                               const GameObject* excluded) {
-  if (!Finite(origin) || !Finite(direction)) {
-    Refuse("GetRayIntersection", "its origin or direction is not finite");
-    return {};
-  }
-  // A ray along the plane never crosses it; one pointing away crosses behind its origin.
-  if (direction.z == 0.0f) return {};
-  SyncQueued(false);
-  const float t = -origin.z / direction.z;
-  if (t < 0.0f) return {};
-  const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
-  // A ray all but along the plane crosses it beyond any number.
-  if (!Finite(at)) return {};
-  const Filter filter{layerMask, false, true, excluded};
-  auto found = collisions.OverlapPoint({at.x, at.y},
-                                       [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); },
-                                       CollisionWorld::Kinds::Solid);
-  if (found.empty()) return {};
-  const CollisionWorld::Entry* best = found.front();
-  if (pickOrder) {
-    int64_t bestOrder = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(best->user)));
-    for (const CollisionWorld::Entry* e : found.subspan(1)) {
-      const int64_t order = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(e->user)));
-      if (order > bestOrder) {
-        best = e;
-        bestOrder = order;
-      }
+    if (!Finite(origin) || !Finite(direction)) {
+        Refuse("GetRayIntersection", "its origin or direction is not finite");
+        return {};
     }
-  }
-  RaycastHit2D hit;
-  hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(best->user));
-  hit.point = at;
-  hit.distance = t * direction.Magnitude();
-  return hit;
+    // A ray along the plane never crosses it; one pointing away crosses behind its origin.
+    if (direction.z == 0.0f) return {};
+    SyncQueued(false);
+    const float t = -origin.z / direction.z;
+    if (t < 0.0f) return {};
+    const Vector2 at(origin.x + direction.x * t, origin.y + direction.y * t);
+    // A ray all but along the plane crosses it beyond any number.
+    if (!Finite(at)) return {};
+    const Filter filter{layerMask, false, true, excluded};
+    auto found = collisions.OverlapPoint(
+        {at.x, at.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }, CollisionWorld::Kinds::Solid);
+    if (found.empty()) return {};
+    const CollisionWorld::Entry* best = found.front();
+    if (pickOrder) {
+        int64_t bestOrder = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(best->user)));
+        for (const CollisionWorld::Entry* e : found.subspan(1)) {
+            const int64_t order = pickOrder(*static_cast<Collider2D*>(static_cast<Collider*>(e->user)));
+            if (order > bestOrder) {
+                best = e;
+                bestOrder = order;
+            }
+        }
+    }
+    RaycastHit2D hit;
+    hit.collider = static_cast<Collider2D*>(static_cast<Collider*>(best->user));
+    hit.point = at;
+    hit.distance = t * direction.Magnitude();
+    return hit;
 }
 
 }  // namespace engine::physics

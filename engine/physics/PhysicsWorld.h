@@ -51,134 +51,133 @@ class Collider2D;
 // (a negative size, a zero direction, a number that is not finite) finds
 // nothing and logs a warning.
 class PhysicsWorld {
- public:
-  explicit PhysicsWorld(Scene& scene);
-  ~PhysicsWorld();
-  PhysicsWorld(const PhysicsWorld&) = delete;
-  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The scene's physics, made on first use.
-  static PhysicsWorld& Of(Scene& scene);
+    // The scene's physics, made on first use.
+    static PhysicsWorld& Of(Scene& scene);
 
-  LayerTable& Layers() { return layers; }
-  const LayerTable& Layers() const { return layers; }
+    LayerTable& Layers() { return layers; }
+    const LayerTable& Layers() const { return layers; }
 
-  // --- Overlaps into caller-owned buffers; each returns how many it wrote.
-  int OverlapBox(Vector2 centre, Vector2 size, uint32_t layerMask, std::span<Collider2D*> results,
-                 bool includeTriggers = false);
-  int OverlapCircle(Vector2 centre, float radius, uint32_t layerMask, std::span<Collider2D*> results,
-                    bool includeTriggers = false);
-  int OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Collider2D*> results,
+    // --- Overlaps into caller-owned buffers; each returns how many it wrote.
+    int OverlapBox(Vector2 centre, Vector2 size, uint32_t layerMask, std::span<Collider2D*> results,
                    bool includeTriggers = false);
-  // Unbounded forms, in the same order.
-  std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,
-                                            bool includeTriggers = false);
-  int OverlapCircleCount(Vector2 centre, float radius, uint32_t layerMask, bool includeTriggers = false);
+    int OverlapCircle(Vector2 centre, float radius, uint32_t layerMask, std::span<Collider2D*> results,
+                      bool includeTriggers = false);
+    int OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Collider2D*> results, bool includeTriggers = false);
+    // Unbounded forms, in the same order.
+    std::vector<Collider2D*> OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,
+                                              bool includeTriggers = false);
+    int OverlapCircleCount(Vector2 centre, float radius, uint32_t layerMask, bool includeTriggers = false);
 
-  // --- Rays along the plane. `distance` may be infinite.
-  RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance,
-                       uint32_t layerMask = LayerTable::kDefaultRaycastLayers, bool includeTriggers = false);
-  // Every hit, nearest first (equal distances by id), cut to the buffer.
-  int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
-                 std::span<RaycastHit2D> results, bool includeTriggers = false);
+    // --- Rays along the plane. `distance` may be infinite.
+    RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance,
+                         uint32_t layerMask = LayerTable::kDefaultRaycastLayers, bool includeTriggers = false);
+    // Every hit, nearest first (equal distances by id), cut to the buffer.
+    int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                   std::span<RaycastHit2D> results, bool includeTriggers = false);
 
-  // The pointer pick: a ray of unlimited length (typically from a camera)
-  // through the plane z = 0, taking the collider at the point it crosses.
-  // Triggers are never picked. `excluded` leaves out an object and everything
-  // below it, inactive parts included. With several colliders at the point the
-  // one drawn on top wins (see SetPickOrder), then the lower id.
-  RaycastHit2D GetRayIntersection(Vector3 origin, Vector3 direction,
-                                  uint32_t layerMask = LayerTable::kDefaultRaycastLayers,
-                                  const GameObject* excluded = nullptr);
-  // How far up a collider is drawn (higher is on top); the client's renderer sets it.
-  void SetPickOrder(std::function<int64_t(const Collider2D&)> drawnAbove) { pickOrder = std::move(drawnAbove); }
+    // The pointer pick: a ray of unlimited length (typically from a camera)
+    // through the plane z = 0, taking the collider at the point it crosses.
+    // Triggers are never picked. `excluded` leaves out an object and everything
+    // below it, inactive parts included. With several colliders at the point the
+    // one drawn on top wins (see SetPickOrder), then the lower id.
+    RaycastHit2D GetRayIntersection(Vector3 origin, Vector3 direction,
+                                    uint32_t layerMask = LayerTable::kDefaultRaycastLayers,
+                                    const GameObject* excluded = nullptr);
+    // How far up a collider is drawn (higher is on top); the client's renderer sets it.
+    void SetPickOrder(std::function<int64_t(const Collider2D&)> drawnAbove) { pickOrder = std::move(drawnAbove); }
 
-  // --- Step
-  // Moves kinematic bodies by their velocity, syncs every collider with its
-  // transform, and reports trigger enter, stay and exit. The frame system calls
-  // it once per fixed step.
-  void Step(float deltaTime);
-  // Brings every collider to its object's current transform and fields.
-  void SyncTransforms();
+    // --- Step
+    // Moves kinematic bodies by their velocity, syncs every collider with its
+    // transform, and reports trigger enter, stay and exit. The frame system calls
+    // it once per fixed step.
+    void Step(float deltaTime);
+    // Brings every collider to its object's current transform and fields.
+    void SyncTransforms();
 
-  size_t ColliderCount() const { return collisions.Count(); }
-  // How many times a collider's placement was read from its transform: only
-  // new and moved colliders are read.
-  uint64_t PlacementReads() const { return placementReads; }
-  size_t TriggerPairCount() const { return tracker.PairCount(); }
+    size_t ColliderCount() const { return collisions.Count(); }
+    // How many times a collider's placement was read from its transform: only
+    // new and moved colliders are read.
+    uint64_t PlacementReads() const { return placementReads; }
+    size_t TriggerPairCount() const { return tracker.PairCount(); }
 
- private:
-  friend class Collider;
-  friend class Body2D;
-  friend class Physics3D;
+private:
+    friend class Collider;
+    friend class Body2D;
+    friend class Physics3D;
 
-  struct Filter {
-    uint32_t layerMask;
-    bool includeTriggers;
-    bool planarOnly;
-    const GameObject* excluded = nullptr;
-    bool Accepts(const CollisionWorld::Entry& entry) const;
-    CollisionWorld::Kinds Kinds() const {
-      return includeTriggers ? CollisionWorld::Kinds::Both : CollisionWorld::Kinds::Solid;
-    }
-  };
+    struct Filter {
+        uint32_t layerMask;
+        bool includeTriggers;
+        bool planarOnly;
+        const GameObject* excluded = nullptr;
+        bool Accepts(const CollisionWorld::Entry& entry) const;
+        CollisionWorld::Kinds Kinds() const {
+            return includeTriggers ? CollisionWorld::Kinds::Both : CollisionWorld::Kinds::Solid;
+        }
+    };
 
-  void Register(Collider& collider);
-  void Unregister(Collider& collider, bool report);
-  void Sync(Collider& collider);
-  // Brings a queued collider to where its object is now.
-  void SyncMoved(Collider& collider);
-  void Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
-               const ShapeDesc& desc);
-  // Puts a new or moved collider on the list SyncQueued works through.
-  void Queue(Collider& collider);
-  // Syncs the colliders enabled or moved since they were last synced; a
-  // query that leaves triggers out leaves moved triggers for later.
-  void SyncQueued(bool includeTriggers);
-  const ColliderGeometry& GeometryOf(const Collider& collider) const;
-  ColliderFlags FlagsOf(Collider& collider) const;
-  void WarnMovedWithoutBody(const Collider& collider);
-  const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
-  void AddBody(Body2D& body);
-  void RemoveBody(Body2D& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider, bool report);
+    void Sync(Collider& collider);
+    // Brings a queued collider to where its object is now.
+    void SyncMoved(Collider& collider);
+    void Rebuild(Collider& collider, const ColliderFlags& flags, const PlaneTransform& placement,
+                 const ShapeDesc& desc);
+    // Puts a new or moved collider on the list SyncQueued works through.
+    void Queue(Collider& collider);
+    // Syncs the colliders enabled or moved since they were last synced; a
+    // query that leaves triggers out leaves moved triggers for later.
+    void SyncQueued(bool includeTriggers);
+    const ColliderGeometry& GeometryOf(const Collider& collider) const;
+    ColliderFlags FlagsOf(Collider& collider) const;
+    void WarnMovedWithoutBody(const Collider& collider);
+    const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
+    void AddBody(Body2D& body);
+    void RemoveBody(Body2D& body);
 
-  // Reports one trigger event, or queues it while another is being heard, so
-  // that an exit a listener causes comes after the event it interrupted.
-  void Announce(const TriggerEvent& event, const Collider* silent);
-  void Deliver(const TriggerEvent& event, const Collider* silent);
-  std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
-                                                             float radius, bool isCircle, const Filter& filter);
-  std::span<const CollisionWorld::Entry* const> OverlapWith(const b2Shape& shape, const Filter& filter);
-  std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
-                                                  float distance, const Filter& filter, float& length);
-  static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
+    // Reports one trigger event, or queues it while another is being heard, so
+    // that an exit a listener causes comes after the event it interrupted.
+    void Announce(const TriggerEvent& event, const Collider* silent);
+    void Deliver(const TriggerEvent& event, const Collider* silent);
+    std::span<const CollisionWorld::Entry* const> OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,
+                                                               float radius, bool isCircle, const Filter& filter);
+    std::span<const CollisionWorld::Entry* const> OverlapWith(const b2Shape& shape, const Filter& filter);
+    std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
+                                                    float distance, const Filter& filter, float& length);
+    static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
 
-  Scene* scene;
-  FrameSystems::SystemId system = 0;
-  LayerTable layers;
-  CollisionWorld collisions;
-  TriggerTracker tracker;
-  std::vector<Body2D*> bodies;
-  uint64_t bodyGeneration = 0;
-  std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
-  // Slots of queued colliders; a slot emptied or reused since is checked
-  // against its collider's queued flag.
-  std::vector<int32_t> queues[2];  // solid, trigger
-  uint64_t placementReads = 0;
-  std::vector<TriggerEvent> stepEvents;
-  struct Report {
-    TriggerEvent event;
-    const Collider* silent;
-  };
-  std::vector<Report> waiting;
-  bool delivering = false;
-  // This step's entering pairs (sorted), each marked once its enter is heard.
-  struct Entering {
-    std::pair<uint64_t, uint64_t> pair;
-    bool heard = false;
-  };
-  std::vector<Entering> entering;
-  std::function<int64_t(const Collider2D&)> pickOrder;
+    Scene* scene;
+    FrameSystems::SystemId system = 0;
+    LayerTable layers;
+    CollisionWorld collisions;
+    TriggerTracker tracker;
+    std::vector<Body2D*> bodies;
+    uint64_t bodyGeneration = 0;
+    std::unordered_set<uint64_t> movedWithoutBody;  // objects warned about
+    // Slots of queued colliders; a slot emptied or reused since is checked
+    // against its collider's queued flag.
+    std::vector<int32_t> queues[2];  // solid, trigger
+    uint64_t placementReads = 0;
+    std::vector<TriggerEvent> stepEvents;
+    struct Report {
+        TriggerEvent event;
+        const Collider* silent;
+    };
+    std::vector<Report> waiting;
+    bool delivering = false;
+    // This step's entering pairs (sorted), each marked once its enter is heard.
+    struct Entering {
+        std::pair<uint64_t, uint64_t> pair;
+        bool heard = false;
+    };
+    std::vector<Entering> entering;
+    std::function<int64_t(const Collider2D&)> pickOrder;
 };
 
 }  // namespace engine::physics

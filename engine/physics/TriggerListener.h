@@ -26,21 +26,21 @@ class Collider2D;
 // that override it: the first Stay reaches these bodies, which tell the
 // physics not to send more. An override need not (and should not) call them.
 class TriggerListener {
- public:
-  virtual ~TriggerListener() = default;
+public:
+    virtual ~TriggerListener() = default;
 
-  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
-  virtual void OnTriggerStay2D(Collider2D& /*other*/) { hearsStay2D = false; }
-  virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+    virtual void OnTriggerStay2D(Collider2D& /*other*/) { hearsStay2D = false; }
+    virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
-  virtual void OnTriggerEnter(Collider& /*other*/) {}
-  virtual void OnTriggerStay(Collider& /*other*/) { hearsStay3D = false; }
-  virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) { hearsStay3D = false; }
+    virtual void OnTriggerExit(Collider& /*other*/) {}
 
- private:
-  friend class PhysicsWorld;
-  bool hearsStay2D = true;
-  bool hearsStay3D = true;
+private:
+    friend class PhysicsWorld;
+    bool hearsStay2D = true;
+    bool hearsStay3D = true;
 };
 
 }  // namespace engine::physics

@@ -13,12 +13,12 @@ namespace engine::physics {
 enum class TriggerPhase { Enter, Stay, Exit };
 
 struct TriggerEvent {
-  TriggerPhase phase = TriggerPhase::Enter;
-  uint64_t triggerId = 0;
-  uint64_t otherId = 0;
-  void* trigger = nullptr;  // the entries' user pointers
-  void* other = nullptr;
-  bool spatial = false;     // the trigger is a 3D collider mapped onto the plane
+    TriggerPhase phase = TriggerPhase::Enter;
+    uint64_t triggerId = 0;
+    uint64_t otherId = 0;
+    void* trigger = nullptr;  // the entries' user pointers
+    void* other = nullptr;
+    bool spatial = false;  // the trigger is a 3D collider mapped onto the plane
 };
 
 // Box2D 2.4 makes contacts only when one body is dynamic, and this game has
@@ -32,54 +32,54 @@ struct TriggerEvent {
 // other); colliders on the same body never pair; the two layers must collide
 // (a mask per layer: bit j of masks[i] lets layer i pair with layer j).
 class TriggerTracker {
- public:
-  using LayerMasks = std::array<uint32_t, 32>;
+public:
+    using LayerMasks = std::array<uint32_t, 32>;
 
-  // Appends this step's events in (trigger id, other id) order: Enter for a new
-  // pair, Stay for a pair that persists, Exit for one that ended.
-  void Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out);
-  // Every layer pairing with every other.
-  void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out) {
-    LayerMasks all;
-    all.fill(~0u);
-    Step(world, all, out);
-  }
-
-  // Ends every pair of a collider that leaves the world (disabled, deactivated,
-  // destroyed): appends one Exit per pair, so each pair exits exactly once.
-  // Costs only that collider's pairs, however many leave in one step.
-  void Forget(uint64_t id, std::vector<TriggerEvent>& out);
-
-  bool Has(uint64_t triggerId, uint64_t otherId) const;
-  size_t PairCount() const { return pairs.size() - ended; }
-
-  static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
-
- private:
-  struct Pair {
-    uint64_t triggerId;
-    uint64_t otherId;
-    void* trigger;
-    void* other;
-    bool spatial;
-    bool live = true;  // false once forgotten
-    bool operator<(const Pair& o) const {
-      return triggerId != o.triggerId ? triggerId < o.triggerId : otherId < o.otherId;
+    // Appends this step's events in (trigger id, other id) order: Enter for a new
+    // pair, Stay for a pair that persists, Exit for one that ended.
+    void Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out);
+    // Every layer pairing with every other.
+    void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out) {
+        LayerMasks all;
+        all.fill(~0u);
+        Step(world, all, out);
     }
-  };
 
-  static TriggerEvent EventOf(const Pair& p, TriggerPhase phase) {
-    return TriggerEvent{phase, p.triggerId, p.otherId, p.trigger, p.other, p.spatial};
-  }
-  const Pair* Find(uint64_t triggerId, uint64_t otherId) const;
+    // Ends every pair of a collider that leaves the world (disabled, deactivated,
+    // destroyed): appends one Exit per pair, so each pair exits exactly once.
+    // Costs only that collider's pairs, however many leave in one step.
+    void Forget(uint64_t id, std::vector<TriggerEvent>& out);
 
-  std::vector<Pair> pairs;  // sorted
-  std::vector<Pair> next;
-  size_t ended = 0;         // pairs forgotten since the last step
-  // (collider id, index into `pairs`) for both sides of every pair, sorted;
-  // built at the first Forget after a step.
-  std::vector<std::pair<uint64_t, uint32_t>> byCollider;
-  bool indexed = false;
+    bool Has(uint64_t triggerId, uint64_t otherId) const;
+    size_t PairCount() const { return pairs.size() - ended; }
+
+    static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
+
+private:
+    struct Pair {
+        uint64_t triggerId;
+        uint64_t otherId;
+        void* trigger;
+        void* other;
+        bool spatial;
+        bool live = true;  // false once forgotten
+        bool operator<(const Pair& o) const {
+            return triggerId != o.triggerId ? triggerId < o.triggerId : otherId < o.otherId;
+        }
+    };
+
+    static TriggerEvent EventOf(const Pair& p, TriggerPhase phase) {
+        return TriggerEvent{phase, p.triggerId, p.otherId, p.trigger, p.other, p.spatial};
+    }
+    const Pair* Find(uint64_t triggerId, uint64_t otherId) const;
+
+    std::vector<Pair> pairs;  // sorted
+    std::vector<Pair> next;
+    size_t ended = 0;  // pairs forgotten since the last step
+    // (collider id, index into `pairs`) for both sides of every pair, sorted;
+    // built at the first Forget after a step.
+    std::vector<std::pair<uint64_t, uint32_t>> byCollider;
+    bool indexed = false;
 };
 
 }  // namespace engine::physics

@@ -21,8 +21,9 @@ void TargetSizeField(FieldTable& fields, std::string name, int Camera::*member) 
         std::move(name),
         [member](Camera& c, const nlohmann::json& j) {
             if (!j.is_number_integer() || j.get<long long>() < 0 || j.get<long long>() > Camera::MaxTargetSize)
-                throw std::invalid_argument(fmt::format("a target size must be a whole number of pixels in 0..{}, not {}",
-                                                        Camera::MaxTargetSize, j.dump()));
+                throw std::invalid_argument(
+                    fmt::format("a target size must be a whole number of pixels in 0..{}, not {}",
+                                Camera::MaxTargetSize, j.dump()));
             c.*member = j.get<int>();
         },
         [member](const Camera& c) { return nlohmann::json(c.*member); });

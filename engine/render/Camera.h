@@ -12,7 +12,7 @@
 namespace engine {
 class FieldTable;
 class Scene;
-}
+}  // namespace engine
 
 namespace engine::render {
 

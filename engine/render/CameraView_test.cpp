@@ -15,10 +15,10 @@ TEST(CameraView, LetterboxKeeps16To9WithBars) {
     const Case cases[] = {
         {1280, 720, {0, 0, 1, 1}},
         {1920, 1080, {0, 0, 1, 1}},
-        {1024, 768, {0, 0.125f, 1, 0.75f}},                   // 4:3: bars above and below
-        {1440, 720, {0.0555556f, 0, 0.8888889f, 1}},          // 2:1: bars left and right
-        {720, 1280, {0, 0.3417969f, 1, 0.3164062f}},          // portrait phone
-        {2400, 1080, {0.1, 0, 0.8f, 1}},                      // 20:9 phone
+        {1024, 768, {0, 0.125f, 1, 0.75f}},           // 4:3: bars above and below
+        {1440, 720, {0.0555556f, 0, 0.8888889f, 1}},  // 2:1: bars left and right
+        {720, 1280, {0, 0.3417969f, 1, 0.3164062f}},  // portrait phone
+        {2400, 1080, {0.1, 0, 0.8f, 1}},              // 20:9 phone
     };
     for (const Case& c : cases) {
         RectF r = CameraView::Letterbox(c.w, c.h, kSixteenNine);
@@ -39,12 +39,10 @@ TEST(CameraView, OrthographicSizeAndPixelSnapping) {
         float expected;
     };
     const Case cases[] = {
-        {0.03125f, 16, 1, 0.0f},      // half a pixel goes to the even neighbour
-        {0.09375f, 16, 1, 0.125f},    // 1.5 pixels -> 2
-        {0.1f, 16, 1, 0.125f},
-        {-0.09375f, 16, 1, -0.125f},
-        {10.51f, 16, 1, 10.5f},
-        {0.03125f, 16, 2, 0.03125f},  // zoom 2: the grid is 1/32
+        {0.03125f, 16, 1, 0.0f},    // half a pixel goes to the even neighbour
+        {0.09375f, 16, 1, 0.125f},  // 1.5 pixels -> 2
+        {0.1f, 16, 1, 0.125f},     {-0.09375f, 16, 1, -0.125f},
+        {10.51f, 16, 1, 10.5f},    {0.03125f, 16, 2, 0.03125f},  // zoom 2: the grid is 1/32
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(CameraView::SnapToPixelGrid(c.value, c.ppu, c.zoom), c.expected) << c.value;
@@ -62,13 +60,13 @@ TEST(CameraView, ScreenAndWorldConversionsHonourViewportSizeAndPosition) {
         Vector3 screen;
     };
     const Case cases[] = {
-        {{0, 0, 1, 1}, {10, 5, 0}, {640, 360, 10}},             // camera centre
-        {{0, 0, 1, 1}, {11, 5, 0}, {656, 360, 10}},             // one unit right = 16 px
-        {{0, 0, 1, 1}, {10, 27.5f, 0}, {640, 720, 10}},         // top edge
-        {{0, 0, 1, 1}, {-30, -17.5f, 3}, {0, 0, 13}},           // bottom-left corner
-        {{0, 0.125f, 1, 0.75f}, {10, 5, 0}, {640, 360, 10}},    // letterboxed: centre stays
-        {{0, 0.125f, 1, 0.75f}, {11, 5, 0}, {652, 360, 10}},    // 540 rows: 12 px per unit
-        {{0.5f, 0.5f, 0.5f, 0.5f}, {10, 5, 0}, {960, 540, 10}}, // a quarter-screen camera
+        {{0, 0, 1, 1}, {10, 5, 0}, {640, 360, 10}},              // camera centre
+        {{0, 0, 1, 1}, {11, 5, 0}, {656, 360, 10}},              // one unit right = 16 px
+        {{0, 0, 1, 1}, {10, 27.5f, 0}, {640, 720, 10}},          // top edge
+        {{0, 0, 1, 1}, {-30, -17.5f, 3}, {0, 0, 13}},            // bottom-left corner
+        {{0, 0.125f, 1, 0.75f}, {10, 5, 0}, {640, 360, 10}},     // letterboxed: centre stays
+        {{0, 0.125f, 1, 0.75f}, {11, 5, 0}, {652, 360, 10}},     // 540 rows: 12 px per unit
+        {{0.5f, 0.5f, 0.5f, 0.5f}, {10, 5, 0}, {960, 540, 10}},  // a quarter-screen camera
     };
     for (const Case& c : cases) {
         cam.viewport = c.viewport;

@@ -19,9 +19,7 @@ namespace {
 // Templates read from files, as the game loads them, so errors name the file.
 class RenderComponentsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        RegisterRenderComponents(registry);
-    }
+    void SetUp() override { RegisterRenderComponents(registry); }
     const Template* Load(const std::string& name, nlohmann::json root) { return files.Load(name, std::move(root)); }
     // The load error of a template holding one component entry.
     std::string ErrorOf(const std::string& name, const nlohmann::json& component) {
@@ -153,7 +151,8 @@ TEST_F(RenderComponentsTest, BadValuesAreErrorsNamingTheFileTheComponentAndTheFi
     };
     const Case cases[] = {
         {R"({"type": "SpriteRenderer", "sortingLayer": "Sky"})", "sortingLayer",
-         "unknown sorting layer \"Sky\" (known: Ground, BackgroundEffect, Default, Weapons, ForegroundEffect, WorldUI)"},
+         "unknown sorting layer \"Sky\" (known: Ground, BackgroundEffect, Default, Weapons, ForegroundEffect, "
+         "WorldUI)"},
         {R"({"type": "SpriteRenderer", "sortingLayer": 6})", "sortingLayer", "sorting layer 6 is not in 0..5"},
         {R"({"type": "SpriteRenderer", "sortingLayer": true})", "sortingLayer", "must be a name or a number"},
         {R"({"type": "SpriteRenderer", "sortingOrder": "front"})", "sortingOrder", "type must be number"},

@@ -1,7 +1,7 @@
 #include "engine/render/RenderWorld.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -110,7 +110,7 @@ TEST_F(RenderWorldTest, SmokeSceneOfTwoLayersACameraAndKoreanText) {
     FrameCapture frame(graphics.GetRenderer());
     frame.SavePng((root / "smoke.png").string());
 
-    EXPECT_EQ(frame.Find(IsRed), (PixelBox{656, 328, 32, 32}));    // (2, 1), 2 x 2 units, pivot centred
+    EXPECT_EQ(frame.Find(IsRed), (PixelBox{656, 328, 32, 32}));     // (2, 1), 2 x 2 units, pivot centred
     EXPECT_EQ(frame.Find(IsGreen), (PixelBox{560, 328, 160, 64}));  // 10 x 4 units around the origin
     EXPECT_TRUE(IsRed(frame.Pixel(670, 340)));                      // over the ground
     EXPECT_EQ(frame.Pixel(100, 100), (Rgba8{26, 26, 51, 255}));     // the camera's background
@@ -238,7 +238,7 @@ TEST_F(RenderWorldTest, LetterboxedCameraLeavesBarsAndConvertsThroughItsViewport
     camera->rect = CameraView::Letterbox(1280, 720 * 4 / 3.0f, 16.0f / 9.0f);  // as on a 4:3 screen
     Frame();
     FrameCapture f(graphics.GetRenderer());
-    EXPECT_EQ(f.Pixel(640, 10), (Rgba8{0, 0, 0, 255}));   // bar
+    EXPECT_EQ(f.Pixel(640, 10), (Rgba8{0, 0, 0, 255}));  // bar
     EXPECT_EQ(f.Pixel(640, 360), (Rgba8{26, 26, 51, 255}));
     Vector3 s = camera->WorldToScreenPoint({1, 0, 0});
     EXPECT_NEAR(s.x, 640 + 12, 1e-3);  // 540 rows show 45 units: 12 px per unit

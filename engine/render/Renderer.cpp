@@ -14,9 +14,7 @@ namespace engine::render {
 
 namespace {
 
-SDL_Color ToSdl(Color c) {
-    return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
-}
+SDL_Color ToSdl(Color c) { return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)}; }
 
 // SDL's software renderer turns two triangles that form an axis-aligned
 // rectangle into a plain copy and then ignores mirrored or turned texture
@@ -49,8 +47,8 @@ void ApplyFilter(SDL_Texture* t, TextureFilter filter) {
 // texture runs along its edges (u along x, v along y).
 std::optional<SDL_RendererFlip> FlipOf(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                                        const SDL_Vertex& d) {
-    bool rectangle = a.position.y == b.position.y && b.position.x == c.position.x &&
-                     c.position.y == d.position.y && d.position.x == a.position.x;
+    bool rectangle = a.position.y == b.position.y && b.position.x == c.position.x && c.position.y == d.position.y &&
+                     d.position.x == a.position.x;
     bool straight = a.tex_coord.y == b.tex_coord.y && b.tex_coord.x == c.tex_coord.x &&
                     c.tex_coord.y == d.tex_coord.y && d.tex_coord.x == a.tex_coord.x;
     if (!rectangle || !straight) return std::nullopt;
@@ -158,13 +156,13 @@ void Renderer::Clear(Color color) {
 }
 
 void Renderer::FillRect(const RectF& rect, Color color) {
-    PointF corners[4] = {{rect.x, rect.y}, {rect.x + rect.w, rect.y},
-                         {rect.x + rect.w, rect.y + rect.h}, {rect.x, rect.y + rect.h}};
+    PointF corners[4] = {
+        {rect.x, rect.y}, {rect.x + rect.w, rect.y}, {rect.x + rect.w, rect.y + rect.h}, {rect.x, rect.y + rect.h}};
     DrawQuad(nullptr, {0, 0, 1, 1}, corners, color);
 }
 
-void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
-                            std::span<const int> indices, Color tint) {
+void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                            Color tint) {
     if (vertices.empty()) return;
     SDL_Color c = ToSdl(tint);
     if (c.a == 0) return;
@@ -214,8 +212,7 @@ void Renderer::DrawGeometry(const Texture* texture, std::span<const Vertex> vert
     ++stats.geometryCalls;
 }
 
-void Renderer::CopyFlipped(const Texture& texture, const SDL_Vertex& a, const SDL_Vertex& c, int flip,
-                           SDL_Color tint) {
+void Renderer::CopyFlipped(const Texture& texture, const SDL_Vertex& a, const SDL_Vertex& c, int flip, SDL_Color tint) {
     float tw = static_cast<float>(texture.Width()), th = static_cast<float>(texture.Height());
     float u0 = std::min(a.tex_coord.x, c.tex_coord.x) * tw, u1 = std::max(a.tex_coord.x, c.tex_coord.x) * tw;
     float v0 = std::min(a.tex_coord.y, c.tex_coord.y) * th, v1 = std::max(a.tex_coord.y, c.tex_coord.y) * th;

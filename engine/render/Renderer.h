@@ -77,8 +77,8 @@ public:
     void FillRect(const RectF& rect, Color color);
     // Triangles of a texture (a plain fill when null), tinted by one colour
     // whose channels are clamped here. indices may be empty for a plain triangle list.
-    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices,
-                      std::span<const int> indices, Color tint);
+    void DrawGeometry(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices,
+                      Color tint);
     // A quad: corners in order top-left, top-right, bottom-right, bottom-left of
     // the source rectangle (texture pixels).
     void DrawQuad(const Texture* texture, const RectF& source, const PointF (&corners)[4], Color tint);

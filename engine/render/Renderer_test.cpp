@@ -91,9 +91,9 @@ TEST(Renderer, ClippedFillsKeepTheirVisiblePart) {
             PixelBox kept;
         };
         const Case cases[] = {
-            {{60, 0, 100, 50}, {60, 0, 40, 50}},   // 40% of the width left
-            {{95, 0, 100, 50}, {95, 0, 5, 50}},    // 5%
-            {{0, 97, 50, 100}, {0, 97, 50, 3}},    // 3% of the height
+            {{60, 0, 100, 50}, {60, 0, 40, 50}},  // 40% of the width left
+            {{95, 0, 100, 50}, {95, 0, 5, 50}},   // 5%
+            {{0, 97, 50, 100}, {0, 97, 50, 3}},   // 3% of the height
             {{-90, -90, 100, 100}, {0, 0, 10, 10}},
         };
         for (const Case& c : cases) {
@@ -136,7 +136,9 @@ TEST(Renderer, MirroredQuadsAreExactFlips) {
     constexpr int n = 16, k = 4;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(s, nullptr);
-    auto texel = [](int x, int y) { return Rgba8{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200, 255}; };
+    auto texel = [](int x, int y) {
+        return Rgba8{static_cast<uint8_t>(x * 16), static_cast<uint8_t>(y * 16), 200, 255};
+    };
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             Rgba8 c = texel(x, y);

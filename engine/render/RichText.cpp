@@ -36,12 +36,18 @@ std::optional<Tag> ReadTag(std::string_view text) {
     if (!body.empty() && body[0] == '/') {
         tag.closing = true;
         body.remove_prefix(1);
-        if (EqualsNoCase(body, "color")) tag.kind = TagKind::Color;
-        else if (EqualsNoCase(body, "b")) tag.kind = TagKind::Bold;
-        else if (EqualsNoCase(body, "i")) tag.kind = TagKind::Italic;
-        else if (EqualsNoCase(body, "size")) tag.kind = TagKind::Size;
-        else if (EqualsNoCase(body, "noparse")) tag.kind = TagKind::NoParse;
-        else return std::nullopt;
+        if (EqualsNoCase(body, "color"))
+            tag.kind = TagKind::Color;
+        else if (EqualsNoCase(body, "b"))
+            tag.kind = TagKind::Bold;
+        else if (EqualsNoCase(body, "i"))
+            tag.kind = TagKind::Italic;
+        else if (EqualsNoCase(body, "size"))
+            tag.kind = TagKind::Size;
+        else if (EqualsNoCase(body, "noparse"))
+            tag.kind = TagKind::NoParse;
+        else
+            return std::nullopt;
         return tag;
     }
     if (EqualsNoCase(body, "b")) return tag;
@@ -150,28 +156,39 @@ std::vector<TextRun> RichText::Parse(std::string_view text, Color color, FontSty
                 applied = true;
                 flush();
                 switch (tag->kind) {
-                case TagKind::Color:
-                    if (!tag->closing) colors.push_back(tag->color);
-                    else if (colors.size() > 1) colors.pop_back();
-                    else applied = false;
-                    break;
-                case TagKind::Size:
-                    if (!tag->closing) sizes.push_back(tag->size);
-                    else if (sizes.size() > 1) sizes.pop_back();
-                    else applied = false;
-                    break;
-                case TagKind::Bold:
-                    if (!tag->closing) ++bold;
-                    else if (bold > 0) --bold;
-                    else applied = false;
-                    break;
-                case TagKind::Italic:
-                    if (!tag->closing) ++italic;
-                    else if (italic > 0) --italic;
-                    else applied = false;
-                    break;
-                case TagKind::NoParse:
-                    break;
+                    case TagKind::Color:
+                        if (!tag->closing)
+                            colors.push_back(tag->color);
+                        else if (colors.size() > 1)
+                            colors.pop_back();
+                        else
+                            applied = false;
+                        break;
+                    case TagKind::Size:
+                        if (!tag->closing)
+                            sizes.push_back(tag->size);
+                        else if (sizes.size() > 1)
+                            sizes.pop_back();
+                        else
+                            applied = false;
+                        break;
+                    case TagKind::Bold:
+                        if (!tag->closing)
+                            ++bold;
+                        else if (bold > 0)
+                            --bold;
+                        else
+                            applied = false;
+                        break;
+                    case TagKind::Italic:
+                        if (!tag->closing)
+                            ++italic;
+                        else if (italic > 0)
+                            --italic;
+                        else
+                            applied = false;
+                        break;
+                    case TagKind::NoParse: break;
                 }
                 run = current();
             }

@@ -36,8 +36,7 @@ TEST(RichText, TagsSplitRunsAndMalformedTagsStayAsText) {
          {{"r", kRed, N, 20}, {"g", kGreenHalf, N, 20}, {"r", kRed, N, 20}}},
         {"<", {{"<", kWhite, N, 20}}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(RichText::Parse(c.text, kWhite, N, 20, true), c.runs) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(RichText::Parse(c.text, kWhite, N, 20, true), c.runs) << c.text;
 }
 
 TEST(RichText, PlainModeKeepsTagsAsText) {
@@ -54,12 +53,8 @@ TEST(RichText, StripRemovesValidTagsOnly) {
 // show exactly as typed whatever tags it holds.
 TEST(RichText, EscapedPlayerTextShowsLiterally) {
     const char* typed[] = {
-        "<color=#FF0000>(Info)</color> 서버 점검",
-        "</color><b>운영자</b>",
-        "<noparse>끝</noparse> 뒤",
-        "</NoParse><color=#00FF00>초록",
-        "닫히지 않은 <i",
-        "",
+        "<color=#FF0000>(Info)</color> 서버 점검", "</color><b>운영자</b>", "<noparse>끝</noparse> 뒤",
+        "</NoParse><color=#00FF00>초록",           "닫히지 않은 <i",        "",
     };
     Color gold{1.0f, 0.84f, 0.0f, 1.0f};
     for (const char* t : typed) {

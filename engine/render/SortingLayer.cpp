@@ -1,7 +1,7 @@
 #include "engine/render/SortingLayer.h"
 
-#include <array>
 #include <fmt/format.h>
+#include <array>
 
 #include "engine/core/Log.h"
 
@@ -10,7 +10,7 @@ namespace engine::render {
 namespace {
 
 constexpr std::array<std::string_view, SortingLayerCount> kNames = {"Ground",  "BackgroundEffect", "Default",
-                                                     "Weapons", "ForegroundEffect", "WorldUI"};
+                                                                    "Weapons", "ForegroundEffect", "WorldUI"};
 
 }  // namespace
 

@@ -9,8 +9,8 @@ namespace engine::render {
 
 namespace {
 
-void AddQuad(std::vector<Vertex>& v, std::vector<int>& idx, float x0, float y0, float x1, float y1, float u0,
-             float v0, float u1, float v1) {
+void AddQuad(std::vector<Vertex>& v, std::vector<int>& idx, float x0, float y0, float x1, float y1, float u0, float v0,
+             float u1, float v1) {
     int base = static_cast<int>(v.size());
     // Local y is up; texture v grows downwards: the top edge (y1) takes v0.
     v.push_back({{x0, y1}, u0, v0});
@@ -101,7 +101,11 @@ void SpriteMesh::DrawInRect(Renderer& renderer, const Sprite& sprite, SpriteDraw
     float k = sprite.pixelsPerUnit * unitScale;
     if (k <= 0.0f) return;
     float w = pixelRect.w / k, h = pixelRect.h / k;
-    Affine2 toPixels{k, 0.0f, 0.0f, -k, pixelRect.x + sprite.pivot.x * pixelRect.w,
+    Affine2 toPixels{k,
+                     0.0f,
+                     0.0f,
+                     -k,
+                     pixelRect.x + sprite.pivot.x * pixelRect.w,
                      pixelRect.y + (1.0f - sprite.pivot.y) * pixelRect.h};
     Draw(renderer, sprite, mode, w, h, toPixels, tint);
 }

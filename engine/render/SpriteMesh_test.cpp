@@ -31,7 +31,7 @@ TEST(SpriteMesh, SimpleQuadSitsAroundThePivot) {
     EXPECT_EQ(idx.size(), 6u);
     EXPECT_EQ(v[0].position, (PointF{-1.0f, 3.0f}));  // top left
     EXPECT_EQ(v[2].position, (PointF{1.0f, 0.0f}));   // bottom right
-    EXPECT_FLOAT_EQ(v[0].v, 0.0f);                     // the top edge samples the top row
+    EXPECT_FLOAT_EQ(v[0].v, 0.0f);                    // the top edge samples the top row
     EXPECT_FLOAT_EQ(v[2].v, 1.0f);
 }
 

@@ -14,11 +14,14 @@ void SpriteRenderer::DeclareFields(FieldTable& fields) {
         "sprite",
         [](SpriteRenderer& r, const nlohmann::json& j) {
             if (!j.is_null() && !j.is_string())
-                throw std::invalid_argument("a sprite must be a reference \"Sheet/Path#frame\" or null, not " + j.dump());
+                throw std::invalid_argument("a sprite must be a reference \"Sheet/Path#frame\" or null, not " +
+                                            j.dump());
             r.spritePath = j.is_null() ? std::string() : j.get<std::string>();
             r.sprite = nullptr;
         },
-        [](const SpriteRenderer& r) { return r.spritePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.spritePath); });
+        [](const SpriteRenderer& r) {
+            return r.spritePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(r.spritePath);
+        });
     fields.Field("color", &SpriteRenderer::color);
     fields.Field("drawMode", &SpriteRenderer::drawMode);
     fields.Field("size", &SpriteRenderer::size);
@@ -29,8 +32,8 @@ void SpriteRenderer::Draw(DrawContext& context) {
     if (!sprite) return;
     float w = drawMode == SpriteDrawMode::Simple ? sprite->Width() : size.x;
     float h = drawMode == SpriteDrawMode::Simple ? sprite->Height() : size.y;
-    SpriteMesh::Draw(context.graphics.GetRenderer(), *sprite, drawMode, w, h,
-                     context.worldToPixels * WorldMatrix2D(), color);
+    SpriteMesh::Draw(context.graphics.GetRenderer(), *sprite, drawMode, w, h, context.worldToPixels * WorldMatrix2D(),
+                     color);
 }
 
 }  // namespace engine::render

@@ -73,8 +73,8 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Load(Renderer& renderer, const std::st
             int columns = texture->Width() / w;
             int count = g.value("count", columns * (texture->Height() / h));
             for (int i = 0; i < count; ++i) {
-                RectF r{static_cast<float>(i % columns * w), static_cast<float>(i / columns * h),
-                        static_cast<float>(w), static_cast<float>(h)};
+                RectF r{static_cast<float>(i % columns * w), static_cast<float>(i / columns * h), static_cast<float>(w),
+                        static_cast<float>(h)};
                 add(sheet->name + "_" + std::to_string(i), r, pivot, {});
             }
         }

@@ -22,7 +22,9 @@ namespace fs = std::filesystem;
 
 class SpriteSheetTest : public ::testing::Test {
 protected:
-    SpriteSheetTest() : window(engine::testing::OffscreenWindow()), root(fs::temp_directory_path() / ("haneul_sprites_" + std::to_string(getpid()))) {
+    SpriteSheetTest()
+        : window(engine::testing::OffscreenWindow()),
+          root(fs::temp_directory_path() / ("haneul_sprites_" + std::to_string(getpid()))) {
         fs::create_directories(root / "Sheets");
     }
     ~SpriteSheetTest() override { fs::remove_all(root); }

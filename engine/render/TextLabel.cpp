@@ -33,8 +33,8 @@ void FontSizeField(FieldTable& fields, std::string name, int TextStyle::*member)
         std::move(name),
         [member](TextLabel& l, const nlohmann::json& j) {
             if (!j.is_number_integer() || j.get<long long>() < 1 || j.get<long long>() > TextLabel::MaxFontSize)
-                throw std::invalid_argument(
-                    fmt::format("a font size must be a whole number in 1..{}, not {}", TextLabel::MaxFontSize, j.dump()));
+                throw std::invalid_argument(fmt::format("a font size must be a whole number in 1..{}, not {}",
+                                                        TextLabel::MaxFontSize, j.dump()));
             l.style.*member = j.get<int>();
         },
         [member](const TextLabel& l) { return nlohmann::json(l.style.*member); });

@@ -23,8 +23,9 @@ bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
 
 // Marks that belong to the word before them: a line never starts with one.
 bool IsClosing(char32_t c) {
-    static constexpr std::u32string_view kClosing = U".,!?:;%)]}'\"\u00BB\u2019\u201D\u2026\u3001\u3002\u3009"
-                                                    U"\u300B\u300D\u300F\u3011\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D";
+    static constexpr std::u32string_view kClosing =
+        U".,!?:;%)]}'\"\u00BB\u2019\u201D\u2026\u3001\u3002\u3009"
+        U"\u300B\u300D\u300F\u3011\uFF01\uFF09\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F\uFF3D\uFF5D";
     return kClosing.find(c) != std::u32string_view::npos;
 }
 
@@ -35,8 +36,8 @@ struct Line {
     int end;
 };
 
-TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextStyle& style, int baseSize,
-                          float width, float height, float scale) {
+TextLayoutResult LayoutAt(FontLibrary& fonts, std::string_view text, const TextStyle& style, int baseSize, float width,
+                          float height, float scale) {
     std::vector<TextRun> runs = RichText::Parse(text, style.color, style.style, baseSize, style.richText);
     for (TextRun& r : runs) r.size = ScaledSize(r.size, scale);
     int basePx = ScaledSize(baseSize, scale);

@@ -45,8 +45,8 @@ struct TextLayoutResult {
 class TextLayout {
 public:
     // scale multiplies every size (pixels per layout unit when rasterising).
-    static TextLayoutResult Layout(FontLibrary& fonts, std::string_view text, const TextStyle& style,
-                                   float boxWidth, float boxHeight, float scale = 1.0f);
+    static TextLayoutResult Layout(FontLibrary& fonts, std::string_view text, const TextStyle& style, float boxWidth,
+                                   float boxHeight, float scale = 1.0f);
     static float PreferredWidth(FontLibrary& fonts, std::string_view text, const TextStyle& style);
 };
 

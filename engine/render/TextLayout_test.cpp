@@ -126,9 +126,12 @@ TEST_F(TextLayoutTest, AlignsLinesInTheBox) {
         int row;  // 0 top, 1 middle, 2 bottom
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, 0, 0},           {TextAnchor::UpperCenter, (200 - w) / 2, 0},
-        {TextAnchor::UpperRight, 200 - w, 0},    {TextAnchor::MiddleLeft, 0, 1},
-        {TextAnchor::MiddleCenter, (200 - w) / 2, 1}, {TextAnchor::LowerRight, 200 - w, 2},
+        {TextAnchor::UpperLeft, 0, 0},
+        {TextAnchor::UpperCenter, (200 - w) / 2, 0},
+        {TextAnchor::UpperRight, 200 - w, 0},
+        {TextAnchor::MiddleLeft, 0, 1},
+        {TextAnchor::MiddleCenter, (200 - w) / 2, 1},
+        {TextAnchor::LowerRight, 200 - w, 2},
     };
     for (const Case& c : cases) {
         style.alignment = c.anchor;

@@ -4,8 +4,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -36,12 +36,12 @@ std::string FamilyKey(std::string_view text, const TextStyle& s, float w, float 
     key.append(text);
     key += '\x1f';
     bool sizeShapesLayout = s.bestFit || w != 0.0f || h != 0.0f;
-    AppendValues(key, std::array<int64_t, 16>{
-                          sizeShapesLayout ? s.fontSize : 0, static_cast<int64_t>(s.style), Color::ToByte(s.color.r),
-                          Color::ToByte(s.color.g), Color::ToByte(s.color.b), static_cast<int64_t>(s.alignment),
-                          s.richText, s.wrap, s.bestFit, s.bestFitMin, s.bestFitMax, std::lround(s.lineSpacing * 1000),
-                          std::lround(w * 8), std::lround(h * 8), static_cast<int64_t>(s.underlineBegin),
-                          static_cast<int64_t>(s.underlineEnd)});
+    AppendValues(
+        key, std::array<int64_t, 16>{
+                 sizeShapesLayout ? s.fontSize : 0, static_cast<int64_t>(s.style), Color::ToByte(s.color.r),
+                 Color::ToByte(s.color.g), Color::ToByte(s.color.b), static_cast<int64_t>(s.alignment), s.richText,
+                 s.wrap, s.bestFit, s.bestFitMin, s.bestFitMax, std::lround(s.lineSpacing * 1000), std::lround(w * 8),
+                 std::lround(h * 8), static_cast<int64_t>(s.underlineBegin), static_cast<int64_t>(s.underlineEnd)});
     return key;
 }
 
@@ -77,8 +77,7 @@ TextRenderer::~TextRenderer() = default;
 
 void TextRenderer::BeginFrame(int64_t newFrame) { frame = newFrame; }
 
-TextLayoutResult TextRenderer::Measure(std::string_view text, const TextStyle& style, float boxWidth,
-                                       float boxHeight) {
+TextLayoutResult TextRenderer::Measure(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight) {
     return TextLayout::Layout(fonts, text, style, boxWidth, boxHeight);
 }
 
@@ -103,8 +102,10 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
     auto it = entries.find(key);
     Family& fam = it != entries.end() ? *it->second.family : families[family];
     if (fam.frame != frame) {
-        if (fam.frame == frame - 1) fam.lastFrame.swap(fam.thisFrame);
-        else fam.lastFrame.clear();
+        if (fam.frame == frame - 1)
+            fam.lastFrame.swap(fam.thisFrame);
+        else
+            fam.lastFrame.clear();
         fam.thisFrame.clear();
         fam.frame = frame;
     }
@@ -124,8 +125,8 @@ TextRenderer::Entry& TextRenderer::Acquire(std::string_view text, const TextStyl
 }
 
 TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family, std::string_view text,
-                                             const TextStyle& style, float boxWidth, float boxHeight,
-                                             float rasterScale, int pixelSize) {
+                                             const TextStyle& style, float boxWidth, float boxHeight, float rasterScale,
+                                             int pixelSize) {
     TextLayoutResult layout = TextLayout::Layout(fonts, text, style, boxWidth, boxHeight, rasterScale);
     RectF bounds = layout.bounds;
     int w = std::max(1, static_cast<int>(std::ceil(bounds.w)) + 2);
@@ -165,8 +166,8 @@ TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family
     // Textures have a largest size; a longer label goes up in tiles.
     int limit = renderer.MaxTextureSize();
     if (w > limit || h > limit)
-        Log::Warning(fmt::format("A label of {} x {} pixels is above the largest texture ({}); drawn in tiles", w, h,
-                                 limit));
+        Log::Warning(
+            fmt::format("A label of {} x {} pixels is above the largest texture ({}); drawn in tiles", w, h, limit));
     std::vector<Tile> tiles;
     if (w <= limit && h <= limit) {
         tiles.push_back({renderer.CreateTexture(surface, TextureFilter::Linear),
@@ -191,8 +192,11 @@ TextRenderer::Entry& TextRenderer::Rasterise(std::string key, std::string family
     auto fam = families.try_emplace(std::move(family)).first;
     ++fam->second.entries;
     order.push_front(key);
-    Entry entry{std::move(tiles), {ox, oy, static_cast<float>(w), static_cast<float>(h)}, rasterScale,
-                style.fontSize, pixelSize, size, fam->first, &fam->second, order.begin()};
+    Entry entry{std::move(tiles), {ox, oy, static_cast<float>(w), static_cast<float>(h)},
+                rasterScale,      style.fontSize,
+                pixelSize,        size,
+                fam->first,       &fam->second,
+                order.begin()};
     bytes += size;
     Entry& placed = entries.emplace(std::move(key), std::move(entry)).first->second;
     fam->second.sizes[pixelSize] = &placed;
@@ -227,7 +231,7 @@ RectF TextRenderer::Draw(std::string_view text, const TextStyle& style, float bo
     // Raster pixels -> layout units of this style (a stand-in of another size scales).
     float inv = static_cast<float>(style.fontSize) / (entry.rasterScale * static_cast<float>(entry.fontSize));
     Color c{tint.r, tint.g, tint.b, tint.a * style.color.a};
-    auto place = [&](const RectF& r, PointF (&out)[4]) {
+    auto place = [&](const RectF& r, PointF(&out)[4]) {
         float x0 = entry.bounds.x + r.x, y0 = entry.bounds.y + r.y;
         out[0] = toPixels.Apply({x0 * inv, y0 * inv});
         out[1] = toPixels.Apply({(x0 + r.w) * inv, y0 * inv});

@@ -55,8 +55,8 @@ public:
     // Draws text laid out in a box of boxWidth x boxHeight layout units whose
     // top-left corner is the origin of toPixels (layout units -> target
     // pixels, y down). Returns the pixel-space bounding box of the text's lines.
-    RectF Draw(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight,
-               const Affine2& toPixels, Color tint = Color::White());
+    RectF Draw(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight, const Affine2& toPixels,
+               Color tint = Color::White());
     // Screen text: the box is a pixel rectangle; scale = pixels per layout unit.
     RectF DrawInRect(std::string_view text, const TextStyle& style, const RectF& pixelRect, float scale,
                      Color tint = Color::White());
@@ -74,7 +74,7 @@ private:
     // size, and the sizes asked for in the last two frames.
     struct Family {
         std::map<int, Entry*> sizes;  // pixel size -> entry (entries keep their place in the map)
-        int entries = 0;                   // cached entries of the family; it goes with the last
+        int entries = 0;              // cached entries of the family; it goes with the last
         int64_t frame = -1;
         std::vector<int> thisFrame, lastFrame;
     };
@@ -91,8 +91,8 @@ private:
     };
 
     Entry& Acquire(std::string_view text, const TextStyle& style, float boxWidth, float boxHeight, float scale);
-    Entry& Rasterise(std::string key, std::string family, std::string_view text, const TextStyle& style,
-                     float boxWidth, float boxHeight, float rasterScale, int pixelSize);
+    Entry& Rasterise(std::string key, std::string family, std::string_view text, const TextStyle& style, float boxWidth,
+                     float boxHeight, float rasterScale, int pixelSize);
     void Evict();
 
     Renderer& renderer;

@@ -19,7 +19,8 @@ namespace {
 
 class TextRendererTest : public ::testing::Test {
 protected:
-    TextRendererTest() : window(engine::testing::OffscreenWindow()), renderer(window.GetRenderer()), text(renderer, fonts) {}
+    TextRendererTest()
+        : window(engine::testing::OffscreenWindow()), renderer(window.GetRenderer()), text(renderer, fonts) {}
 
     Window window;
     Renderer& renderer;
@@ -148,7 +149,8 @@ TEST_F(TextRendererTest, TwoThousandLabelsStayCached) {
     style.fontSize = 14;
     auto frame = [&] {
         for (int i = 0; i < 2000; ++i)
-            text.DrawInRect("아이템 " + std::to_string(i), style, {float(i % 10) * 120, float(i / 10 % 40) * 18, 120, 18}, 1);
+            text.DrawInRect("아이템 " + std::to_string(i), style,
+                            {float(i % 10) * 120, float(i / 10 % 40) * 18, 120, 18}, 1);
     };
     frame();
     RenderStats first = renderer.Stats();
@@ -191,7 +193,7 @@ TEST_F(TextRendererTest, AnAnimatedSizeReusesOneTextureUntilItSettles) {
     for (int size = 59; size >= 30; --size) last = drawAt(size);
     EXPECT_EQ(renderer.Stats().textureCreations, start + 1);
     EXPECT_NEAR(last.w, biggest.w / 2, 2.0f);  // the stand-in is scaled to the asked size
-    drawAt(30);                                 // held: its own texture
+    drawAt(30);                                // held: its own texture
     EXPECT_EQ(renderer.Stats().textureCreations, start + 2);
     for (int i = 0; i < 5; ++i) drawAt(30);
     EXPECT_EQ(renderer.Stats().textureCreations, start + 2);

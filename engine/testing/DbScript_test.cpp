@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -44,8 +44,8 @@ private:
 };
 
 int RunDb(const engine::testing::TempFolder& dir, const char* command) {
-    std::string line = "HANEUL_DB_DIR='" + dir.Path().string() + "' '" + DbScript().string() + "' " + command +
-                       " >/dev/null 2>&1";
+    std::string line =
+        "HANEUL_DB_DIR='" + dir.Path().string() + "' '" + DbScript().string() + "' " + command + " >/dev/null 2>&1";
     int status = std::system(line.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -13,11 +13,26 @@ namespace engine::testing {
 // test on a draw of a kind whose queue is empty. Records every call.
 class ScriptedRandom final : public RandomSource {
 public:
-    ScriptedRandom& QueueValue(float v) { values_.push_back(v); return *this; }
-    ScriptedRandom& QueueRangeInt(int v) { ints_.push_back(v); return *this; }
-    ScriptedRandom& QueueRangeFloat(float v) { floats_.push_back(v); return *this; }
-    ScriptedRandom& QueueInsideUnitCircle(Vector2 v) { inside_.push_back(v); return *this; }
-    ScriptedRandom& QueueOnUnitCircle(Vector2 v) { on_.push_back(v); return *this; }
+    ScriptedRandom& QueueValue(float v) {
+        values_.push_back(v);
+        return *this;
+    }
+    ScriptedRandom& QueueRangeInt(int v) {
+        ints_.push_back(v);
+        return *this;
+    }
+    ScriptedRandom& QueueRangeFloat(float v) {
+        floats_.push_back(v);
+        return *this;
+    }
+    ScriptedRandom& QueueInsideUnitCircle(Vector2 v) {
+        inside_.push_back(v);
+        return *this;
+    }
+    ScriptedRandom& QueueOnUnitCircle(Vector2 v) {
+        on_.push_back(v);
+        return *this;
+    }
 
     float Value() override;
     int RangeInt(int a, int b) override;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 #include <mysql.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <regex>
-#include <unistd.h>
 
 namespace engine::testing {
 namespace {
@@ -27,8 +27,7 @@ MYSQL* Connect(const DbParams& p, std::string* error) {
     unsigned timeout = 5;
     mysql_optionsv(m, MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    if (!mysql_real_connect(m, p.host.c_str(), p.user.c_str(), p.password.c_str(), nullptr, p.port,
-                            nullptr, 0)) {
+    if (!mysql_real_connect(m, p.host.c_str(), p.user.c_str(), p.password.c_str(), nullptr, p.port, nullptr, 0)) {
         *error = mysql_error(m);
         mysql_close(m);
         return nullptr;
@@ -52,8 +51,7 @@ struct FreshDatabase {
         params.database += "_test_" + std::to_string(getpid()) + "_" + std::to_string(rd() % 100000);
         MYSQL* m = Connect(params, &error);
         if (!m) return;
-        std::string sql = "CREATE DATABASE `" + params.database +
-                          "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci";
+        std::string sql = "CREATE DATABASE `" + params.database + "` CHARACTER SET utf8mb4 COLLATE utf8mb4_unicode_ci";
         if (mysql_query(m, sql.c_str()) != 0) {
             error = mysql_error(m);
         } else {
@@ -100,12 +98,11 @@ void TestDatabase::ReportUnavailable(const std::string& error) {
     // results from a helper. A fatal failure keeps a fixture's test body from running.
     if (Required()) {
         ::testing::internal::AssertHelper(::testing::TestPartResult::kFatalFailure, __FILE__, __LINE__,
-                                          "database server unavailable under CI=true") =
-            ::testing::Message() << error;
+                                          "database server unavailable under CI=true") = ::testing::Message() << error;
     } else {
         ::testing::internal::AssertHelper(::testing::TestPartResult::kSkip, __FILE__, __LINE__,
-                                          "database server unavailable (run scripts/db start)") =
-            ::testing::Message() << error;
+                                          "database server unavailable (run scripts/db start)") = ::testing::Message()
+                                                                                                  << error;
     }
 }
 

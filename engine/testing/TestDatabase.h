@@ -38,6 +38,6 @@ public:
 
 // Use at the top of a database test or a fixture's SetUp: gets the params or
 // leaves the test.
-#define HANEUL_REQUIRE_DB(var)                                    \
+#define HANEUL_REQUIRE_DB(var)                                                       \
     const ::engine::testing::DbParams* var = ::engine::testing::TestDatabase::Get(); \
     if (!var) return

@@ -1,5 +1,5 @@
-#include "engine/testing/ScopedEnv.h"
 #include "engine/testing/TestDatabase.h"
+#include "engine/testing/ScopedEnv.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -18,12 +18,13 @@ TEST(TestDatabase, PreparedStatementRoundTrip) {
     MYSQL* m = mysql_init(nullptr);
     ASSERT_NE(m, nullptr);
     mysql_optionsv(m, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    ASSERT_NE(mysql_real_connect(m, db->host.c_str(), db->user.c_str(), db->password.c_str(),
-                                 db->database.c_str(), db->port, nullptr, 0),
+    ASSERT_NE(mysql_real_connect(m, db->host.c_str(), db->user.c_str(), db->password.c_str(), db->database.c_str(),
+                                 db->port, nullptr, 0),
               nullptr)
         << mysql_error(m);
-    ASSERT_EQ(mysql_query(m, "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(32)) "
-                             "CHARACTER SET utf8mb4"),
+    ASSERT_EQ(mysql_query(m,
+                          "CREATE TABLE t (id INT PRIMARY KEY, name VARCHAR(32)) "
+                          "CHARACTER SET utf8mb4"),
               0)
         << mysql_error(m);
 
@@ -55,7 +56,6 @@ TEST(TestDatabase, PreparedStatementRoundTrip) {
     mysql_free_result(res);
     mysql_close(m);
 }
-
 
 TEST(TestDatabase, AMissingServerUnderCiIsAFatalFailure) {
     engine::testing::ScopedEnv ci("CI", "true");

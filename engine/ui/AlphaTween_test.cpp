@@ -16,11 +16,10 @@ TEST(AlphaTween, LinearAndEaseInCircularCurves) {
         float t, share;
     };
     const Case cases[] = {
-        {Easing::Linear, 0.0f, 0.0f},       {Easing::Linear, 0.25f, 0.25f},
-        {Easing::Linear, 1.0f, 1.0f},       {Easing::InCircular, 0.0f, 0.0f},
-        {Easing::InCircular, 0.5f, 0.1339746f},  // 1 - sqrt(0.75): slow at first
-        {Easing::InCircular, 0.8f, 0.4f},   {Easing::InCircular, 1.0f, 1.0f},
-        {Easing::InCircular, 1.5f, 1.0f},   {Easing::Linear, -1.0f, 0.0f},
+        {Easing::Linear, 0.0f, 0.0f},     {Easing::Linear, 0.25f, 0.25f},         {Easing::Linear, 1.0f, 1.0f},
+        {Easing::InCircular, 0.0f, 0.0f}, {Easing::InCircular, 0.5f, 0.1339746f},  // 1 - sqrt(0.75): slow at first
+        {Easing::InCircular, 0.8f, 0.4f}, {Easing::InCircular, 1.0f, 1.0f},       {Easing::InCircular, 1.5f, 1.0f},
+        {Easing::Linear, -1.0f, 0.0f},
     };
     for (const Case& c : cases) EXPECT_NEAR(AlphaTween::Ease(c.easing, c.t), c.share, 1e-6) << c.t;
 

@@ -39,13 +39,17 @@ void from_json(const nlohmann::json& j, AnimationCurve& curve) {
             if (!k.is_object()) throw std::invalid_argument("a curve key must be an object, not " + k.dump());
             auto it = k.find(name);
             if (it == k.end()) {
-                if (required) throw std::invalid_argument(std::string("a curve key needs \"") + name + "\": " + k.dump());
+                if (required)
+                    throw std::invalid_argument(std::string("a curve key needs \"") + name + "\": " + k.dump());
                 return 0.0f;
             }
-            if (!it->is_number()) throw std::invalid_argument(std::string("a curve key's \"") + name + "\" must be a number: " + k.dump());
+            if (!it->is_number())
+                throw std::invalid_argument(std::string("a curve key's \"") + name +
+                                            "\" must be a number: " + k.dump());
             return it->get<float>();
         };
-        keys.push_back({number("time", true), number("value", true), number("inTangent", false), number("outTangent", false)});
+        keys.push_back(
+            {number("time", true), number("value", true), number("inTangent", false), number("outTangent", false)});
     }
     curve = AnimationCurve(std::move(keys));
 }

@@ -18,8 +18,14 @@ TEST(AnimationCurve, HermiteSegmentsHeldAtBothEnds) {
         float t, value;
     };
     const Case cases[] = {
-        {&ease, -5.0f, 1.0f}, {&ease, 0.0f, 1.0f}, {&ease, 0.25f, 0.84375f}, {&ease, 0.5f, 0.5f},
-        {&ease, 1.0f, 0.0f},  {&ease, 7.0f, 0.0f}, {&line, 0.5f, 1.0f},      {&line, 2.0f, 1.0f},
+        {&ease, -5.0f, 1.0f},
+        {&ease, 0.0f, 1.0f},
+        {&ease, 0.25f, 0.84375f},
+        {&ease, 0.5f, 0.5f},
+        {&ease, 1.0f, 0.0f},
+        {&ease, 7.0f, 0.0f},
+        {&line, 0.5f, 1.0f},
+        {&line, 2.0f, 1.0f},
         {&line, std::numeric_limits<float>::infinity(), 0.0f},
         {&line, std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };

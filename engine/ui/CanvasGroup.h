@@ -6,7 +6,7 @@
 namespace engine {
 class FieldTable;
 class GameObject;
-}
+}  // namespace engine
 
 namespace engine::ui {
 
@@ -26,7 +26,9 @@ public:
     }
     // Animates the opacity from where it stands to alpha over duration
     // seconds of frame time, along the easing curve.
-    void FadeAlpha(float to, float duration, Easing easing = Easing::Linear) { fade.Start(alpha, to, duration, easing); }
+    void FadeAlpha(float to, float duration, Easing easing = Easing::Linear) {
+        fade.Start(alpha, to, duration, easing);
+    }
     bool Interactable() const { return interactable; }
     void SetInteractable(bool on) { interactable = on; }
     bool BlocksRaycasts() const { return blocksRaycasts; }

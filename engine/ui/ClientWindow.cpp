@@ -55,17 +55,11 @@ void ClientWindow::SetBackground(bool on) {
 
 void ClientWindow::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT:
-            closeRequested = true;
-            return;
+        case SDL_QUIT: closeRequested = true; return;
         case SDL_APP_WILLENTERBACKGROUND:
-        case SDL_APP_DIDENTERBACKGROUND:
-            SetBackground(true);
-            return;
+        case SDL_APP_DIDENTERBACKGROUND: SetBackground(true); return;
         case SDL_APP_WILLENTERFOREGROUND:
-        case SDL_APP_DIDENTERFOREGROUND:
-            SetBackground(false);
-            return;
+        case SDL_APP_DIDENTERFOREGROUND: SetBackground(false); return;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: closeRequested = true; break;

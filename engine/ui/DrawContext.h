@@ -7,7 +7,7 @@
 namespace engine::render {
 class Renderer;
 class TextRenderer;
-}
+}  // namespace engine::render
 
 namespace engine::ui {
 

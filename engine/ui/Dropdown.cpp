@@ -57,8 +57,10 @@ void Dropdown::Set(int index, bool notify) {
 
 void Dropdown::OnPointerClick(PointerEventData& e) {
     if (e.button != 0 || !IsActiveAndEnabled() || !IsInteractable()) return;
-    if (IsExpanded()) Hide();
-    else Show();
+    if (IsExpanded())
+        Hide();
+    else
+        Show();
 }
 
 void Dropdown::OnDisable() {

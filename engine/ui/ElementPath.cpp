@@ -13,7 +13,8 @@ GameObject* Walk(GameObject& from, std::string_view path, std::string* missing) 
     size_t pos = 0;
     while (at && pos <= path.size()) {
         size_t slash = path.find('/', pos);
-        std::string_view part = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        std::string_view part =
+            path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
         if (!part.empty()) {
             GameObject* next = at->FindChild(part);
             if (!next && missing) *missing = std::string(part);

@@ -268,7 +268,8 @@ TEST_F(EventSystemTest, MovesBelowTheDragThresholdAreAClick) {
     EXPECT_EQ(log, (Log{"Source:enter", "Source:down", "Source:up", "Source:click"}));
     log.clear();
     big.driver.Drag(c, c + Vector2{15.5f, 0}, 3);
-    EXPECT_EQ(log, (Log{"Source:down", "Source:begin drag", "Source:up", "Source:drop from Source", "Source:end drag"}));
+    EXPECT_EQ(log,
+              (Log{"Source:down", "Source:begin drag", "Source:up", "Source:drop from Source", "Source:end drag"}));
 }
 
 TEST_F(EventSystemTest, ADragTakenByAParentEndsTheChildsPress) {

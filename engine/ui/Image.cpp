@@ -38,15 +38,17 @@ void Image::DeclareFields(FieldTable& f) {
         "sprite",
         [](Image& i, const nlohmann::json& j) {
             if (!j.is_null() && !j.is_string())
-                throw std::invalid_argument("a sprite must be a reference \"Sheet/Path#frame\" or null, not " + j.dump());
+                throw std::invalid_argument("a sprite must be a reference \"Sheet/Path#frame\" or null, not " +
+                                            j.dump());
             i.SetSpritePath(j.is_null() ? std::string() : j.get<std::string>());
         },
         [](const Image& i) { return i.spritePath.empty() ? nlohmann::json(nullptr) : nlohmann::json(i.spritePath); });
     f.Field("type", &Image::type);
     f.Field("fillMethod", &Image::fillMethod);
     f.Field("fillOrigin", &Image::fillOrigin);
-    f.Custom<Image>("fillAmount", [](Image& i, const nlohmann::json& j) { i.SetFillAmount(j.get<float>()); },
-                    [](const Image& i) { return nlohmann::json(i.fillAmount); });
+    f.Custom<Image>(
+        "fillAmount", [](Image& i, const nlohmann::json& j) { i.SetFillAmount(j.get<float>()); },
+        [](const Image& i) { return nlohmann::json(i.fillAmount); });
     f.Field("fillClockwise", &Image::fillClockwise);
 }
 
@@ -69,13 +71,17 @@ std::vector<Vector2> Image::FillTriangles(FillMethod method, int origin, float a
     amount = std::clamp(amount, 0.0f, 1.0f);
     if (amount <= 0) return out;
     if (method == FillMethod::Horizontal) {
-        if (origin == 1) Quad(out, {1 - amount, 0}, {1, 1});
-        else Quad(out, {0, 0}, {amount, 1});
+        if (origin == 1)
+            Quad(out, {1 - amount, 0}, {1, 1});
+        else
+            Quad(out, {0, 0}, {amount, 1});
         return out;
     }
     if (method == FillMethod::Vertical) {
-        if (origin == 1) Quad(out, {0, 1 - amount}, {1, 1});
-        else Quad(out, {0, 0}, {1, amount});
+        if (origin == 1)
+            Quad(out, {0, 1 - amount}, {1, 1});
+        else
+            Quad(out, {0, 0}, {1, amount});
         return out;
     }
     static const float kStart[] = {270.0f, 0.0f, 90.0f, 180.0f};

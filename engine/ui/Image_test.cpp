@@ -20,7 +20,7 @@ bool Covers(const std::vector<Vector2>& tris, Vector2 p) {
     for (size_t i = 0; i + 2 < tris.size(); i += 3) {
         auto side = [&](Vector2 a, Vector2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
         float d1 = side(tris[i], tris[i + 1]), d2 = side(tris[i + 1], tris[i + 2]), d3 = side(tris[i + 2], tris[i]);
-        bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+        bool neg = d1 < 0 || d2 < 0 || d3<0, pos = d1> 0 || d2 > 0 || d3 > 0;
         if (!(neg && pos)) return true;
     }
     return false;

@@ -29,19 +29,25 @@ void InputField::DeclareFields(FieldTable& f) {
     Selectable::DeclareFields(f);
     f.Field("textComponent", &InputField::textComponent);
     f.Field("placeholder", &InputField::placeholder);
-    f.Custom<InputField>("characterLimit", [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterLimit(j.get<int>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.CharacterLimit()); });
-    f.Custom<InputField>("contentType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetContentType(j.get<ContentType>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.GetContentType()); });
-    f.Custom<InputField>("lineType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetLineType(j.get<LineType>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.GetLineType()); });
-    f.Custom<InputField>("characterValidation",
-                         [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterValidation(j.get<CharacterValidation>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.GetCharacterValidation()); });
-    f.Custom<InputField>("inputType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetInputType(j.get<InputType>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.GetInputType()); });
-    f.Custom<InputField>("text", [](InputField& i, const nlohmann::json& j) { i.buffer.SetText(j.get<std::string>()); },
-                         [](const InputField& i) { return nlohmann::json(i.buffer.Text()); });
+    f.Custom<InputField>(
+        "characterLimit", [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterLimit(j.get<int>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.CharacterLimit()); });
+    f.Custom<InputField>(
+        "contentType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetContentType(j.get<ContentType>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.GetContentType()); });
+    f.Custom<InputField>(
+        "lineType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetLineType(j.get<LineType>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.GetLineType()); });
+    f.Custom<InputField>(
+        "characterValidation",
+        [](InputField& i, const nlohmann::json& j) { i.buffer.SetCharacterValidation(j.get<CharacterValidation>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.GetCharacterValidation()); });
+    f.Custom<InputField>(
+        "inputType", [](InputField& i, const nlohmann::json& j) { i.buffer.SetInputType(j.get<InputType>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.GetInputType()); });
+    f.Custom<InputField>(
+        "text", [](InputField& i, const nlohmann::json& j) { i.buffer.SetText(j.get<std::string>()); },
+        [](const InputField& i) { return nlohmann::json(i.buffer.Text()); });
 }
 
 void InputField::OnEnable() {
@@ -161,8 +167,10 @@ void InputField::OnUpdateSelected() {
         switch (ev.kind) {
             case input::TextEvent::Kind::Text:
                 buffer.SetComposition("");
-                if (buffer.Insert(ev.text)) Changed();
-                else Refresh();
+                if (buffer.Insert(ev.text))
+                    Changed();
+                else
+                    Refresh();
                 break;
             case input::TextEvent::Kind::Composition:
                 buffer.SetComposition(ev.text);
@@ -172,8 +180,12 @@ void InputField::OnUpdateSelected() {
                 // While the IME composes, it owns the editing keys.
                 if (!buffer.Composition().empty()) break;
                 switch (ev.key) {
-                    case SDLK_BACKSPACE: if (buffer.Backspace()) Changed(); break;
-                    case SDLK_DELETE: if (buffer.Delete()) Changed(); break;
+                    case SDLK_BACKSPACE:
+                        if (buffer.Backspace()) Changed();
+                        break;
+                    case SDLK_DELETE:
+                        if (buffer.Delete()) Changed();
+                        break;
                     case SDLK_LEFT: buffer.MoveLeft(); break;
                     case SDLK_RIGHT: buffer.MoveRight(); break;
                     case SDLK_HOME: buffer.MoveHome(); break;
@@ -203,8 +215,10 @@ void InputField::Refresh() {
     if (Label* l = textComponent.Get()) {
         l->SetText(shown);
         // The uncommitted syllable is underlined, as IMEs show it.
-        if (buffer.Composition().empty()) l->SetUnderline(0, 0);
-        else l->SetUnderline(buffer.DisplayCompositionBegin(), buffer.DisplayCaret());
+        if (buffer.Composition().empty())
+            l->SetUnderline(0, 0);
+        else
+            l->SetUnderline(buffer.DisplayCompositionBegin(), buffer.DisplayCaret());
     }
     if (Graphic* p = placeholder.Get()) p->SetEnabled(shown.empty());
     PlaceCaret();

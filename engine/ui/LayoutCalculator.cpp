@@ -152,7 +152,9 @@ AxisSizes LayoutCalculator::GridSizes(const GridLayoutSettings& s, int n, int ax
         } else {
             prefCols = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         }
-        auto span = [&](int cols) { return s.padding.Horizontal() + (s.cellSize.x + s.spacing.x) * cols - s.spacing.x; };
+        auto span = [&](int cols) {
+            return s.padding.Horizontal() + (s.cellSize.x + s.spacing.x) * cols - s.spacing.x;
+        };
         return {span(minCols), span(prefCols), 0};
     }
     int rows = 0;

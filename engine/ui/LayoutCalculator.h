@@ -8,7 +8,17 @@ namespace engine::ui {
 
 // Where a group puts a child's box inside it, in the same nine positions as
 // text alignment: Upper/Middle/Lower times Left/Center/Right.
-enum class ChildAlignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class ChildAlignment {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct Padding {
     float left = 0;

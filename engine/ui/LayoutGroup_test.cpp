@@ -169,9 +169,15 @@ TEST_F(LayoutChangeTest, EachChangeLaysOutAgainAndAnUnchangedFrameMovesNothing) 
         {"a row destroyed", [&] { t.scene.Destroy(Row(1)); }},
         {"a row ignoring layout", [&] { Element(0).ignoreLayout = true; }},
         {"the spacing", [&] { rows->settings.spacing = 9; }},
-        {"the padding", [&] { rows->settings.padding = {3, 5, 7, 2}; }},
+        {"the padding",
+         [&] {
+             rows->settings.padding = {3, 5, 7, 2};
+         }},
         {"the list's width", [&] { rect->SetSizeWithCurrentAnchors(0, 260); }},
-        {"a row moved by hand", [&] { Row(1).GetComponent<RectTransform>()->SetAnchoredPosition({40, -300}); }},
+        {"a row moved by hand",
+         [&] {
+             Row(1).GetComponent<RectTransform>()->SetAnchoredPosition({40, -300});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

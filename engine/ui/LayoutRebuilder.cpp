@@ -56,8 +56,8 @@ void LayoutRebuilder::Apply(GameObject& object, int axis, const std::optional<Re
     // placed it along it), so only that axis decides.
     if (mask && rt && placedIn && !LayoutGroup::IgnoresLayout(object)) {
         Rect r = rt->ScreenRectUnder(placedIn->rect, placedIn->toScreen);
-        bool outside = axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x
-                                 : r.y >= mask->YMax() || r.YMax() <= mask->y;
+        bool outside =
+            axis == 0 ? r.x >= mask->XMax() || r.XMax() <= mask->x : r.y >= mask->YMax() || r.YMax() <= mask->y;
         if (outside) return;
     }
     ContentSizeFitter* fitter = object.GetComponent<ContentSizeFitter>();

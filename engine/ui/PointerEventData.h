@@ -15,17 +15,17 @@ struct PointerEventData {
     static constexpr int kMousePointerId = 1000;
 
     int pointerId = kMousePointerId;
-    int button = 0;  // 0 left, 1 right, 2 middle; touches are 0
+    int button = 0;         // 0 left, 1 right, 2 middle; touches are 0
     Vector2 position;       // screen pixels, y up
     Vector2 delta;          // movement since the previous frame
     Vector2 pressPosition;  // where the press went down
     float scrollDelta = 0;  // wheel steps
     bool dragging = false;
 
-    GameObject* pointerEnter = nullptr;     // the object under the pointer when entered
-    GameObject* pointerPress = nullptr;     // the object that took the press
-    GameObject* rawPointerPress = nullptr;  // the object hit by the press
-    GameObject* pointerDrag = nullptr;      // the object being dragged
+    GameObject* pointerEnter = nullptr;           // the object under the pointer when entered
+    GameObject* pointerPress = nullptr;           // the object that took the press
+    GameObject* rawPointerPress = nullptr;        // the object hit by the press
+    GameObject* pointerDrag = nullptr;            // the object being dragged
     GameObject* pointerCurrentRaycast = nullptr;  // the pointer target under the pointer now
 };
 

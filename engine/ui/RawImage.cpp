@@ -24,7 +24,8 @@ void RawImage::Draw(DrawContext& ctx) {
     const render::Texture* t = Texture();
     if (!t) return;
     render::RectF px = ctx.ToPixels(Rect().ScreenRect());
-    const render::PointF corners[4] = {{px.x, px.y}, {px.x + px.w, px.y}, {px.x + px.w, px.y + px.h}, {px.x, px.y + px.h}};
+    const render::PointF corners[4] = {
+        {px.x, px.y}, {px.x + px.w, px.y}, {px.x + px.w, px.y + px.h}, {px.x, px.y + px.h}};
     ctx.renderer.DrawQuad(t, {0, 0, static_cast<float>(t->Width()), static_cast<float>(t->Height())}, corners,
                           DrawnColor(ctx));
 }

@@ -46,7 +46,8 @@ TEST(RectTransform, CanvasScalesTheReferenceLayoutIntoTheCentredViewport) {
         int w, h;
         float scale, vx, vy;
     };
-    const Case cases[] = {{1280, 720, 1, 0, 0}, {1920, 1080, 1.5f, 0, 0}, {1440, 1080, 1.125f, 0, 135}, {2560, 720, 1, 640, 0}};
+    const Case cases[] = {
+        {1280, 720, 1, 0, 0}, {1920, 1080, 1.5f, 0, 0}, {1440, 1080, 1.125f, 0, 135}, {2560, 720, 1, 640, 0}};
     for (const Case& c : cases) {
         UiTestScene t(c.w, c.h);
         Canvas& canvas = *t.root.GetComponent<Canvas>();

@@ -84,8 +84,10 @@ Vector2 ScrollRect::ClampOffset() {
         }
         float toMin = vmin - cmin, toMax = vmax - cmax;
         float o = 0;
-        if (toMin < -0.001f) o = toMin;
-        else if (toMax > 0.001f) o = toMax;
+        if (toMin < -0.001f)
+            o = toMin;
+        else if (toMax > 0.001f)
+            o = toMax;
         (axis == 0 ? offset.x : offset.y) = o;
     }
     return offset;
@@ -160,8 +162,10 @@ void ScrollRect::OnScroll(PointerEventData& e) {
     if (!content.Get()) return;
     // Wheel away from the player shows what lies above.
     Vector2 delta;
-    if (vertical) delta.y = -e.scrollDelta * scrollSensitivity;
-    else if (horizontal) delta.x = -e.scrollDelta * scrollSensitivity;
+    if (vertical)
+        delta.y = -e.scrollDelta * scrollSensitivity;
+    else if (horizontal)
+        delta.x = -e.scrollDelta * scrollSensitivity;
     MoveContent(delta);
     ClampContent();
 }

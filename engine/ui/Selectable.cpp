@@ -42,11 +42,16 @@ void Selectable::SetTargetGraphic(Graphic* graphic) {
 void Selectable::UpdateTint() {
     Graphic* g = targetGraphic.Get();
     if (!g) return;
-    if (!IsInteractable()) g->SetTint(colors.disabled);
-    else if (pressed) g->SetTint(colors.pressed);
-    else if (hovered) g->SetTint(colors.highlighted);
-    else if (selected) g->SetTint(colors.selected);
-    else g->SetTint(colors.normal);
+    if (!IsInteractable())
+        g->SetTint(colors.disabled);
+    else if (pressed)
+        g->SetTint(colors.pressed);
+    else if (hovered)
+        g->SetTint(colors.highlighted);
+    else if (selected)
+        g->SetTint(colors.selected);
+    else
+        g->SetTint(colors.normal);
 }
 
 void Selectable::Tick() { UpdateTint(); }

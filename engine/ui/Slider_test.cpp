@@ -27,8 +27,9 @@ TEST(Slider, PressAndDragSetTheValueAndTheFillFollows) {
 
     t.driver.Drag(quarter, {area.XMax() + 50, area.Center().y}, 4);
     EXPECT_FLOAT_EQ(volume.Value(), 100);
-    Rect handle =
-        ElementPath::Get(volume.GetGameObject(), "Handle Slide Area/Handle").GetComponent<RectTransform>()->ScreenRect();
+    Rect handle = ElementPath::Get(volume.GetGameObject(), "Handle Slide Area/Handle")
+                      .GetComponent<RectTransform>()
+                      ->ScreenRect();
     EXPECT_NEAR(handle.Center().x, area.XMax(), 1e-3);
 }
 

@@ -28,28 +28,31 @@ size_t TextEditBuffer::Utf16Length(std::string_view utf8) {
 }
 
 bool TextEditBuffer::Accepts(char32_t c, std::string_view before, std::string_view after) const {
-    if (c == '\n' || c == '\r') return lineType == LineType::MultiLineNewline && c == '\n' && validation == CharacterValidation::None &&
-                                       contentType != ContentType::Digits;
+    if (c == '\n' || c == '\r')
+        return lineType == LineType::MultiLineNewline && c == '\n' && validation == CharacterValidation::None &&
+               contentType != ContentType::Digits;
     if (c < 0x20 || c == 0x7F) return false;
     if (contentType == ContentType::Digits && !(c >= '0' && c <= '9')) return false;
-    auto has = [&](char x) { return before.find(x) != std::string_view::npos || after.find(x) != std::string_view::npos; };
+    auto has = [&](char x) {
+        return before.find(x) != std::string_view::npos || after.find(x) != std::string_view::npos;
+    };
     bool digit = c >= '0' && c <= '9';
     bool asciiLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
     switch (validation) {
-        case CharacterValidation::None:
-            return true;
+        case CharacterValidation::None: return true;
         case CharacterValidation::Integer:
             return digit || (c == '-' && before.empty() && !(after.size() && after[0] == '-'));
         case CharacterValidation::Decimal:
-            return digit || (c == '-' && before.empty() && !(after.size() && after[0] == '-')) || (c == '.' && !has('.'));
-        case CharacterValidation::Alphanumeric:
-            return digit || asciiLetter;
+            return digit || (c == '-' && before.empty() && !(after.size() && after[0] == '-')) ||
+                   (c == '.' && !has('.'));
+        case CharacterValidation::Alphanumeric: return digit || asciiLetter;
         case CharacterValidation::Name:
             if (c == ' ') return !before.empty() && before.back() != ' ' && !(after.size() && after[0] == ' ');
             return c >= 0x80 ? true : asciiLetter || c == '\'';
         case CharacterValidation::EmailAddress:
             if (c == '@') return !has('@');
-            return digit || asciiLetter || std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos;
+            return digit || asciiLetter ||
+                   std::string_view("!#$%&'*+-/=?^_`{|}~.").find(static_cast<char>(c)) != std::string_view::npos;
     }
     return true;
 }

@@ -82,7 +82,8 @@ void DrawTree(GameObject& object, DrawContext& ctx, std::optional<render::RectF>
             space = ParentSpace{rt->LocalRect(), object.GetTransform().LocalToWorldMatrix()};
         }
     }
-    for (GameObject* child : object.Children()) DrawTree(*child, ctx, childClip, childMasked, space ? &*space : nullptr);
+    for (GameObject* child : object.Children())
+        DrawTree(*child, ctx, childClip, childMasked, space ? &*space : nullptr);
     if (childClip != clip) ctx.renderer.SetClip(clip);
     ctx.alpha = saved;
 }
@@ -99,7 +100,8 @@ UiSystem::UiSystem(Scene& scene, const input::InputState& input) : scene(scene),
     }
     inputSystem = scene.Systems().Add(FramePhase::Input, "ui events", [this](Scene&) { ProcessEvents(); });
     layoutSystem = scene.Systems().Add(FramePhase::PostLate, "ui layout", [this](Scene&) { UpdateLayout(); });
-    drawSystem = scene.Systems().Add(FramePhase::Render, "ui draw", [this](Scene&) { Draw(); }, kDrawOrder);
+    drawSystem = scene.Systems().Add(
+        FramePhase::Render, "ui draw", [this](Scene&) { Draw(); }, kDrawOrder);
 }
 
 UiSystem::~UiSystem() {

@@ -1,5 +1,5 @@
-#include "engine/testing/OffscreenWindow.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/testing/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -185,10 +185,10 @@ TEST_F(UiDrawingTest, MasksFillsGroupsAndTheDisabledLook) {
     EXPECT_NEAR(red->h, 150, 2);
 
     EXPECT_TRUE(Near(frame.Pixel(1560, 540), 140, 140, 153, 8));  // half white over the background
-    EXPECT_EQ(frame.Find([](Rgba8 p) { return p.r == 255 && p.g == 0 && p.b == 255; }),
-              (PixelBox{285, 877, 150, 75}));
+    EXPECT_EQ(frame.Find([](Rgba8 p) { return p.r == 255 && p.g == 0 && p.b == 255; }), (PixelBox{285, 877, 150, 75}));
     Rgba8 disabled = frame.Pixel(1560, 915);
-    EXPECT_TRUE(Near(disabled, 112, 112, 125, 10)) << int(disabled.r) << "," << int(disabled.g) << "," << int(disabled.b);
+    EXPECT_TRUE(Near(disabled, 112, 112, 125, 10))
+        << int(disabled.r) << "," << int(disabled.g) << "," << int(disabled.b);
 }
 
 // A graphic whose drawing fails, as an oversized texture once did.

@@ -21,16 +21,16 @@ TEST(DerivedStats, ConstructorDefaultsWithoutSkillsOrBuffs) {
         const char* name;
         float value, expected;
     };
-    for (const Case& c : {Case{"healthMax", float(e.healthMax()), 100}, Case{"manaMax", float(e.manaMax()), 100},
-                          Case{"healthRecoveryRate", float(e.healthRecoveryRate()), 1},
-                          Case{"manaRecoveryRate", float(e.manaRecoveryRate()), 1},
-                          Case{"physicalAtk", float(e.physicalAtk()), 1}, Case{"magicalAtk", float(e.magicalAtk()), 1},
-                          Case{"physicalDefense", float(e.physicalDefense()), 1},
-                          Case{"magicalDefense", float(e.magicalDefense()), 1}, Case{"speed", e.speed(), 3},
-                          Case{"criticalChance", e.criticalChance(), 0}, Case{"blockChance", e.blockChance(), 0},
-                          Case{"castSpeed", e.castSpeed(), 1}, Case{"addCastRange", e.addCastRange(), 1},
-                          Case{"elementalAtk", e.elementalAtk(), 1}, Case{"addFixedDamage", float(e.addFixedDamage()), 0},
-                          Case{"coolDownReset", e.coolDownReset(), 0}}) {
+    for (const Case& c :
+         {Case{"healthMax", float(e.healthMax()), 100}, Case{"manaMax", float(e.manaMax()), 100},
+          Case{"healthRecoveryRate", float(e.healthRecoveryRate()), 1},
+          Case{"manaRecoveryRate", float(e.manaRecoveryRate()), 1}, Case{"physicalAtk", float(e.physicalAtk()), 1},
+          Case{"magicalAtk", float(e.magicalAtk()), 1}, Case{"physicalDefense", float(e.physicalDefense()), 1},
+          Case{"magicalDefense", float(e.magicalDefense()), 1}, Case{"speed", e.speed(), 3},
+          Case{"criticalChance", e.criticalChance(), 0}, Case{"blockChance", e.blockChance(), 0},
+          Case{"castSpeed", e.castSpeed(), 1}, Case{"addCastRange", e.addCastRange(), 1},
+          Case{"elementalAtk", e.elementalAtk(), 1}, Case{"addFixedDamage", float(e.addFixedDamage()), 0},
+          Case{"coolDownReset", e.coolDownReset(), 0}}) {
         EXPECT_EQ(c.value, c.expected) << c.name;
     }
 }

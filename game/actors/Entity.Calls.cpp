@@ -1,12 +1,12 @@
-#include "engine/net/RemoteCallRegistry.h"
 #include "game/actors/Entity.h"
+#include "engine/net/RemoteCallRegistry.h"
 #include "game/actors/SkillNetCodec.h"
 
+using engine::Vector2;
 using engine::net::NetworkConnection;
 using engine::net::NetworkIdentity;
 using engine::net::RemoteCallKind;
 using engine::net::RemoteCallRegistry;
-using engine::Vector2;
 
 const std::vector<std::string>& Entity::CallNames() {
     static const std::vector<std::string> names{

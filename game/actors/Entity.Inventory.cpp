@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "game/actors/Entity.h"
+#include "engine/core/Log.h"
 #include "game/addons/VOK_ItemRequirement.h"
 #include "game/content/Extensions.h"
 #include "game/content/ScriptableItem.h"
@@ -79,8 +79,8 @@ bool Entity::InventoryAdd(const Item& item, int32_t amount, int32_t enchantStat,
     for (size_t i = 0; i < inventory.Count(); ++i) {
         if (inventory[i].amount != 0) continue;
         int32_t put = std::min(amount, item.maxStack());
-        inventory.Set(i, ItemSlot(item, skillName, skillValue, optionBonus, optionValue, put, enchantStat,
-                                  enchantEnd, true));
+        inventory.Set(
+            i, ItemSlot(item, skillName, skillValue, optionBonus, optionValue, put, enchantStat, enchantEnd, true));
         amount -= put;
         if (amount <= 0) return true;
     }
@@ -128,7 +128,8 @@ bool Entity::VOK_checkHasItems(const std::vector<VOK_ItemRequirement>* items, bo
     if (items == nullptr || items->empty()) return true;
     for (const VOK_ItemRequirement& requirement : *items) {
         // A plain item of the definition: no summoned state.
-        bool met = requirement.item == nullptr ? true : InventoryCount(PlainItem(*requirement.item)) >= requirement.amount;
+        bool met =
+            requirement.item == nullptr ? true : InventoryCount(PlainItem(*requirement.item)) >= requirement.amount;
         if (met && !requiresAll) return true;
         if (!met && requiresAll) return false;
     }

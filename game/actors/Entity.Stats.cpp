@@ -72,7 +72,9 @@ int32_t Entity::addFixedDamage() const {
 
 int32_t Entity::addSkillLevel() const { return 0; }
 
-float Entity::addSkillTime() const { return PassiveAndBuffs<float>(&BonusSkill::bonusSkillTime, &Buff::bonusSkillTime); }
+float Entity::addSkillTime() const {
+    return PassiveAndBuffs<float>(&BonusSkill::bonusSkillTime, &Buff::bonusSkillTime);
+}
 
 float Entity::elementalAtk() const {
     float sum = 0.0f;
@@ -85,7 +87,9 @@ float Entity::addCastRange() const { return 1.0f; }
 float Entity::addPhysicalDamage() const { return 0.0f; }
 float Entity::addMagicalDamage() const { return 0.0f; }
 
-float Entity::manaDrainBonus() const { return PassiveAndBuffs<float>(&BonusSkill::bonusManaDrain, &Buff::bonusManaDrain); }
+float Entity::manaDrainBonus() const {
+    return PassiveAndBuffs<float>(&BonusSkill::bonusManaDrain, &Buff::bonusManaDrain);
+}
 
 float Entity::healthDrainBonus() const {
     return PassiveAndBuffs<float>(&BonusSkill::bonusHealthDrain, &Buff::bonusHealthDrain);

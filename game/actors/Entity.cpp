@@ -15,8 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/TextLabel.h"
 #include "game/actors/Monster.h"
-#include "game/actors/Npc.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/actors/Npc.h"
 #include "game/actors/Player.h"
 #include "game/client/services/BaseAnimationController.h"
 #include "game/client/services/DamageEffectController.h"
@@ -35,8 +35,7 @@ T* FindOnObject(const engine::GameObject& object) {
 
 std::string StripClone(std::string name) {
     static constexpr std::string_view suffix = "(Clone)";
-    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix))
-        name.erase(at, suffix.size());
+    for (size_t at = name.find(suffix); at != std::string::npos; at = name.find(suffix)) name.erase(at, suffix.size());
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     name.erase(name.begin(), std::find_if(name.begin(), name.end(), notSpace));
     name.erase(std::find_if(name.rbegin(), name.rend(), notSpace).base(), name.end());
@@ -198,8 +197,7 @@ engine::Transform* Entity::CreateEffect(const std::string& effectName, engine::V
     const engine::Template* effect = ContentLoader::LoadPath<engine::Template>(effectName);
     if (!effect) return nullptr;
     engine::Vector3 at = GetTransform().Position() + pivot;
-    engine::GameObject& made =
-        GetScene().Instantiate(*effect, at, {}, changeParent ? &GetGameObject() : nullptr, true);
+    engine::GameObject& made = GetScene().Instantiate(*effect, at, {}, changeParent ? &GetGameObject() : nullptr, true);
     return &made.GetTransform();
 }
 

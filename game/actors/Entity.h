@@ -256,9 +256,8 @@ public:
     virtual void Recover() = 0;
     virtual void CleanupBuffs() = 0;
     virtual void OnDeath() = 0;
-    virtual void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk,
-                              int32_t magicalAtk, int32_t addDamage, int32_t hitDiv, float stunChance,
-                              float stunTime) = 0;
+    virtual void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk, int32_t magicalAtk,
+                              int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime) = 0;
     virtual void AddHpMpAt(Entity& entity, const std::string& skillName, int32_t addHp, int32_t addMp,
                            int32_t hitDiv) = 0;
     virtual bool CanAttack(Entity* entity) = 0;
@@ -277,8 +276,8 @@ public:
     void RpcSpawnEffect(const std::string& skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
                         engine::Vector2 Pos);
     void RpcSpawnNonTargetEffect(const std::string& skillName, bool followSkill, engine::Vector2 Pos);
-    void RpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, const std::string& skillName,
-                                  int32_t skillLevel, engine::Vector2 nonTargetPos);
+    void RpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, const std::string& skillName, int32_t skillLevel,
+                                  engine::Vector2 nonTargetPos);
     void RpcSkillWarp(engine::net::NetworkIdentity* nid, engine::Vector2 targetVector);
     void RpcSkillCastStarted(int32_t currentSkill);
     void RpcSkillCastFinished(const Skill& skill);

@@ -58,14 +58,16 @@ TEST_F(EntityInventory, AddingStacksRemovingAndCounting) {
              t.Fill(Plain("Ore"), {7, 0, 0, 0});
              return t.entity->InventoryAdd(Plain("Ore"), 25);
          },
-         true, {10, 10, 10, 2}},
+         true,
+         {10, 10, 10, 2}},
         {"the same add with too little room changes nothing",
          [](EntityInventory& t) {
              t.Fill(Plain("Ore"), {7, 0, 0});
              t.entity->inventory.Set(0, Slot(Plain("Gem"), 3));
              return t.entity->InventoryAdd(Plain("Ore"), 25);
          },
-         false, {3, 0, 0}},
+         false,
+         {3, 0, 0}},
         {"pet items of different levels do not stack",
          [](EntityInventory& t) {
              Item young = Plain("Ore"), old = Plain("Ore");
@@ -76,27 +78,33 @@ TEST_F(EntityInventory, AddingStacksRemovingAndCounting) {
              bool added = t.entity->InventoryAdd(old, 1);
              return added && t.entity->InventoryCount(young) == 4 && t.entity->InventoryCount(old) == 1;
          },
-         true, {4, 1}},
+         true,
+         {4, 1}},
         {"removing 12 over 5 + 4 gives false with 9 removed",
          [](EntityInventory& t) {
              t.Fill(Plain("Ore"), {5, 0, 4});
              return t.entity->InventoryRemove(Plain("Ore"), 12);
          },
-         false, {0, 0, 0}},
+         false,
+         {0, 0, 0}},
         {"removing 0 with the item held",
          [](EntityInventory& t) {
              t.Fill(Plain("Ore"), {5});
              return t.entity->InventoryRemove(Plain("Ore"), 0);
          },
-         true, {5}},
+         true,
+         {5}},
         {"removing 0 without the item",
          [](EntityInventory& t) {
              t.Fill(Plain("Ore"), {0});
              return t.entity->InventoryRemove(Plain("Ore"), 0);
          },
-         false, {0}},
+         false,
+         {0}},
         {"an inventory without slots refuses even 0 units",
-         [](EntityInventory& t) { return t.entity->InventoryCanAdd(Plain("Ore"), 0); }, false, {}},
+         [](EntityInventory& t) { return t.entity->InventoryCanAdd(Plain("Ore"), 0); },
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

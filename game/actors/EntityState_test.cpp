@@ -45,17 +45,17 @@ public:
 
 // The entity's defaults: four empty lists, then every field in bit order.
 const Bytes kEntityInitial = {
-    0, 0, 0, 0, 0, 0, 0, 0,     // skills, buffs, inventory, equipment: no elements, no queued changes
-    0, 0,                       // _lastAggressorName: absent
-    0,                          // _cannotCast
-    0, 0, 0, 0,                 // hashRealm, hashAlly, _invisible, _frozen
-    5, 0, 'I', 'D', 'L', 'E',   // _state
-    0,                          // _target: none
-    2, 2, 2,                    // _level, _health, _mana 1 (zigzag)
-    1,                          // _currentSkill -1
-    0,                          // _cancelSkill
-    0,                          // _gold
-    0,                          // _isPlayDeadAniamtion
+    0, 0, 0,   0,   0,   0,   0, 0,  // skills, buffs, inventory, equipment: no elements, no queued changes
+    0, 0,                            // _lastAggressorName: absent
+    0,                               // _cannotCast
+    0, 0, 0,   0,                    // hashRealm, hashAlly, _invisible, _frozen
+    5, 0, 'I', 'D', 'L', 'E',        // _state
+    0,                               // _target: none
+    2, 2, 2,                         // _level, _health, _mana 1 (zigzag)
+    1,                               // _currentSkill -1
+    0,                               // _cancelSkill
+    0,                               // _gold
+    0,                               // _isPlayDeadAniamtion
 };
 
 TEST_F(EntityState, BytesOfInitialStatesAndDeltas) {
@@ -89,19 +89,17 @@ TEST_F(EntityState, BytesOfInitialStatesAndDeltas) {
              t.player.SetNextTarget(&t.monster);
              return Write(t.player, false);
          },
-         {0, 0, 0, 0, 0, 0, 0, 0,                    // eight lists without changes
-          0xFE, 0, 0, 0, 0, 0, 0, 0x08,              // mask (bit 51), entity level
-          0xFE, 0, 0, 0, 0, 0, 0, 0x08,              // mask again, player level
-          1}},                                       // the monster's id
+         {0,    0, 0, 0, 0, 0, 0, 0,     // eight lists without changes
+          0xFE, 0, 0, 0, 0, 0, 0, 0x08,  // mask (bit 51), entity level
+          0xFE, 0, 0, 0, 0, 0, 0, 0x08,  // mask again, player level
+          1}},                           // the monster's id
         {"player delta of only tradeStatus: the mask, then one byte",
          [](EntityState& t) {
              t.player.SetTradeStatus(TradeStatus::Locked);
              return Write(t.player, false);
          },
-         {0, 0, 0, 0, 0, 0, 0, 0,
-          0xFD, 0, 0, 0, 0, 0, 0x04,                 // bit 42 in 6 bytes
-          0xFD, 0, 0, 0, 0, 0, 0x04,
-          1}},
+         {0,    0, 0, 0, 0, 0, 0,    0, 0xFD, 0, 0, 0, 0, 0, 0x04,  // bit 42 in 6 bytes
+          0xFD, 0, 0, 0, 0, 0, 0x04, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,8 +184,8 @@ TEST_F(EntityState, SettersClampAndMarkOnlyOnAChange) {
              t.monster.SetHealth(90);
          },
          [](EntityState& t) { return int64_t{t.monster.health()}; }, 50, 0},
-        {"gold below 0", [](EntityState& t) { t.monster.SetGold(-7); },
-         [](EntityState& t) { return t.monster.gold(); }, 0, 0},
+        {"gold below 0", [](EntityState& t) { t.monster.SetGold(-7); }, [](EntityState& t) { return t.monster.gold(); },
+         0, 0},
         {"gold above 2147483647", [](EntityState& t) { t.monster.SetGold(2147483648LL); },
          [](EntityState& t) { return t.monster.gold(); }, 2147483647, Entity::GoldBit},
         {"mana above the maximum", [](EntityState& t) { t.monster.SetMana(101); },
@@ -207,8 +205,7 @@ TEST_F(EntityState, SettersClampAndMarkOnlyOnAChange) {
              t.player.SetNextTarget(&t.other);
          },
          [](EntityState& t) { return int64_t{t.player.nextTarget() == &t.other}; }, 1, 0, true},
-        {"a party equal field by field",
-         [](EntityState& t) { t.player.SetParty(Party()); },
+        {"a party equal field by field", [](EntityState& t) { t.player.SetParty(Party()); },
          [](EntityState& t) { return int64_t{t.player.party.partyId}; }, 0, 0, true},
     };
     for (const Case& c : cases) {

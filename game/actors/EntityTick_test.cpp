@@ -213,7 +213,8 @@ TEST(EntityGuards, HideOffTheServerOnlyWarns) {
     engine::LogCapture log;
     entity.Hide();
     EXPECT_FALSE(entity.Identity().forceHidden);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[Server] function 'System.Void Entity::Hide()' called on client"));
+    EXPECT_TRUE(
+        log.Contains(engine::LogLevel::Warning, "[Server] function 'System.Void Entity::Hide()' called on client"));
 }
 
 }  // namespace

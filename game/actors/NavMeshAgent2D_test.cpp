@@ -27,9 +27,7 @@ class NavMeshAgent2DTest : public ::testing::Test {
 public:
     engine::testing::SteppedScene world;
 
-    void SetUp() override {
-        engine::nav::SceneNavigation::Of(world.scene).Build(engine::nav::testing::IslandLayout());
-    }
+    void SetUp() override { engine::nav::SceneNavigation::Of(world.scene).Build(engine::nav::testing::IslandLayout()); }
 
     NavMeshAgent2D& Agent(Vector2 at, const char* name = "Walker") {
         engine::GameObject& object = world.scene.CreateObject(name);

@@ -1,23 +1,41 @@
+#include "game/actors/Player.h"
 #include "engine/net/RemoteCallRegistry.h"
 #include "engine/render/Color.h"
-#include "game/actors/Player.h"
 #include "game/client/services/UISystemMessage.h"
 
+using engine::Vector2;
 using engine::net::NetworkConnection;
 using engine::net::NetworkIdentity;
 using engine::net::RemoteCallKind;
 using engine::net::RemoteCallRegistry;
-using engine::Vector2;
 
 const std::vector<std::string>& Player::CallNames() {
-    static const std::vector<std::string> names{
-        "CmdUseSkill",          "CmdUpgradeSkill",         "CmdAdvanceSkill",     "CmdAdvanceSkillReset",
-        "CmdIncreaseStrengths", "CmdIncreaseDexteritys",   "CmdIncreaseIntelligences", "CmdIncreaseStrength",
-        "CmdIncreaseDexterity", "CmdIncreaseIntelligence", "CmdIncreaseTanker",   "CmdIncreaseDPS",
-        "CmdIncreaseHealer",    "CmdAdvance",              "CmdReinCarn",         "CmdMacroAttackSend",
-        "CmdKeepAliveReset",    "CmdEffectOnOff",          "CmdRespawn",          "CmdCancelAction",
-        "CmdSetTarget",         "CmdClearTarget",          "TargetShowTextState", "TargetFollowRequest",
-        "TargetEffectLevelUp",  "TargetMacroAttack"};
+    static const std::vector<std::string> names{"CmdUseSkill",
+                                                "CmdUpgradeSkill",
+                                                "CmdAdvanceSkill",
+                                                "CmdAdvanceSkillReset",
+                                                "CmdIncreaseStrengths",
+                                                "CmdIncreaseDexteritys",
+                                                "CmdIncreaseIntelligences",
+                                                "CmdIncreaseStrength",
+                                                "CmdIncreaseDexterity",
+                                                "CmdIncreaseIntelligence",
+                                                "CmdIncreaseTanker",
+                                                "CmdIncreaseDPS",
+                                                "CmdIncreaseHealer",
+                                                "CmdAdvance",
+                                                "CmdReinCarn",
+                                                "CmdMacroAttackSend",
+                                                "CmdKeepAliveReset",
+                                                "CmdEffectOnOff",
+                                                "CmdRespawn",
+                                                "CmdCancelAction",
+                                                "CmdSetTarget",
+                                                "CmdClearTarget",
+                                                "TargetShowTextState",
+                                                "TargetFollowRequest",
+                                                "TargetEffectLevelUp",
+                                                "TargetMacroAttack"};
     return names;
 }
 

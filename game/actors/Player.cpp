@@ -7,8 +7,7 @@
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Pet.h"
 
-Player::Player()
-    : saveTime(engine::SystemClock::Instance().UtcSeconds()), macroTime(saveTime) {
+Player::Player() : saveTime(engine::SystemClock::Instance().UtcSeconds()), macroTime(saveTime) {
     RegisterCalls();
     RegisterSyncObject(VOK_travelroutes);
     RegisterSyncObject(VOK_playerWarehouse);
@@ -59,9 +58,7 @@ void Player::OnDestroy() {
 
 // ---- Setters
 
-void Player::SetPlayerWarehouseGold(int64_t value) {
-    SetSyncVar(_playerWarehouseGold, value, PlayerWarehouseGoldBit);
-}
+void Player::SetPlayerWarehouseGold(int64_t value) { SetSyncVar(_playerWarehouseGold, value, PlayerWarehouseGoldBit); }
 void Player::SetPlayerWarehouseLevel(int32_t value) {
     SetSyncVar(_playerWarehouseLevel, value, PlayerWarehouseLevelBit);
 }
@@ -124,9 +121,7 @@ void Player::SetActivePet(PetBase* value) {
     if (_activePet.Set(value ? &value->Identity() : nullptr)) SetDirtyBit(ActivePetBit);
 }
 
-void Player::SetNextRiskyActionTime(double value) {
-    SetSyncVar(_nextRiskyActionTime, value, NextRiskyActionTimeBit);
-}
+void Player::SetNextRiskyActionTime(double value) { SetSyncVar(_nextRiskyActionTime, value, NextRiskyActionTimeBit); }
 
 Entity* Player::nextTarget() const {
     engine::net::NetworkIdentity* identity = _nextTarget.Get(*this);

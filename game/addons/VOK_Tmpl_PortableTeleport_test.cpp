@@ -90,7 +90,7 @@ TEST_F(PortableTeleportTest, TargetWithoutAMarkerKeepsTheItemLogsTheMarkerAndTel
         EXPECT_EQ(Held(), 1);
         EXPECT_TRUE(player.warps.empty());
         EXPECT_TRUE(log.Contains(engine::LogLevel::Error, std::string("portable teleport Scroll: no marker \"") +
-                                                             c.marker + "\" in scene " + world.scene.Name()));
+                                                              c.marker + "\" in scene " + world.scene.Name()));
         EXPECT_EQ(player.shownTexts, std::vector<std::string>{VOK_Tmpl_PortableTeleport::noDestinationMessage});
     }
 }

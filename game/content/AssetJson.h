@@ -50,8 +50,7 @@ public:
         try {
             field = value->get<T>();
         } catch (const nlohmann::json::exception& error) {
-            throw nlohmann::json::other_error::create(
-                501, std::string("field '") + key + "': " + error.what(), &json);
+            throw nlohmann::json::other_error::create(501, std::string("field '") + key + "': " + error.what(), &json);
         }
     }
 

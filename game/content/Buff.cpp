@@ -5,8 +5,7 @@
 #include "game/content/Extensions.h"
 #include "game/content/NetworkClock.h"
 
-Buff::Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex,
-           int32_t heal_wis)
+Buff::Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex, int32_t heal_wis)
     : hash(Extensions::GetStableHashCode(data.name)),
       level(level),
       // The length is a single-precision product, widened only to add it.

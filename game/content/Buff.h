@@ -19,8 +19,7 @@ struct Buff {
     Buff() = default;
     // A buff cast now at level, lasting (1 + addPercent) x the skill's buff
     // time at that level; the healer points go to its spirit skill.
-    Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex,
-         int32_t heal_wis);
+    Buff(const BuffSkill& data, int32_t level, float addPercent, int32_t heal_str, int32_t heal_dex, int32_t heal_wis);
 
     // Throws KeyNotFoundError naming the hash when no loaded skill has it, and
     // InvalidCastError when the skill found is not a buff skill.

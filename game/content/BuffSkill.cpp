@@ -18,9 +18,7 @@ TemplateCache& effectDatas() {
 
 }  // namespace
 
-const engine::Template* BuffSkill::effect() const {
-    return effectDatas().Get(effectPath);
-}
+const engine::Template* BuffSkill::effect() const { return effectDatas().Get(effectPath); }
 
 void BuffSkill::SpawnEffect(EntityBase& spawnTarget) const {
     if (!effect() || name.empty()) return;

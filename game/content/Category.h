@@ -52,19 +52,25 @@ struct EnumInfo<Category> {
 template <>
 struct EnumInfo<SubCategory> {
     static constexpr EnumMember<SubCategory> members[] = {
-        {SubCategory::머리, "머리", "머리"},     {SubCategory::상의, "상의", "상의"},
-        {SubCategory::하의, "하의", "하의"},     {SubCategory::신발, "신발", "신발"},
-        {SubCategory::검, "검", "검"},           {SubCategory::지팡이, "지팡이", "지팡이"},
-        {SubCategory::단검, "단검", "단검"},     {SubCategory::책, "책", "책"},
-        {SubCategory::장신구, "장신구", "장신구"}, {SubCategory::포션, "포션", "포션"},
-        {SubCategory::스크롤, "스크롤", "스크롤"}, {SubCategory::재료, "재료", "재료"},
+        {SubCategory::머리, "머리", "머리"},
+        {SubCategory::상의, "상의", "상의"},
+        {SubCategory::하의, "하의", "하의"},
+        {SubCategory::신발, "신발", "신발"},
+        {SubCategory::검, "검", "검"},
+        {SubCategory::지팡이, "지팡이", "지팡이"},
+        {SubCategory::단검, "단검", "단검"},
+        {SubCategory::책, "책", "책"},
+        {SubCategory::장신구, "장신구", "장신구"},
+        {SubCategory::포션, "포션", "포션"},
+        {SubCategory::스크롤, "스크롤", "스크롤"},
+        {SubCategory::재료, "재료", "재료"},
     };
     // The SubCategoryOf tag of each member, in member order.
     static constexpr SubCategoryOf parents[] = {
-        SubCategoryOf(Category::갑옷),   SubCategoryOf(Category::갑옷), SubCategoryOf(Category::갑옷),
-        SubCategoryOf(Category::갑옷),   SubCategoryOf(Category::무기), SubCategoryOf(Category::무기),
-        SubCategoryOf(Category::무기),   SubCategoryOf(Category::무기), SubCategoryOf(Category::장신구),
-        SubCategoryOf(Category::기타),   SubCategoryOf(Category::기타), SubCategoryOf(Category::기타),
+        SubCategoryOf(Category::갑옷), SubCategoryOf(Category::갑옷), SubCategoryOf(Category::갑옷),
+        SubCategoryOf(Category::갑옷), SubCategoryOf(Category::무기), SubCategoryOf(Category::무기),
+        SubCategoryOf(Category::무기), SubCategoryOf(Category::무기), SubCategoryOf(Category::장신구),
+        SubCategoryOf(Category::기타), SubCategoryOf(Category::기타), SubCategoryOf(Category::기타),
     };
     static_assert(std::size(members) == std::size(parents));
 };

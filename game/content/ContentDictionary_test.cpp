@@ -3,6 +3,8 @@
 #include "engine/core/AssetError.h"
 #include "engine/core/LogCapture.h"
 #include "engine/testing/TempFolder.h"
+#include "game/content/AmmoItem.h"
+#include "game/content/Buff.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -11,8 +13,6 @@
 #include "game/content/PotionItem.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/Skill.h"
-#include "game/content/Buff.h"
-#include "game/content/AmmoItem.h"
 #include "game/content/WeaponItem.h"
 #include "game/testing/content/ContentTest.h"
 
@@ -127,10 +127,10 @@ TEST_F(ContentDictionary, ABrokenAssetNamesItsFile) {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"Broken", "Skills/Bad.json", "maxLevel"},
-                          Case{"Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""},
-                          Case{"Dangling", "Skills/Orphan.json",
-                               "field 'predecessor' names no asset \"Skills/Missing\""}}) {
+    for (const Case& c :
+         {Case{"Broken", "Skills/Bad.json", "maxLevel"},
+          Case{"Unknown", "Skills/Odd.json", "unknown type \"NoSuchSkill\""},
+          Case{"Dangling", "Skills/Orphan.json", "field 'predecessor' names no asset \"Skills/Missing\""}}) {
         ContentLoader::SetRoot(Content(c.root));
         try {
             ContentLoader::LoadFolder<ScriptableSkill>("Skills/");

@@ -79,9 +79,7 @@ void ContentLoader::SetRoot(const fs::path& root) {
     for (const auto& reset : s.rootChanged) reset();
 }
 
-void ContentLoader::OnRootChanged(std::function<void()> reset) {
-    state().rootChanged.push_back(std::move(reset));
-}
+void ContentLoader::OnRootChanged(std::function<void()> reset) { state().rootChanged.push_back(std::move(reset)); }
 
 void ContentLoader::Named(const engine::Asset* asset) {
     // Definitions are created mutable by their factory; only the name, which
@@ -99,6 +97,7 @@ std::string ContentLoader::ReferencePath(const nlohmann::json& json, const char*
 }
 
 void ContentLoader::UnresolvedReference(const char* key, const std::string& path, bool exists) {
-    if (exists) throw std::invalid_argument(std::string("field '") + key + "' names \"" + path + "\" of the wrong type");
+    if (exists)
+        throw std::invalid_argument(std::string("field '") + key + "' names \"" + path + "\" of the wrong type");
     throw std::invalid_argument(std::string("field '") + key + "' names no asset \"" + path + "\"");
 }

@@ -25,17 +25,17 @@ struct DefinitionDictionary {
         std::string ex(example);
         for (const std::string& duplicate : duplicates)
             engine::Log::Error("Resources folder contains multiple " + std::string(typeName) + "s with the name " +
-                               duplicate + ". If you are using subfolders like 'Warrior/" + ex + "' and 'Archer/" +
-                               ex + "', then rename them to 'Warrior/(Warrior)" + ex + "' and 'Archer/(Archer)" +
-                               ex + "' instead.");
+                               duplicate + ". If you are using subfolders like 'Warrior/" + ex + "' and 'Archer/" + ex +
+                               "', then rename them to 'Warrior/(Warrior)" + ex + "' and 'Archer/(Archer)" + ex +
+                               "' instead.");
         return duplicates.empty();
     }
 
     // The definitions by the stable hash of their names, or none (logged) when a name repeats.
     template <class T>
     static std::optional<std::unordered_map<int32_t, const T*>> ByNameHash(const std::vector<const T*>& assets,
-                                                                          std::string_view typeName,
-                                                                          std::string_view example) {
+                                                                           std::string_view typeName,
+                                                                           std::string_view example) {
         if (!NamesAreUnique(assets, typeName, example)) return std::nullopt;
         std::unordered_map<int32_t, const T*> dictionary;
         for (const T* asset : assets) {

@@ -9,14 +9,15 @@
 namespace {
 
 TEST(LayerIndex, AcceptsOnlyOneToThirtyOneWithItsMask) {
-    struct Case { int32_t set; int32_t index; int32_t mask; };
+    struct Case {
+        int32_t set;
+        int32_t index;
+        int32_t mask;
+    };
     const Case cases[] = {
-        {1, 1, 2},
-        {8, 8, 256},
-        {31, 31, INT32_MIN},  // the top bit
-        {0, 8, 256},          // refused: the index set before stays
-        {32, 8, 256},
-        {-1, 8, 256},
+        {1, 1, 2},    {8, 8, 256},  {31, 31, INT32_MIN},  // the top bit
+        {0, 8, 256},                                      // refused: the index set before stays
+        {32, 8, 256}, {-1, 8, 256},
     };
     LayerIndex layer;
     EXPECT_EQ(layer.Index(), 0);

@@ -6,6 +6,4 @@ std::shared_ptr<EngineRandomizationProvider> EngineRandomizationProvider::Defaul
     return std::make_shared<EngineRandomizationProvider>();
 }
 
-double EngineRandomizationProvider::NextRandomValue() {
-    return static_cast<double>(engine::Random::Range(0.0f, 1.0f));
-}
+double EngineRandomizationProvider::NextRandomValue() { return static_cast<double>(engine::Random::Range(0.0f, 1.0f)); }

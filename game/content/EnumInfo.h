@@ -25,7 +25,9 @@ template <typename T>
 struct EnumInfo;
 
 template <typename T>
-concept DescribedEnum = std::is_enum_v<T> && requires { EnumInfo<T>::members; };
+concept DescribedEnum = std::is_enum_v<T> && requires {
+    EnumInfo<T>::members;
+};
 
 template <DescribedEnum T>
 constexpr std::span<const EnumMember<T>> EnumMembers() {

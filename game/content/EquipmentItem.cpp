@@ -102,7 +102,8 @@ std::string EquipmentItem::ToolTip(const ItemSlot& slotInfo) const {
             tip += std::string(plain) + std::to_string(base) + "</color>\n";
         }
     };
-    enchanted(PhysicalAtkBonus, "물리 공격력 : <color=#FAF4C0>", "물리 공격력 : <color=#FAF4C0>{0}</color> ({1} + {2})");
+    enchanted(PhysicalAtkBonus, "물리 공격력 : <color=#FAF4C0>",
+              "물리 공격력 : <color=#FAF4C0>{0}</color> ({1} + {2})");
     enchanted(MagicalAtkBonus, "마법 공격력 : <color=#D4F4FA>", "마법 공격력 : <color=#D4F4FA>{0}</color> ({1} + {2})");
     enchanted(PhysicalDefenseBonus, "물리 방어력 : <color=#FAF4C0>",
               "물리 방어력 : <color=#FAF4C0>{0}</color> ({1} + {2})");

@@ -1,8 +1,8 @@
+#include "game/content/Extensions.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshHit.h"
 #include "engine/nav/NavMeshPath.h"
-#include "game/content/Extensions.h"
 
 namespace {
 
@@ -14,8 +14,7 @@ engine::Vector2 FromPlane(const engine::Vector3& point) { return {point.x, point
 engine::Vector2 Extensions::NearestValidDestination(const engine::nav::NavAgent& agent,
                                                     const engine::nav::NavMesh& mesh, engine::Vector2 destination) {
     engine::nav::NavMeshPath path;
-    if (agent.CalculatePath(OnPlane(destination), path) && !path.corners.empty())
-        return FromPlane(path.corners.back());
+    if (agent.CalculatePath(OnPlane(destination), path) && !path.corners.empty()) return FromPlane(path.corners.back());
     engine::nav::NavMeshHit hit;
     if (mesh.SamplePosition(OnPlane(destination), hit, agent.Speed() * 2.0f, engine::nav::kAllAreas) &&
         agent.CalculatePath(hit.position, path) && !path.corners.empty())

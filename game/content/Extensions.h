@@ -24,12 +24,8 @@ class NavMesh;
 struct Extensions {
     // The name hash that keys every content dictionary and names definitions
     // on the wire. UTF-8 text is hashed over its UTF-16 code units.
-    static constexpr int32_t GetStableHashCode(std::string_view text) {
-        return engine::StableHashUtf8(text);
-    }
-    static constexpr int32_t GetStableHashCode(std::u16string_view text) {
-        return engine::StableHash(text);
-    }
+    static constexpr int32_t GetStableHashCode(std::string_view text) { return engine::StableHashUtf8(text); }
+    static constexpr int32_t GetStableHashCode(std::u16string_view text) { return engine::StableHash(text); }
 
     // Signed decimal parse; surrounding white space and one leading sign are
     // allowed. Text that does not parse (or overflows) gives errVal.
@@ -44,8 +40,8 @@ struct Extensions {
     // to it; else the end of a path to the mesh point nearest to it within
     // twice the agent's speed; else the agent's own position. The plane's
     // (x, y) is the navigation world's (x, z).
-    static engine::Vector2 NearestValidDestination(const engine::nav::NavAgent& agent,
-                                                   const engine::nav::NavMesh& mesh, engine::Vector2 destination);
+    static engine::Vector2 NearestValidDestination(const engine::nav::NavAgent& agent, const engine::nav::NavMesh& mesh,
+                                                   engine::Vector2 destination);
     // Clears the agent's path, then stops it.
     static void ResetMovement(engine::nav::NavAgent& agent);
 

@@ -36,13 +36,25 @@ TEST(Extensions, StableHashCodeVectors) {
 }
 
 TEST(Extensions, ToIntTable) {
-    struct Case { const char* text; int32_t expected; };
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {"12", 12},        {" -7 ", -7},       {"\t+42\n", 42},
-        {"12a", 0},        {"", 0},            {"-", 0},
-        {"  ", 0},         {"1 2", 0},         {"--1", 0},
-        {"2147483647", 2147483647},            {"-2147483648", -2147483647 - 1},
-        {"2147483648", 0}, {"-2147483649", 0}, {"0x10", 0},
+        {"12", 12},
+        {" -7 ", -7},
+        {"\t+42\n", 42},
+        {"12a", 0},
+        {"", 0},
+        {"-", 0},
+        {"  ", 0},
+        {"1 2", 0},
+        {"--1", 0},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", 0},
+        {"-2147483649", 0},
+        {"0x10", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Extensions::ToInt(c.text), c.expected) << '"' << c.text << '"';
     EXPECT_EQ(Extensions::ToInt("bad", -1), -1);
@@ -81,10 +93,14 @@ TEST(ExtensionMethods, ToInt32FromLong) {
 }
 
 TEST(ExtensionMethods, ToInt32FromFloatRoundsHalvesToEven) {
-    struct Case { float value; int32_t expected; };
+    struct Case {
+        float value;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {2.5f, 2}, {3.5f, 4}, {-2.5f, -2}, {-3.5f, -4}, {0.49999997f, 0},
-        {1.4f, 1}, {1.6f, 2}, {-0.5f, 0}, {2147483520.0f, 2147483520},
+        {2.5f, 2},   {3.5f, 4},        {-2.5f, -2},
+        {-3.5f, -4}, {0.49999997f, 0}, {1.4f, 1},
+        {1.6f, 2},   {-0.5f, 0},       {2147483520.0f, 2147483520},
     };
     for (const Case& c : cases) EXPECT_EQ(ExtensionMethods::ToInt32(c.value), c.expected) << c.value;
     EXPECT_THROW(ExtensionMethods::ToInt32(2147483648.0f), std::overflow_error);
@@ -140,8 +156,8 @@ TEST(ExtensionMethods, ItemCategories) {
     EXPECT_TRUE(ExtensionMethods::IsSubcategoryOf(staff, Category::무기));
     EXPECT_FALSE(ExtensionMethods::IsSubcategoryOf(staff, Category::갑옷));
     // The parent of every sub-category.
-    const Category expected[] = {Category::갑옷, Category::갑옷, Category::갑옷, Category::갑옷,
-                                 Category::무기, Category::무기, Category::무기, Category::무기,
+    const Category expected[] = {Category::갑옷,   Category::갑옷, Category::갑옷, Category::갑옷,
+                                 Category::무기,   Category::무기, Category::무기, Category::무기,
                                  Category::장신구, Category::기타, Category::기타, Category::기타};
     for (int32_t value = 0; value < 12; ++value)
         EXPECT_EQ(ExtensionMethods::GetCategoryOf(static_cast<SubCategory>(value)), expected[value]) << value;

@@ -19,9 +19,7 @@ TemplateCache& effectDatas() {
 
 }  // namespace
 
-const engine::Template* HealSkill::effect() const {
-    return effectDatas().Get(effectPath);
-}
+const engine::Template* HealSkill::effect() const { return effectDatas().Get(effectPath); }
 
 std::string HealSkill::ToolTip(int32_t level, bool showRequirements) const {
     std::string tip = ScriptableSkill::ToolTip(level, showRequirements);
@@ -43,8 +41,7 @@ std::string HealSkill::EffectToolTip(int32_t level, int32_t physicalAtk, int32_t
     if (health >= 1)
         tip += fmt::format("<color=#FAF4C0>{0} x {1}</color> 체력을 회복시킨다.", health / hits, hits) + "\n";
     int32_t mana = TextFormat::Truncate(healsMana.Get(level) * static_cast<float>(magicalAtk));
-    if (mana >= 1)
-        tip += fmt::format("<color=#FAF4C0>{0} x {1}</color> 마나를 회복시킨다.", mana / hits, hits) + "\n";
+    if (mana >= 1) tip += fmt::format("<color=#FAF4C0>{0} x {1}</color> 마나를 회복시킨다.", mana / hits, hits) + "\n";
     return tip;
 }
 

@@ -84,9 +84,8 @@ inline void CheckCount(const HookArgs& args, size_t expected, std::string_view h
 template <typename... Params, typename Function>
 void Call(const Function& function, HookArgs& args, std::string_view hook) {
     CheckCount(args, sizeof...(Params), hook);
-    [&]<size_t... I>(std::index_sequence<I...>) {
-        function(Argument<Params>(args, I, hook)...);
-    }(std::index_sequence_for<Params...>{});
+    [&]<size_t... I>(std::index_sequence<I...>) { function(Argument<Params>(args, I, hook)...); }
+    (std::index_sequence_for<Params...>{});
 }
 
 [[noreturn]] inline void MissingTarget(std::string_view hook) {
@@ -112,11 +111,11 @@ public:
         inheritFrom = [](std::vector<HookMethod<Class>>& into) {
             for (const HookMethod<Base>& method : HookRegistry<Base>::All()) {
                 if (method.isStatic || method.access == HookAccess::Private) continue;
-                into.push_back(HookMethod<Class>{
-                    method.name, method.access, false, method.declaringClass,
-                    [invoke = method.invoke](Class* target, HookArgs& args) {
-                        invoke(target == nullptr ? nullptr : static_cast<Base*>(target), args);
-                    }});
+                into.push_back(HookMethod<Class>{method.name, method.access, false, method.declaringClass,
+                                                 [invoke = method.invoke](Class* target, HookArgs& args) {
+                                                     invoke(target == nullptr ? nullptr : static_cast<Base*>(target),
+                                                            args);
+                                                 }});
             }
         };
     }
@@ -140,9 +139,7 @@ public:
         std::string hookName = name;
         own.push_back(HookMethod<Class>{
             std::move(name), access, true, typeid(Class),
-            [function, hookName](Class*, HookArgs& args) {
-                hook_detail::Call<Params...>(function, args, hookName);
-            }});
+            [function, hookName](Class*, HookArgs& args) { hook_detail::Call<Params...>(function, args, hookName); }});
     }
 
 private:
@@ -155,12 +152,9 @@ private:
         static_assert(std::is_same_v<Owner, Class>, "register only the class's own methods");
         std::string hookName = name;
         own.push_back(HookMethod<Class>{
-            std::move(name), access, false, typeid(Class),
-            [method, hookName](Class* target, HookArgs& args) {
+            std::move(name), access, false, typeid(Class), [method, hookName](Class* target, HookArgs& args) {
                 if (target == nullptr) hook_detail::MissingTarget(hookName);
-                auto call = [target, method](Params... params) {
-                    (target->*method)(std::forward<Params>(params)...);
-                };
+                auto call = [target, method](Params... params) { (target->*method)(std::forward<Params>(params)...); };
                 hook_detail::Call<Params...>(call, args, hookName);
             }});
     }
@@ -170,7 +164,9 @@ private:
 };
 
 template <typename Class>
-concept HasHookRegistration = requires(HookRegistrar<Class>& registrar) { Class::RegisterHooks(registrar); };
+concept HasHookRegistration = requires(HookRegistrar<Class>& registrar) {
+    Class::RegisterHooks(registrar);
+};
 
 // The hook lists of one class: all hooks, and the cached list per prefix.
 // Filled on first use and never changed afterwards; main thread only.

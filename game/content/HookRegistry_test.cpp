@@ -139,8 +139,8 @@ TEST_F(HookDispatch, TypedArgumentsReachTheHook) {
     TestEntity entity, other;
     Utils::InvokeMany(&entity, "OnSelect_", &other);
     Utils::InvokeMany(&entity, "OnSelect_", &entity);
-    EXPECT_EQ(calls, (std::vector<std::string>{"TestEntity.OnSelect_Remember other",
-                                               "TestEntity.OnSelect_Remember self"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"TestEntity.OnSelect_Remember other", "TestEntity.OnSelect_Remember self"}));
 }
 
 TEST_F(HookDispatch, ArgumentsThatDoNotFitFailTheDispatch) {
@@ -185,8 +185,8 @@ TEST_F(HookDispatch, EachHookGetsItsOwnListButSharedObjects) {
     MutableWrapper<bool> result(true);
     Utils::InvokeMany(&voters, "CanUnequip_", 7, &result);
     EXPECT_EQ(voters.seen, (std::vector<int>{7, 7}));  // the first hook's write to slot 0 stays in its copy
-    EXPECT_FALSE(voters.seenResult);                    // the shared box is seen changed
-    EXPECT_FALSE(result.Value);                         // and so is the caller's
+    EXPECT_FALSE(voters.seenResult);                   // the shared box is seen changed
+    EXPECT_FALSE(result.Value);                        // and so is the caller's
 }
 
 // A hook that fails stops the dispatch and its caller.

@@ -23,8 +23,7 @@ const ScriptableItem* Item::data() const {
 
 const ScriptableItem& Item::RequireData() const {
     const ScriptableItem* definition = data();
-    if (!definition)
-        throw std::logic_error("Item with hash=" + std::to_string(hash) + " names no ScriptableItem");
+    if (!definition) throw std::logic_error("Item with hash=" + std::to_string(hash) + " names no ScriptableItem");
     return *definition;
 }
 

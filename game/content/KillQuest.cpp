@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/actors/base/PlayerBase.h"
 #include "engine/core/Template.h"
+#include "game/actors/base/PlayerBase.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Quest.h"

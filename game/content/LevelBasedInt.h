@@ -12,8 +12,7 @@ struct LevelBasedInt {
     // baseValue + bonusPerLevel * (level - 1), wrapping like 32-bit hardware arithmetic.
     constexpr int32_t Get(int32_t level) const {
         uint32_t steps = static_cast<uint32_t>(level) - 1u;
-        return static_cast<int32_t>(static_cast<uint32_t>(baseValue) +
-                                    static_cast<uint32_t>(bonusPerLevel) * steps);
+        return static_cast<int32_t>(static_cast<uint32_t>(baseValue) + static_cast<uint32_t>(bonusPerLevel) * steps);
     }
 };
 

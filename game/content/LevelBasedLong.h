@@ -14,8 +14,7 @@ struct LevelBasedLong {
     // wrapping like 64-bit hardware arithmetic.
     constexpr int64_t Get(int32_t level) const {
         uint64_t steps = static_cast<uint64_t>(static_cast<int64_t>(level) - 1);
-        return static_cast<int64_t>(static_cast<uint64_t>(baseValue) +
-                                    static_cast<uint64_t>(bonusPerLevel) * steps);
+        return static_cast<int64_t>(static_cast<uint64_t>(baseValue) + static_cast<uint64_t>(bonusPerLevel) * steps);
     }
 };
 

@@ -18,17 +18,16 @@ constexpr int64_t kLongMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kLongMin = std::numeric_limits<int64_t>::min();
 
 TEST(LevelBasedInt, TableOfLevels) {
-    struct Case { LevelBasedInt value; int32_t level; int32_t expected; };
+    struct Case {
+        LevelBasedInt value;
+        int32_t level;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {{10, 5}, 1, 10},
-        {{10, 5}, 3, 20},
-        {{10, 5}, 0, 5},           // a not-yet-learned skill reads level 0
-        {{10, 5}, -1, 0},
-        {{10, -3}, 5, -2},
-        {{0, 0}, 99, 0},
-        {{kIntMax, 1}, 2, kIntMin},  // wraps like the hardware
-        {{kIntMin, 1}, 0, kIntMax},
-        {{1, 2}, kIntMin, -1},       // level - 1 wraps to kIntMax; 2 * kIntMax wraps to -2
+        {{10, 5}, 1, 10},           {{10, 5}, 3, 20},      {{10, 5}, 0, 5},  // a not-yet-learned skill reads level 0
+        {{10, 5}, -1, 0},           {{10, -3}, 5, -2},     {{0, 0}, 99, 0},
+        {{kIntMax, 1}, 2, kIntMin},                         // wraps like the hardware
+        {{kIntMin, 1}, 0, kIntMax}, {{1, 2}, kIntMin, -1},  // level - 1 wraps to kIntMax; 2 * kIntMax wraps to -2
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value.Get(c.level), c.expected)
@@ -36,7 +35,11 @@ TEST(LevelBasedInt, TableOfLevels) {
 }
 
 TEST(LevelBasedLong, TableOfLevels) {
-    struct Case { LevelBasedLong value; int32_t level; int64_t expected; };
+    struct Case {
+        LevelBasedLong value;
+        int32_t level;
+        int64_t expected;
+    };
     const Case cases[] = {
         {{100, 50}, 1, 100},
         {{100, 50}, 10, 550},
@@ -52,7 +55,11 @@ TEST(LevelBasedLong, TableOfLevels) {
 }
 
 TEST(LevelBasedFloat, TableOfLevels) {
-    struct Case { LevelBasedFloat value; int32_t level; float expected; };
+    struct Case {
+        LevelBasedFloat value;
+        int32_t level;
+        float expected;
+    };
     const Case cases[] = {
         {{1.5f, 0.25f}, 1, 1.5f},
         {{1.5f, 0.25f}, 3, 2.0f},
@@ -71,16 +78,18 @@ TEST(LevelBasedFloat, ProductIsRoundedBeforeTheAddition) {
 }
 
 TEST(ExponentialInt, TableOfLevels) {
-    struct Case { ExponentialInt value; int32_t level; int32_t expected; };
+    struct Case {
+        ExponentialInt value;
+        int32_t level;
+        int32_t expected;
+    };
     const Case cases[] = {
-        {{10, 1.5f}, 3, 22},   // 22.5 rounds to even
-        {{5, 1.5f}, 2, 8},     // 7.5 rounds to even
-        {{5, 1.5f}, 1, 5},     // level 1 is the multiplier
-        {{7, 3.0f}, 1, 7},
-        {{8, 2.0f}, 0, 4},     // base^-1
-        {{3, 0.0f}, 1, 3},     // 0^0 is 1
-        {{3, 0.0f}, 2, 0},
-        {{-10, 1.5f}, 3, -22},
+        {{10, 1.5f}, 3, 22},                     // 22.5 rounds to even
+        {{5, 1.5f}, 2, 8},                       // 7.5 rounds to even
+        {{5, 1.5f}, 1, 5},                       // level 1 is the multiplier
+        {{7, 3.0f}, 1, 7},   {{8, 2.0f}, 0, 4},  // base^-1
+        {{3, 0.0f}, 1, 3},                       // 0^0 is 1
+        {{3, 0.0f}, 2, 0},   {{-10, 1.5f}, 3, -22},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.value.Get(c.level), c.expected)
@@ -88,7 +97,7 @@ TEST(ExponentialInt, TableOfLevels) {
 }
 
 TEST(ExponentialInt, OutsideTheRangeIsAnOverflowError) {
-    EXPECT_THROW((ExponentialInt{1, 10.0f}.Get(11)), std::overflow_error);   // 1e10
+    EXPECT_THROW((ExponentialInt{1, 10.0f}.Get(11)), std::overflow_error);  // 1e10
     EXPECT_THROW((ExponentialInt{kIntMax, 2.0f}.Get(2)), std::overflow_error);
     EXPECT_THROW((ExponentialInt{0, 10.0f}.Get(100)), std::overflow_error);  // 0 * infinity is NaN
 }

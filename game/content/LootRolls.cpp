@@ -34,7 +34,7 @@ int32_t RollOptionId(Rarity rarity) {
 }  // namespace
 
 std::vector<ItemSlot> LootRolls::GetDropItem(float uniqueDropBonus, float normalDropBonus, int32_t level,
-                                              int32_t offset) {
+                                             int32_t offset) {
     std::vector<ItemSlot> loot;
     if (offset <= 0) return loot;
     ScriptableItem::dict();  // files the drop candidates

@@ -38,7 +38,10 @@ protected:
 // Band 15 holds MagicRing; band 20 A_UniqueSword, B_StackedHerb (stacks: no
 // draw), C_RareHelmet, D_MagicPotion, E_NormalAxe (F_Hidden is not a drop).
 TEST_F(LootRollsTest, VisitsTheBandBelowAndTheLevelsOwn) {
-    struct Case { int32_t level; std::vector<std::string> dropped; };
+    struct Case {
+        int32_t level;
+        std::vector<std::string> dropped;
+    };
     const Case cases[] = {
         {23, {"MagicRing", "A_UniqueSword", "C_RareHelmet", "D_MagicPotion", "E_NormalAxe"}},
         {20, {"MagicRing", "A_UniqueSword", "C_RareHelmet", "D_MagicPotion", "E_NormalAxe"}},
@@ -64,9 +67,14 @@ TEST_F(LootRollsTest, OffsetOfZeroOrLessVisitsNothing) {
 
 TEST_F(LootRollsTest, DropThresholdUsesTheBonusOfTheRarity) {
     // Level 20, offset 5: MagicRing first, then A_UniqueSword (0.05, Unique), C_RareHelmet (0.1, Rare).
-    struct Case { float swordDraw; float helmetDraw; bool sword; bool helmet; };
+    struct Case {
+        float swordDraw;
+        float helmetDraw;
+        bool sword;
+        bool helmet;
+    };
     const Case cases[] = {
-        {0.15f, 0.3f, true, true},     // 0.1 + 0.05 and 0.2 + 0.1: both at their threshold
+        {0.15f, 0.3f, true, true},  // 0.1 + 0.05 and 0.2 + 0.1: both at their threshold
         {0.1501f, 0.3001f, false, false},
         {0.0f, 1.0f, true, false},
     };
@@ -101,7 +109,11 @@ int32_t DropAlone(ScriptedRandomScope& random, const std::string& item) {
 }
 
 TEST_F(LootRollsTest, OptionChanceOfEachRarityAtItsEnds) {
-    struct Case { const char* item; int32_t chance; const char* idCall; };
+    struct Case {
+        const char* item;
+        int32_t chance;
+        const char* idCall;
+    };
     const Case cases[] = {
         {"A_UniqueSword", 0, "Range(0,36)"}, {"A_UniqueSword", 30, "Range(0,36)"}, {"A_UniqueSword", 31, nullptr},
         {"C_RareHelmet", 0, "Range(0,24)"},  {"C_RareHelmet", 20, "Range(0,24)"},  {"C_RareHelmet", 21, nullptr},
@@ -150,8 +162,13 @@ TEST_F(LootRollsTest, DrawOrderOfAWholeRoll) {
     // A_UniqueSword: drops, option chance 30 (succeeds), id 28 (Fixed_2), value 139, skill chance 2,
     // GetLotSkill r 5 (band 20), entry 1, skill value 9.
     random->QueueValue(0.0f);
-    random->QueueRangeInt(30).QueueRangeInt(28).QueueRangeInt(139).QueueRangeInt(2).QueueRangeInt(5)
-        .QueueRangeInt(1).QueueRangeInt(9);
+    random->QueueRangeInt(30)
+        .QueueRangeInt(28)
+        .QueueRangeInt(139)
+        .QueueRangeInt(2)
+        .QueueRangeInt(5)
+        .QueueRangeInt(1)
+        .QueueRangeInt(9);
     // C_RareHelmet: drops, option chance 21 (fails), skill chance 0, r 0 (band 15: none), skill value 4.
     random->QueueValue(0.3f);
     random->QueueRangeInt(21).QueueRangeInt(0).QueueRangeInt(0).QueueRangeInt(4);
@@ -160,11 +177,10 @@ TEST_F(LootRollsTest, DrawOrderOfAWholeRoll) {
 
     auto loot = LootRolls::GetDropItem(0.1f, 0.2f, 20, 5);
     ASSERT_EQ(Names(loot), (std::vector<std::string>{"A_UniqueSword", "C_RareHelmet", "D_MagicPotion", "E_NormalAxe"}));
-    EXPECT_EQ(random->Calls(), (Calls{"Value()",
-                                      "Value()", "Range(0,100)", "Range(0,36)", "Range(1,140)", "Range(0,100)",
-                                      "Range(0,20)", "Range(0,2)", "Range(1,10)",
-                                      "Value()", "Range(0,100)", "Range(0,100)", "Range(0,20)", "Range(1,5)",
-                                      "Value()", "Value()"}));
+    EXPECT_EQ(random->Calls(),
+              (Calls{"Value()", "Value()", "Range(0,100)", "Range(0,36)", "Range(1,140)", "Range(0,100)", "Range(0,20)",
+                     "Range(0,2)", "Range(1,10)", "Value()", "Range(0,100)", "Range(0,100)", "Range(0,20)",
+                     "Range(1,5)", "Value()", "Value()"}));
     EXPECT_TRUE(random->AllConsumed());
 
     const ItemSlot& sword = loot[0];
@@ -191,15 +207,18 @@ TEST_F(LootRollsTest, DrawOrderOfAWholeRoll) {
 }
 
 TEST_F(LootRollsTest, SkillChanceEndsAndSkillValueByRarity) {
-    struct Case { const char* item; int32_t chance; int32_t valueDraw; const char* valueCall; int32_t value; };
+    struct Case {
+        const char* item;
+        int32_t chance;
+        int32_t valueDraw;
+        const char* valueCall;
+        int32_t value;
+    };
     const Case cases[] = {
         {"MagicRing", 0, 0, nullptr, 1},  // Magic: 1 without a draw
-        {"MagicRing", 2, 0, nullptr, 1},
-        {"MagicRing", 3, 0, nullptr, 0},
-        {"C_RareHelmet", 2, 4, "Range(1,5)", 4},
-        {"C_RareHelmet", 1, 1, "Range(1,5)", 1},
-        {"A_UniqueSword", 0, 9, "Range(1,10)", 9},
-        {"A_UniqueSword", 3, 0, nullptr, 0},
+        {"MagicRing", 2, 0, nullptr, 1},           {"MagicRing", 3, 0, nullptr, 0},
+        {"C_RareHelmet", 2, 4, "Range(1,5)", 4},   {"C_RareHelmet", 1, 1, "Range(1,5)", 1},
+        {"A_UniqueSword", 0, 9, "Range(1,10)", 9}, {"A_UniqueSword", 3, 0, nullptr, 0},
     };
     for (const Case& c : cases) {
         ScriptedRandomScope random;
@@ -225,14 +244,21 @@ TEST_F(LootRollsTest, SkillChanceEndsAndSkillValueByRarity) {
 }
 
 TEST_F(LootRollsTest, LotSkillBands) {
-    struct Case { int32_t level; int32_t offset; int32_t r; int32_t entry; const char* expected; Calls calls; };
+    struct Case {
+        int32_t level;
+        int32_t offset;
+        int32_t r;
+        int32_t entry;
+        const char* expected;
+        Calls calls;
+    };
     const Case cases[] = {
-        {20, 10, 0, -1, "", {"Range(0,20)"}},                 // band 15: none
-        {20, 10, 5, 0, "OrvA", {"Range(0,20)", "Range(0,2)"}},  // band 20
-        {20, 10, 9, 1, "OrvB", {"Range(0,20)", "Range(0,2)"}},  // 24 is still band 20
+        {20, 10, 0, -1, "", {"Range(0,20)"}},                    // band 15: none
+        {20, 10, 5, 0, "OrvA", {"Range(0,20)", "Range(0,2)"}},   // band 20
+        {20, 10, 9, 1, "OrvB", {"Range(0,20)", "Range(0,2)"}},   // 24 is still band 20
         {20, 10, 10, 0, "OrvC", {"Range(0,20)", "Range(0,1)"}},  // band 25
-        {20, 10, 19, -1, "", {"Range(0,20)"}},                  // band 30: none
-        {1, 10, 0, -1, "", {"Range(0,20)"}},                    // below 5 is band 0
+        {20, 10, 19, -1, "", {"Range(0,20)"}},                   // band 30: none
+        {1, 10, 0, -1, "", {"Range(0,20)"}},                     // below 5 is band 0
     };
     for (const Case& c : cases) {
         ScriptedRandomScope random;
@@ -245,14 +271,19 @@ TEST_F(LootRollsTest, LotSkillBands) {
 
 TEST_F(LootRollsTest, PedlarRollTable) {
     // Band 30: P1 (Unique, 1), P2 (Unique, stacks 5), P3 (Unique, 1), P4 (Rare, 1). Step 10000 / 3 + 1 = 3334.
-    struct Case { Rarity grade; int32_t level; int32_t roll; const char* expected; };
+    struct Case {
+        Rarity grade;
+        int32_t level;
+        int32_t roll;
+        const char* expected;
+    };
     const Case cases[] = {
-        {Rarity::Unique, 30, 0, "P1"},     {Rarity::Unique, 34, 3333, "P1"},
-        {Rarity::Unique, 30, 3334, "P3"},  {Rarity::Unique, 30, 6667, "P3"},  // P2 stacks: the next one
-        {Rarity::Unique, 30, 6668, "P3"},  {Rarity::Unique, 30, 9999, "P3"},
-        {Rarity::Rare, 30, 0, "P4"},       {Rarity::Rare, 30, 9999, "P4"},   // one candidate: every roll
-        {Rarity::Unique, 42, 0, "Solo"},   {Rarity::Unique, 44, 9999, "Solo"},
-        {Rarity::Unique, 35, 5000, ""},    // the only candidate stacks
+        {Rarity::Unique, 30, 0, "P1"},    {Rarity::Unique, 34, 3333, "P1"},
+        {Rarity::Unique, 30, 3334, "P3"}, {Rarity::Unique, 30, 6667, "P3"},  // P2 stacks: the next one
+        {Rarity::Unique, 30, 6668, "P3"}, {Rarity::Unique, 30, 9999, "P3"},
+        {Rarity::Rare, 30, 0, "P4"},      {Rarity::Rare, 30, 9999, "P4"},  // one candidate: every roll
+        {Rarity::Unique, 42, 0, "Solo"},  {Rarity::Unique, 44, 9999, "Solo"},
+        {Rarity::Unique, 35, 5000, ""},  // the only candidate stacks
     };
     for (const Case& c : cases) {
         ScriptedRandomScope random;

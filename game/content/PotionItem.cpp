@@ -15,8 +15,8 @@ namespace {
 // a negative one; the setters clamp the sum to the bar.
 int32_t Plus(int32_t current, int32_t amount) {
     int64_t sum = int64_t{current} + amount;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace

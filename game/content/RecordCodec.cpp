@@ -25,12 +25,18 @@ struct Out {
     void String(const std::string& v) { w.WriteString(v); }
     void OptionalString(const std::optional<std::string>& v) { w.WriteOptionalString(v); }
     template <class E>
-    void ByteEnum(E v) { w.WriteByte(static_cast<uint8_t>(v)); }
+    void ByteEnum(E v) {
+        w.WriteByte(static_cast<uint8_t>(v));
+    }
     void NetId(uint32_t v) { w.WriteNetId(v); }
     template <class T>
-    void Array(const std::optional<std::vector<T>>& v) { RecordCodec::Write(w, v); }
+    void Array(const std::optional<std::vector<T>>& v) {
+        RecordCodec::Write(w, v);
+    }
     template <class T>
-    void Record(const T& v) { Fields(*this, v); }
+    void Record(const T& v) {
+        Fields(*this, v);
+    }
 };
 
 struct In {
@@ -43,7 +49,9 @@ struct In {
     void String(std::string& v) { v = r.ReadString(); }
     void OptionalString(std::optional<std::string>& v) { v = r.ReadOptionalString(); }
     template <class E>
-    void ByteEnum(E& v) { v = static_cast<E>(r.ReadByte()); }
+    void ByteEnum(E& v) {
+        v = static_cast<E>(r.ReadByte());
+    }
     // A networked object: an id the receiving side has not spawned reads as
     // none (with a note in the log), and so does every id read where no
     // object lookup exists (lobby previews): another process's raw id names nothing here.
@@ -60,7 +68,9 @@ struct In {
     void Array(std::optional<std::vector<ItemSlot>>& v) { v = RecordCodec::ReadItemSlotArray(r); }
     void Array(std::optional<std::vector<GuildMember>>& v) { v = RecordCodec::ReadGuildMemberArray(r); }
     template <class T>
-    void Record(T& v) { Fields(*this, v); }
+    void Record(T& v) {
+        Fields(*this, v);
+    }
 };
 
 template <class Io, Is<Item> T>
@@ -190,7 +200,9 @@ Quest RecordCodec::ReadQuest(NetworkReader& reader) { return ReadRecord<Quest>(r
 GuildMember RecordCodec::ReadGuildMember(NetworkReader& reader) { return ReadRecord<GuildMember>(reader); }
 Guild RecordCodec::ReadGuild(NetworkReader& reader) { return ReadRecord<Guild>(reader); }
 Party RecordCodec::ReadParty(NetworkReader& reader) { return ReadRecord<Party>(reader); }
-CharacterPreview RecordCodec::ReadCharacterPreview(NetworkReader& reader) { return ReadRecord<CharacterPreview>(reader); }
+CharacterPreview RecordCodec::ReadCharacterPreview(NetworkReader& reader) {
+    return ReadRecord<CharacterPreview>(reader);
+}
 
 // One field: a name.
 void RecordCodec::Write(NetworkWriter& writer, const VOK_TravelrouteClass& value) { writer.WriteString(value.name); }

@@ -47,13 +47,11 @@ struct RecordCodec {
     static void Write(engine::net::NetworkWriter& writer, const std::optional<std::vector<std::string>>& values);
     static void Write(engine::net::NetworkWriter& writer, const std::optional<std::vector<ItemSlot>>& values);
     static void Write(engine::net::NetworkWriter& writer, const std::optional<std::vector<GuildMember>>& values);
-    static void Write(engine::net::NetworkWriter& writer,
-                      const std::optional<std::vector<CharacterPreview>>& values);
+    static void Write(engine::net::NetworkWriter& writer, const std::optional<std::vector<CharacterPreview>>& values);
 
     static std::optional<std::vector<int32_t>> ReadInt32Array(engine::net::NetworkReader& reader);
     static std::optional<std::vector<std::string>> ReadStringArray(engine::net::NetworkReader& reader);
     static std::optional<std::vector<ItemSlot>> ReadItemSlotArray(engine::net::NetworkReader& reader);
     static std::optional<std::vector<GuildMember>> ReadGuildMemberArray(engine::net::NetworkReader& reader);
-    static std::optional<std::vector<CharacterPreview>> ReadCharacterPreviewArray(
-        engine::net::NetworkReader& reader);
+    static std::optional<std::vector<CharacterPreview>> ReadCharacterPreviewArray(engine::net::NetworkReader& reader);
 };

@@ -11,9 +11,9 @@
 #include "game/content/ContentLoader.h"
 #include "game/content/DefinitionDictionary.h"
 #include "game/content/Extensions.h"
-#include "game/content/UsableItem.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/TextFormat.h"
+#include "game/content/UsableItem.h"
 
 namespace {
 
@@ -80,12 +80,39 @@ struct OptionRoll {
 // Per stat kind in id order (Str, Dex, Wis, Fixed, SkillTime, PhysicalPercent,
 // MagicalPercent, DrainHP, DrainMP, PhysicalDefense, MagicalDefense), per tier.
 constexpr std::array<std::array<OptionRoll, 11>, 3> optionRolls = {{
-    {{{1, 2, 1}, {1, 2, 1}, {1, 2, 1}, {1, 39, 1}, {1, 9, 100}, {1, 9, 100}, {1, 9, 100}, {1, 1, 1000},
-      {1, 1, 1000}, {1, 4, 1}, {1, 4, 1}}},
-    {{{1, 3, 1}, {1, 3, 1}, {1, 3, 1}, {1, 79, 1}, {1, 19, 100}, {1, 19, 100}, {1, 19, 100}, {1, 2, 1000},
-      {1, 2, 1000}, {1, 9, 1}, {1, 9, 1}}},
-    {{{1, 4, 1}, {1, 4, 1}, {1, 4, 1}, {1, 139, 1}, {1, 29, 100}, {1, 29, 100}, {1, 29, 100}, {1, 4, 1000},
-      {1, 4, 1000}, {1, 19, 1}, {1, 19, 1}}},
+    {{{1, 2, 1},
+      {1, 2, 1},
+      {1, 2, 1},
+      {1, 39, 1},
+      {1, 9, 100},
+      {1, 9, 100},
+      {1, 9, 100},
+      {1, 1, 1000},
+      {1, 1, 1000},
+      {1, 4, 1},
+      {1, 4, 1}}},
+    {{{1, 3, 1},
+      {1, 3, 1},
+      {1, 3, 1},
+      {1, 79, 1},
+      {1, 19, 100},
+      {1, 19, 100},
+      {1, 19, 100},
+      {1, 2, 1000},
+      {1, 2, 1000},
+      {1, 9, 1},
+      {1, 9, 1}}},
+    {{{1, 4, 1},
+      {1, 4, 1},
+      {1, 4, 1},
+      {1, 139, 1},
+      {1, 29, 100},
+      {1, 29, 100},
+      {1, 29, 100},
+      {1, 4, 1000},
+      {1, 4, 1000},
+      {1, 19, 1},
+      {1, 19, 1}}},
 }};
 
 // First option id of each stat kind, indexed by ItemOptionBonusType.
@@ -132,7 +159,8 @@ std::string ScriptableItem::ToolTipName(const ItemSlot& slotInfo) const {
 std::string ScriptableItem::ToolTip(const ItemSlot& slotInfo) const {
     std::string tip;
     if (!TextFormat::IsNullOrWhiteSpace(name)) tip += ToolTipName(slotInfo) + "\n";
-    if (slotInfo.enchantEnd || slotInfo.enchantStat >= 20) tip += "<color=#F2CB61>더이상 강화가 불가능한 아이템.</color>\n";
+    if (slotInfo.enchantEnd || slotInfo.enchantStat >= 20)
+        tip += "<color=#F2CB61>더이상 강화가 불가능한 아이템.</color>\n";
     if (!destroyable) tip += "<color=#FF5A5A>파괴 할수 없는 아이템.</color>\n";
     if (!sellable) tip += "<color=#FF5A5A>판매 할수 없는 아이템.</color>\n";
     if (!tradable) tip += "<color=#FF5A5A>거래 할수 없는 아이템.</color>\n";

@@ -63,8 +63,8 @@ TEST_F(ItemDropTemplate, EquipmentNamesItsWornSpriteListInOrder) {
     ASSERT_EQ(helmet->scriptableSprites->sprites.size(), 5u);
     EXPECT_EQ(helmet->scriptableSprites->sprites[4], "Sheets/Helmet#Helmet_4");
     // An item without a worn set has none.
-    const auto* sword =
-        dynamic_cast<const EquipmentItem*>(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Weapons/Sword"));
+    const auto* sword = dynamic_cast<const EquipmentItem*>(
+        ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Weapons/Sword"));
     ASSERT_NE(sword, nullptr);
     EXPECT_EQ(sword->scriptableSprites, nullptr);
 }

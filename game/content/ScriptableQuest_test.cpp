@@ -6,12 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/LogCapture.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/testing/Require.h"
 #include "engine/testing/SteppedScene.h"
-#include "game/testing/content/TestPlayer.h"
 #include "game/content/ContentErrors.h"
-#include "engine/core/LogCapture.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
 #include "game/content/GatherQuest.h"
@@ -21,6 +20,7 @@
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableQuestOffer.h"
 #include "game/testing/content/ContentTest.h"
+#include "game/testing/content/TestPlayer.h"
 
 namespace {
 
@@ -39,7 +39,8 @@ protected:
         return engine::testing::Require(ContentLoader::LoadPath<T>("Designs/Datas/Quests/" + path), "quest " + path);
     }
     static const ScriptableItem& Herb() {
-        return engine::testing::Require(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Herb"), "item Herb");
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Herb"),
+                                        "item Herb");
     }
     // Accepts the quest: appends a fresh record and returns its index.
     int32_t Accept(const std::string& path) {
@@ -139,7 +140,12 @@ TEST_F(QuestTest, KillQuestCountsUpToItsAmount) {
 }
 
 TEST_F(QuestTest, KillQuestProgressAndTooltip) {
-    struct Case { int32_t progress; int32_t percent; bool fulfilled; const char* tip; };
+    struct Case {
+        int32_t progress;
+        int32_t percent;
+        bool fulfilled;
+        const char* tip;
+    };
     const Case cases[] = {
         {0, 0, false, "WolfHunt: Wolf 0/5 "},
         {1, 20, false, "WolfHunt: Wolf 1/5 "},
@@ -289,10 +295,11 @@ TEST(QuestDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
     engine::LogCapture log;
     EXPECT_FALSE(ScriptableQuest::BuildDictionary(quests).has_value());
     ASSERT_EQ(log.Size(), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Resources folder contains multiple ScriptableQuests with the name BeginnerQuest. If you "
-                            "are using subfolders like 'Warrior/BeginnerQuest' and 'Archer/BeginnerQuest', then "
-                            "rename them to 'Warrior/(Warrior)BeginnerQuest' and 'Archer/(Archer)BeginnerQuest' "
-                            "instead."));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Resources folder contains multiple ScriptableQuests with the name BeginnerQuest. If you "
+                             "are using subfolders like 'Warrior/BeginnerQuest' and 'Archer/BeginnerQuest', then "
+                             "rename them to 'Warrior/(Warrior)BeginnerQuest' and 'Archer/(Archer)BeginnerQuest' "
+                             "instead."));
 }
 
 TEST_F(QuestTest, QuestOfferRecord) {

@@ -86,9 +86,7 @@ bool ScriptableRecipe::CanCraftWith(const std::vector<ItemSlot>& items, const st
     return remaining.empty();
 }
 
-void ScriptableRecipe::Validate() {
-    ingredients.resize(recipeSize);
-}
+void ScriptableRecipe::Validate() { ingredients.resize(recipeSize); }
 
 void ScriptableRecipe::Load(const nlohmann::json& json) {
     if (const nlohmann::json* list = AssetJson::Find(json, "ingredients")) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <string>
 #include <vector>
 
@@ -29,8 +28,7 @@ protected:
         return ItemSlot(Item(Definition(name)), "", 0, 0, 0, amount, 0, false, true);
     }
     static const ScriptableRecipe& Recipe(const std::string& path) {
-        return engine::testing::Require(ContentLoader::LoadPath<ScriptableRecipe>("Recipes/" + path),
-                                        "recipe " + path);
+        return engine::testing::Require(ContentLoader::LoadPath<ScriptableRecipe>("Recipes/" + path), "recipe " + path);
     }
 };
 
@@ -81,15 +79,24 @@ TEST_F(RecipeTest, MatchingTable) {
         {"too few herbs", {Slot("Herb", 1), Slot("Water", 1)}, "전사", 1, false},
         {"nothing placed", {}, "전사", 1, false},
         {"slot left over", {Slot("Herb", 2), Slot("Water", 1), Slot("Water", 1)}, "전사", 1, false},
-        {"left-over slot of another item", {Slot("Herb", 2), Slot("Water", 1), Slot("MageDust", 1)}, "마법사", 1,
+        {"left-over slot of another item",
+         {Slot("Herb", 2), Slot("Water", 1), Slot("MageDust", 1)},
+         "마법사",
+         1,
          false},
-        {"empty slots still count as left over", {Slot("Herb", 2), Slot("Water", 1), Slot("Stone", 0)}, "전사", 1,
+        {"empty slots still count as left over",
+         {Slot("Herb", 2), Slot("Water", 1), Slot("Stone", 0)},
+         "전사",
+         1,
          false},
         {"class may not craft herbs", {Slot("Herb", 2), Slot("Water", 1)}, "사제", 1, false},
         {"class names compare exactly", {Slot("Herb", 2), Slot("Water", 1)}, "Warrior", 1, false},
         {"not a crafting item", {Slot("Herb", 2), Slot("Water", 1), Slot("Stone", 1)}, "전사", 1, false},
-        {"one herb slot split in two is not two herbs", {Slot("Herb", 1), Slot("Herb", 1), Slot("Water", 1)}, "전사",
-         1, false},
+        {"one herb slot split in two is not two herbs",
+         {Slot("Herb", 1), Slot("Herb", 1), Slot("Water", 1)},
+         "전사",
+         1,
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(elixir.CanCraftWith(c.slots, c.className, c.amount), c.expected) << c.what;
 }
@@ -97,8 +104,8 @@ TEST_F(RecipeTest, MatchingTable) {
 TEST_F(RecipeTest, SameItemTwiceNeedsTwoSlots) {
     // Herb 1, Herb 1, Water 1, Water 1 after the empty and zero entries are ignored.
     const ScriptableRecipe& doubleHerb = Recipe("DoubleHerb");
-    EXPECT_TRUE(doubleHerb.CanCraftWith({Slot("Herb", 1), Slot("Water", 4), Slot("Herb", 3), Slot("Water", 1)},
-                                        "전사", 1));
+    EXPECT_TRUE(
+        doubleHerb.CanCraftWith({Slot("Herb", 1), Slot("Water", 4), Slot("Herb", 3), Slot("Water", 1)}, "전사", 1));
     EXPECT_FALSE(doubleHerb.CanCraftWith({Slot("Herb", 8), Slot("Water", 1), Slot("Water", 1)}, "전사", 1));
 }
 
@@ -138,15 +145,17 @@ TEST_F(RecipeTest, DictionaryByNameInLoadOrder) {
 
 TEST(RecipeDictionary, RepeatedNamesLogOncePerNameAndBuildNothing) {
     ContentLoader::SetRoot(ContentTest::Content("DuplicateRecipes"));
-    std::vector<const ScriptableRecipe*> recipes = ContentLoader::LoadFolder<ScriptableRecipe>(ScriptableRecipe::folder);
+    std::vector<const ScriptableRecipe*> recipes =
+        ContentLoader::LoadFolder<ScriptableRecipe>(ScriptableRecipe::folder);
     ContentLoader::SetRoot(recipeRoot);
     ASSERT_EQ(recipes.size(), 3u);
     engine::LogCapture log;
     EXPECT_FALSE(ScriptableRecipe::BuildDictionary(recipes).has_value());
     ASSERT_EQ(log.Size(), 1u);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "Resources folder contains multiple ScriptableRecipes with the name Ring. If you are "
-                            "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
-                            "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error,
+                             "Resources folder contains multiple ScriptableRecipes with the name Ring. If you are "
+                             "using subfolders like 'Warrior/Ring' and 'Archer/Ring', then rename them to "
+                             "'Warrior/(Warrior)Ring' and 'Archer/(Archer)Ring' instead."));
 }
 
 }  // namespace

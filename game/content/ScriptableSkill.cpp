@@ -101,7 +101,8 @@ float ScriptableSkill::isNearSkill(float range) const { return isDash || jumpRan
 
 bool ScriptableSkill::CheckSelf(EntityBase& caster, int32_t skillLevel, int32_t dps_Str, int32_t dps_Wis) const {
     if (dps_Str != 0) {
-        int32_t healthCost = TextFormat::Truncate(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
+        int32_t healthCost =
+            TextFormat::Truncate(static_cast<float>(dps_Str) / 50.0f * static_cast<float>(caster.health()));
         if (caster.health() <= healthCost) return false;
     }
     if (dps_Wis != 0) {
@@ -153,8 +154,8 @@ std::string ScriptableSkill::ToolTip(int32_t level, bool showRequirements) const
     TextFormat::Replace(tip, "{MANACOSTS}", std::to_string(manaCosts.Get(level)));
     if (showRequirements) {
         int32_t required = requiredLevel.Get(1);
-        tip += "\n<color=#A566FF>필요레벨: " + std::to_string(required) + "</color>\n<color=#FAED7D>필요 스킬경험치: " +
-               std::to_string(required % 1000 * 5) + "</color>\n";
+        tip += "\n<color=#A566FF>필요레벨: " + std::to_string(required) +
+               "</color>\n<color=#FAED7D>필요 스킬경험치: " + std::to_string(required % 1000 * 5) + "</color>\n";
         if (predecessor)
             tip += "<color=#F29661>필요 스킬: " + predecessor->name + " Lv. " + std::to_string(predecessorLevel) +
                    " </color>\n";

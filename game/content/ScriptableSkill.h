@@ -11,8 +11,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "game/content/ContentAsset.h"
 #include "game/content/AnimationNames.h"
+#include "game/content/ContentAsset.h"
 #include "game/content/LevelBasedFloat.h"
 #include "game/content/LevelBasedInt.h"
 #include "game/content/Skill.h"
@@ -23,7 +23,7 @@ class Template;
 namespace engine::audio {
 class AudioClip;
 class AudioSystem;
-}
+}  // namespace engine::audio
 
 class EntityBase;
 
@@ -93,8 +93,7 @@ public:
     // The dictionary over already loaded assets: one error per repeated name
     // and none, else keyed by the name hash (a hash shared by two names
     // throws). Either way the IsOrv assets not yet in their band are filed into it.
-    static std::optional<Dictionary> BuildDictionary(const std::vector<const ScriptableSkill*>& assets,
-                                                     Bands& bands);
+    static std::optional<Dictionary> BuildDictionary(const std::vector<const ScriptableSkill*>& assets, Bands& bands);
 
     // 4.5 for dashing and jumping skills, else range.
     float isNearSkill(float range) const;

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 std::string CastSoundFile() { return (ContentTest::Root() / "Sounds/Cast.wav").string(); }
 
 const ScriptableSkill& Named(const std::string& name) {

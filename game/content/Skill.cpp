@@ -84,9 +84,10 @@ std::string Skill::ToolTip(bool showRequirements) const {
     const ScriptableSkill& definition = data();
     std::string tip = definition.ToolTip(std::max(level, 1), showRequirements);
     if (level >= 1 && level < definition.maxLevel)
-        tip += "\n<i>강화:</i>\n<i>  <color=#A566FF>필요레벨: " + std::to_string(upgradeRequiredLevel()) +
-               "</color></i>\n<i>  <color=#FAED7D>필요 스킬경험치: " +
-               std::to_string(upgradeRequiredSkillExperience()) + "</color></i>\n";
+        tip +=
+            "\n<i>강화:</i>\n<i>  <color=#A566FF>필요레벨: " + std::to_string(upgradeRequiredLevel()) +
+            "</color></i>\n<i>  <color=#FAED7D>필요 스킬경험치: " + std::to_string(upgradeRequiredSkillExperience()) +
+            "</color></i>\n";
     return tip;
 }
 

@@ -109,8 +109,9 @@ TEST_F(SkillRecord, UpgradeRequirementsAndTheirTooltipLines) {
     for (const Case& c : {
              // Unlearned: the level-1 values and no upgrade lines.
              Case{0, "Strike Lv.1  2s 20"},
-             Case{2, "Strike Lv.2  2.5s 25\n<i>강화:</i>\n<i>  <color=#A566FF>필요레벨: 14</color></i>\n"
-                     "<i>  <color=#FAED7D>필요 스킬경험치: 39</color></i>\n"},
+             Case{2,
+                  "Strike Lv.2  2.5s 25\n<i>강화:</i>\n<i>  <color=#A566FF>필요레벨: 14</color></i>\n"
+                  "<i>  <color=#FAED7D>필요 스킬경험치: 39</color></i>\n"},
              // At the maximum level nothing more to learn.
              Case{3, "Strike Lv.3  3s 30"},
          }) {

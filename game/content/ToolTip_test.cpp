@@ -33,8 +33,9 @@ ItemSlot Slot(int32_t optionBonus, int32_t enchantStat, std::optional<std::strin
 TEST(SkillToolTip, PlaceholdersAreReplacedAtTheLevel) {
     TestDamageSkill skill;
     skill.name = "Slash";
-    skill.toolTip = "{NAME} {LEVEL} {CASTTIME}|{COOLDOWN}|{CASTRANGE}|{MANACOSTS}|{PHYSICALDAMAGE}|{MAGICALDAMAGE}|"
-                    "{STUNCHANCE}|{STUNTIME}|{HITDIV} {NAME}";
+    skill.toolTip =
+        "{NAME} {LEVEL} {CASTTIME}|{COOLDOWN}|{CASTRANGE}|{MANACOSTS}|{PHYSICALDAMAGE}|{MAGICALDAMAGE}|"
+        "{STUNCHANCE}|{STUNTIME}|{HITDIV} {NAME}";
     skill.castTime = {1.5f, 0};
     skill.cooldown = {90, -30};
     skill.castRange = {1, 1.0f / 3.0f};
@@ -62,11 +63,13 @@ TEST(SkillToolTip, RequirementLinesShowLevelExperienceAndPredecessor) {
     TestDamageSkill skill;
     skill.name = "Cleave";
     skill.requiredLevel = {1003, 0};
-    EXPECT_EQ(skill.ToolTip(1, true), "\n<color=#A566FF>필요레벨: 1003</color>\n<color=#FAED7D>필요 스킬경험치: 15</color>\n");
+    EXPECT_EQ(skill.ToolTip(1, true),
+              "\n<color=#A566FF>필요레벨: 1003</color>\n<color=#FAED7D>필요 스킬경험치: 15</color>\n");
     skill.predecessor = &first;
     skill.predecessorLevel = 2;
-    EXPECT_EQ(skill.ToolTip(1, true), "\n<color=#A566FF>필요레벨: 1003</color>\n<color=#FAED7D>필요 스킬경험치: 15</color>\n"
-                                      "<color=#F29661>필요 스킬: Slash Lv. 2 </color>\n");
+    EXPECT_EQ(skill.ToolTip(1, true),
+              "\n<color=#A566FF>필요레벨: 1003</color>\n<color=#FAED7D>필요 스킬경험치: 15</color>\n"
+              "<color=#F29661>필요 스킬: Slash Lv. 2 </color>\n");
 }
 
 TEST(SkillToolTip, DamageEffectLinesSplitByHits) {
@@ -78,9 +81,10 @@ TEST(SkillToolTip, DamageEffectLinesSplitByHits) {
     skill.isDash = true;
     skill.backStepRange = 1;
     skill.magicalDamage = {0.5f, 0};
-    EXPECT_EQ(skill.EffectToolTip(1, 100, 9),
-              "<color=#B2CCFF>적에게 도약하며</color>\n<color=#B2CCFF>뒤로 회피하며</color>\n"
-              "<color=#FAF4C0>50 x 3</color> 물리 데미지를 입힌다.\n<color=#D4F4FA>1 x 3</color> 마법 데미지를 입힌다.\n");
+    EXPECT_EQ(
+        skill.EffectToolTip(1, 100, 9),
+        "<color=#B2CCFF>적에게 도약하며</color>\n<color=#B2CCFF>뒤로 회피하며</color>\n"
+        "<color=#FAF4C0>50 x 3</color> 물리 데미지를 입힌다.\n<color=#D4F4FA>1 x 3</color> 마법 데미지를 입힌다.\n");
     // An extreme multiplier stops at the largest amount instead of wrapping.
     skill.isDash = false;
     skill.backStepRange = 0;

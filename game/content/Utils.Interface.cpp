@@ -1,7 +1,7 @@
+#include "game/content/Utils.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/PointerEventData.h"
-#include "game/content/Utils.h"
 
 bool Utils::IsCursorOverUserInterface(const engine::ui::EventSystem& events, const engine::input::InputState& input) {
     if (events.IsPointerOverUI(engine::ui::PointerEventData::kMousePointerId)) return true;

@@ -1,3 +1,4 @@
+#include "game/content/Utils.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -5,7 +6,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit2D.h"
 #include "game/content/Extensions.h"
-#include "game/content/Utils.h"
 
 float Utils::ClosestDistance(engine::physics::Collider& a, engine::physics::Collider& b) {
     engine::Vector2 p = Extensions::ClosestPointOnBounds(a, b.GetTransform().Position().XY());

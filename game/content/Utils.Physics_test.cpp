@@ -28,11 +28,15 @@ protected:
 };
 
 TEST_F(UtilsPhysics, ClosestDistanceIsBetweenTheTwoNearestBoxPoints) {
-    struct Case { Vector2 a; Vector2 b; float expected; };
+    struct Case {
+        Vector2 a;
+        Vector2 b;
+        float expected;
+    };
     const Case cases[] = {
-        {{0, 0}, {3, 0}, 1.0f},  // points (1, 0) and (2, 0)
-        {{0, 0}, {1, 0}, 1.0f},  // overlapping: points (1, 0) and (0, 0)
-        {{0, 0}, {0, 0}, 0.0f},  // the same centre: both points coincide
+        {{0, 0}, {3, 0}, 1.0f},             // points (1, 0) and (2, 0)
+        {{0, 0}, {1, 0}, 1.0f},             // overlapping: points (1, 0) and (0, 0)
+        {{0, 0}, {0, 0}, 0.0f},             // the same centre: both points coincide
         {{0, 0}, {4, 4}, std::sqrt(8.0f)},  // corners (1, 1) and (3, 3)
     };
     for (const Case& c : cases) {

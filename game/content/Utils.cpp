@@ -39,8 +39,8 @@ std::string Utils::PBKDF2Hash(std::string_view text, std::string_view salt) {
     constexpr int iterations = 10000;
     unsigned char key[20];
     int ok = PKCS5_PBKDF2_HMAC(text.data(), static_cast<int>(text.size()),
-                               reinterpret_cast<const unsigned char*>(salt.data()),
-                               static_cast<int>(salt.size()), iterations, EVP_sha1(), sizeof key, key);
+                               reinterpret_cast<const unsigned char*>(salt.data()), static_cast<int>(salt.size()),
+                               iterations, EVP_sha1(), sizeof key, key);
     if (ok != 1) throw std::runtime_error("PBKDF2Hash: key derivation failed");
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string hex;

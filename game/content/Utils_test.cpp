@@ -8,28 +8,28 @@
 namespace {
 
 TEST(Utils, PrettySecondsTable) {
-    struct Case { float seconds; const char* expected; };
+    struct Case {
+        float seconds;
+        const char* expected;
+    };
     const Case cases[] = {
-        {90.0f, " 1m 30s"},
-        {1.5f, " 1.5s"},
-        {3600.0f, " 1h"},
-        {86400.0f + 3600.0f + 60.0f + 1.0f, "1d 1h 1m 1s"},
-        {0.05f, " 0.0s"},
-        {59.99f, " 59.9s"},   // tenths are truncated
-        {60.0f, " 1m"},
-        {0.0f, "0s"},
-        {-5.0f, "0s"},
-        {-90.0f, "0s"},
-        {0.0004f, "0s"},      // under half a millisecond rounds to zero
-        {0.0005f, " 0.0s"},   // half a millisecond rounds away from zero
-        {172800.0f, "2d"},
-        {3661.25f, " 1h 1m 1.2s"},
+        {90.0f, " 1m 30s"}, {1.5f, " 1.5s"},
+        {3600.0f, " 1h"},   {86400.0f + 3600.0f + 60.0f + 1.0f, "1d 1h 1m 1s"},
+        {0.05f, " 0.0s"},   {59.99f, " 59.9s"},  // tenths are truncated
+        {60.0f, " 1m"},     {0.0f, "0s"},
+        {-5.0f, "0s"},      {-90.0f, "0s"},
+        {0.0004f, "0s"},     // under half a millisecond rounds to zero
+        {0.0005f, " 0.0s"},  // half a millisecond rounds away from zero
+        {172800.0f, "2d"},  {3661.25f, " 1h 1m 1.2s"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utils::PrettySeconds(c.seconds), c.expected) << c.seconds;
 }
 
 TEST(Utils, PrettySecondsOfAnAbsurdDurationIsATextNotAnError) {
-    struct Case { float seconds; const char* expected; };
+    struct Case {
+        float seconds;
+        const char* expected;
+    };
     const Case cases[] = {
         {std::numeric_limits<float>::quiet_NaN(), "0s"},
         {-std::numeric_limits<float>::infinity(), "0s"},
@@ -59,17 +59,20 @@ TEST(Utils, PBKDF2HashSaltUnderEightBytesIsAnArgumentError) {
 }
 
 TEST(Utils, ParseLastNounTable) {
-    struct Case { const char* text; const char* expected; };
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
     const Case cases[] = {
         {"", ""},
         {"no match here", ""},
         {"철Sword", "철Sword"},
         {"철Sword and 금Ring", "금Ring"},
         {"철S", "철S"},
-        {"철sword", ""},          // the capital letter is required
-        {"검Xyz123", "검Xyz"},    // lower-case letters only
-        {"가A 힣Bc", "힣Bc"},      // both ends of the syllable block
-        {"ㄱA", ""},              // a lone consonant is not a syllable
+        {"철sword", ""},        // the capital letter is required
+        {"검Xyz123", "검Xyz"},  // lower-case letters only
+        {"가A 힣Bc", "힣Bc"},   // both ends of the syllable block
+        {"ㄱA", ""},            // a lone consonant is not a syllable
         {"철SwordX", "철Sword"},
     };
     for (const Case& c : cases) EXPECT_EQ(Utils::ParseLastNoun(c.text), c.expected) << c.text;

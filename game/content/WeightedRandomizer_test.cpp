@@ -36,7 +36,10 @@ WeightedRandomizer<float> Randomizer(const std::vector<std::pair<float, float>>&
 }
 
 TEST(WeightedRandomizer, TwoHalves) {
-    struct Case { double draw; float expected; };
+    struct Case {
+        double draw;
+        float expected;
+    };
     const Case cases[] = {{0.0, 0.0f}, {0.25, 0.0f}, {0.5, 0.0f}, {0.5000001, 1.0f}, {0.99, 1.0f}, {1.0, 1.0f}};
     for (const Case& c : cases) {
         auto randomizer = Randomizer({{0.0f, 0.5f}, {1.0f, 0.5f}}, {c.draw});
@@ -136,7 +139,10 @@ TEST(WeightedRandomizer, NegativeWeightsAreAcceptedWhenTheSumIsOne) {
 }
 
 TEST(WeightedRandomizer, DecimalSumOfSevenDigitWeights) {
-    struct Case { std::vector<float> weights; bool sumsToOne; };
+    struct Case {
+        std::vector<float> weights;
+        bool sumsToOne;
+    };
     const Case cases[] = {
         {{0.1f, 0.2f, 0.7f}, true},
         {{0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, true},

@@ -7,7 +7,8 @@ const Guild Guild::Empty{};
 Guild::Guild(std::string name, std::string firstMember, int32_t firstMemberLevel)
     : name(std::move(name)),
       notice(""),
-      members(std::vector<GuildMember>{GuildMember{std::move(firstMember), firstMemberLevel, true, GuildRank::Master}}) {}
+      members(
+          std::vector<GuildMember>{GuildMember{std::move(firstMember), firstMemberLevel, true, GuildRank::Master}}) {}
 
 std::optional<std::string> Guild::master() const {
     if (!members) return "";
@@ -41,8 +42,8 @@ bool Guild::CanNotify(const std::string& requesterName) const {
 bool Guild::CanInvite(const std::string& requesterName, const std::string& targetName) const {
     if (!members) return false;
     const GuildMember* requester = Find(requesterName);
-    return members->size() < static_cast<size_t>(GuildSystem::Capacity) && requesterName != targetName &&
-           requester && requester->rank >= GuildSystem::InviteMinRank;
+    return members->size() < static_cast<size_t>(GuildSystem::Capacity) && requesterName != targetName && requester &&
+           requester->rank >= GuildSystem::InviteMinRank;
 }
 
 bool Guild::CanKick(const std::string& requesterName, const std::string& targetName) const {

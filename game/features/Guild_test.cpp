@@ -26,12 +26,18 @@ TEST(GuildRules, RanksDecideWhoMayActOnWhom) {
         bool allowed;
     };
     for (const Case& c : {
-             Case{"kick", "vice", "member", true}, Case{"kick", "vice", "vice2", false},
-             Case{"kick", "vice", "master", false}, Case{"kick", "master", "vice", true},
-             Case{"kick", "master", "master", false}, Case{"promote", "master", "member", true},
-             Case{"promote", "master", "vice", false}, Case{"promote", "vice", "member", false},
-             Case{"demote", "master", "vice", true}, Case{"demote", "master", "member", false},
-             Case{"invite", "vice", "newcomer", true}, Case{"invite", "member", "newcomer", false},
+             Case{"kick", "vice", "member", true},
+             Case{"kick", "vice", "vice2", false},
+             Case{"kick", "vice", "master", false},
+             Case{"kick", "master", "vice", true},
+             Case{"kick", "master", "master", false},
+             Case{"promote", "master", "member", true},
+             Case{"promote", "master", "vice", false},
+             Case{"promote", "vice", "member", false},
+             Case{"demote", "master", "vice", true},
+             Case{"demote", "master", "member", false},
+             Case{"invite", "vice", "newcomer", true},
+             Case{"invite", "member", "newcomer", false},
              Case{"invite", "vice", "vice", false},
          }) {
         std::string rule = c.rule;

@@ -7,7 +7,7 @@
 
 // A party as it is synchronised to each online member; members[0] is the master.
 struct Party {
-    int32_t partyId = 0;  // 0: no party
+    int32_t partyId = 0;                              // 0: no party
     std::optional<std::vector<std::string>> members;  // absent in the empty record
     bool shareExperience = false;
     bool shareGold = false;

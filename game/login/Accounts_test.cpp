@@ -54,9 +54,12 @@ TEST_F(AccountsTest, LoginCheckReadsTheAccessScale) {
 }
 
 TEST_F(AccountsTest, MalformedIdentityIsRefusedAndWritesNothing) {
-    const std::string malformed[] = {"", kIdentity.substr(1), kIdentity + "0",
+    const std::string malformed[] = {"",
+                                     kIdentity.substr(1),
+                                     kIdentity + "0",
                                      "0123456789abcdef0123456789ABCDEF01234567",
-                                     "0123456789ABCDEF0123456789ABCDEF0123456G", "'; DROP TABLE accounts; --"};
+                                     "0123456789ABCDEF0123456789ABCDEF0123456G",
+                                     "'; DROP TABLE accounts; --"};
     for (const std::string& bad : malformed) {
         EXPECT_EQ(Database::IsValidAccount(bad), -1) << bad;
         EXPECT_EQ(Database::getUserNo(bad), 0) << bad;
@@ -96,8 +99,9 @@ TEST_F(AccountsTest, OnlineStampOnASteppedClock) {
     EXPECT_FALSE(Database::UserOnlineCheck(5));
     Database::UserOnlineSave(5, false);
     EXPECT_TRUE(Database::UserOnlineCheck(5));
-    EXPECT_EQ(Database::ExecuteScalarMySql("SELECT `IptTime` FROM `UserOnline` WHERE `UserNo` = 5")->AsDateTime("IptTime"),
-              DbDateTime{0});
+    EXPECT_EQ(
+        Database::ExecuteScalarMySql("SELECT `IptTime` FROM `UserOnline` WHERE `UserNo` = 5")->AsDateTime("IptTime"),
+        DbDateTime{0});
 }
 
 TEST_F(AccountsTest, CoinOrdersAreCreditedOnceAndNoneIsLostWhenTheGrabFails) {
@@ -115,7 +119,8 @@ TEST_F(AccountsTest, CoinOrdersAreCreditedOnceAndNoneIsLostWhenTheGrabFails) {
     // Stored coins that cannot take the sum make the grab's transaction fail: the order stays pending.
     Database::_ExecuteNonQueryMySql("UPDATE `characters` SET `coins` = 9223372036854775807 WHERE `CharNo` = @c",
                                     {{"c", charNo}});
-    Database::_ExecuteNonQueryMySql("INSERT INTO `character_orders` (`CharNo`, `coins`) VALUES (@c, 5)", {{"c", charNo}});
+    Database::_ExecuteNonQueryMySql("INSERT INTO `character_orders` (`CharNo`, `coins`) VALUES (@c, 5)",
+                                    {{"c", charNo}});
     EXPECT_THROW(Database::GrabCharacterOrders(charNo), DbError);
     Database::_ExecuteNonQueryMySql("UPDATE `characters` SET `coins` = 0 WHERE `CharNo` = @c", {{"c", charNo}});
     EXPECT_EQ(Database::GrabCharacterOrders(charNo), (std::vector<int64_t>{5}));
@@ -199,8 +204,7 @@ TEST_F(AccountsTest, ATableWithOtherColumnsIsAStartUpErrorNamingIt) {
 TEST(SchemaTest, IdentifiersFromSettingsAreCheckedAndQuoted) {
     EXPECT_EQ(Schema::Quote("character_pvpzones"), "`character_pvpzones`");
     const std::string invalid[] = {"", std::string(65, 'a'), "a`b", "a b", "x;DROP", "표"};
-    for (const std::string& bad : invalid)
-        EXPECT_THROW(Schema::Quote(bad), std::invalid_argument) << bad;
+    for (const std::string& bad : invalid) EXPECT_THROW(Schema::Quote(bad), std::invalid_argument) << bad;
     EXPECT_NO_THROW(Schema::Quote(std::string(64, 'a')));
 }
 

@@ -15,7 +15,8 @@ protected:
         content.Prepare();
         LoginTestDatabase::SetUp();
         if (!instance) return;
-        for (const char* table : {"vok_warehouse", "character_travelroutes", "character_dailyrewards", "character_lastonline"})
+        for (const char* table :
+             {"vok_warehouse", "character_travelroutes", "character_dailyrewards", "character_lastonline"})
             Database::_ExecuteNonQueryMySql(std::string("DELETE FROM `") + table + "`");
     }
 
@@ -96,7 +97,8 @@ TEST_F(AddonRowsTest, DailyRewardsKeepTheSeriesInWholeHoursAndTellTheHoursOfflin
     EXPECT_EQ(Database::VOK_DailyRewards_HoursPassed(kChar), 0.0);
     clock.Advance(24 * 3600);
     EXPECT_DOUBLE_EQ(Database::VOK_DailyRewards_HoursPassed(kChar), 24.0);
-    Database::_ExecuteNonQueryMySql("UPDATE `character_lastonline` SET `lastOnline` = '' WHERE `CharNo` = @c", {{"c", kChar}});
+    Database::_ExecuteNonQueryMySql("UPDATE `character_lastonline` SET `lastOnline` = '' WHERE `CharNo` = @c",
+                                    {{"c", kChar}});
     EXPECT_EQ(Database::VOK_DailyRewards_HoursPassed(kChar), 0.0);
 }
 

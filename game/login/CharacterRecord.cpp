@@ -36,7 +36,8 @@ std::vector<CharacterRecord::StoredSlot> Slots(const SyncListItemSlot& list) {
     for (size_t i = 0; i < list.Count(); ++i) {
         const ItemSlot& slot = list[i];
         if (slot.amount <= 0) continue;
-        if (const ScriptableItem* data = slot.item.data()) out.push_back(StoredOf(static_cast<int32_t>(i), slot, *data));
+        if (const ScriptableItem* data = slot.item.data())
+            out.push_back(StoredOf(static_cast<int32_t>(i), slot, *data));
     }
     return out;
 }
@@ -60,16 +61,24 @@ QueryData MultiInsert(const std::string& table, const std::vector<std::string>& 
     return q;
 }
 
-const std::vector<std::string> kSlotColumns{"CharNo",      "slot",           "name",          "amount",
-                                            "enchantStat", "enchantEnd",     "optionBonus",   "optionValue",
-                                            "skillName",   "skillValue",     "summonedHealth", "summonedLevel",
-                                            "summonedExperience"};
+const std::vector<std::string> kSlotColumns{
+    "CharNo",      "slot",      "name",       "amount",         "enchantStat",   "enchantEnd",        "optionBonus",
+    "optionValue", "skillName", "skillValue", "summonedHealth", "summonedLevel", "summonedExperience"};
 
 std::vector<DbValue> SlotRow(int64_t charNo, const CharacterRecord::StoredSlot& s) {
     const ItemSlot& v = s.value;
-    return {charNo,         s.slot,         s.name,           v.amount,
-            v.enchantStat,  v.enchantEnd,   v.optionBonus,    v.optionValue,
-            v.skillName.value_or(""), v.skillValue, v.item.summonedHealth, v.item.summonedLevel,
+    return {charNo,
+            s.slot,
+            s.name,
+            v.amount,
+            v.enchantStat,
+            v.enchantEnd,
+            v.optionBonus,
+            v.optionValue,
+            v.skillName.value_or(""),
+            v.skillValue,
+            v.item.summonedHealth,
+            v.item.summonedLevel,
             v.item.summonedExperience};
 }
 
@@ -158,7 +167,8 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
         }
     }
     r.access = p._access;
-    if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr) r.trash = StoredOf(-1, p.trash, *data);
+    if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr)
+        r.trash = StoredOf(-1, p.trash, *data);
     r.inventory = Slots(p.inventory);
     r.equipment = Slots(p.equipment);
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
@@ -189,17 +199,19 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
 }
 
 QueryData CharacterRecord::InsertStatement() const {
-    QueryData q = MultiInsert("characters",
-                              {"name", "UserNo", "className", "x", "y", "level", "experience", "skillExperience",
-                               "health", "mana", "gold", "coins", "strength", "dexterity", "intelligence", "AdvanceJob",
-                               "Reincarnation", "AbilityTanker", "AbilityDPS", "AbilityHealer", "SkillTanker",
-                               "SkillDPS", "SkillHealer", "PvpPoint", "guild", "rank"},
-                              {{name,          UserNo,       className,     x,          y,
-                                level,         experience,   skillExperience, health,  mana,
-                                gold,          coins,        strength,      dexterity,  intelligence,
-                                AdvanceJob,    Reincarnation, AbilityTanker, AbilityDPS, AbilityHealer,
-                                SkillTanker,   SkillDPS,     SkillHealer,   PvpPoint,
-                                guild ? DbValue(*guild) : DbValue::Null(), rank}});
+    QueryData q = MultiInsert(
+        "characters", {"name",        "UserNo",        "className",       "x",          "y",
+                       "level",       "experience",    "skillExperience", "health",     "mana",
+                       "gold",        "coins",         "strength",        "dexterity",  "intelligence",
+                       "AdvanceJob",  "Reincarnation", "AbilityTanker",   "AbilityDPS", "AbilityHealer",
+                       "SkillTanker", "SkillDPS",      "SkillHealer",     "PvpPoint",   "guild",
+                       "rank"},
+        {{name,        UserNo,        className,       x,          y,
+          level,       experience,    skillExperience, health,     mana,
+          gold,        coins,         strength,        dexterity,  intelligence,
+          AdvanceJob,  Reincarnation, AbilityTanker,   AbilityDPS, AbilityHealer,
+          SkillTanker, SkillDPS,      SkillHealer,     PvpPoint,   guild ? DbValue(*guild) : DbValue::Null(),
+          rank}});
     return q;
 }
 
@@ -213,18 +225,30 @@ std::vector<QueryData> CharacterRecord::SaveStatements(int64_t utcNow) const {
          "`AbilityTanker` = @AbilityTanker, `AbilityDPS` = @AbilityDPS, `AbilityHealer` = @AbilityHealer, "
          "`SkillTanker` = @SkillTanker, `SkillDPS` = @SkillDPS, `SkillHealer` = @SkillHealer, `PvpPoint` = @PvpPoint, "
          "`guild` = @guild, `rank` = @rank WHERE `CharNo` = @CharNo",
-         {{"className", className},   {"x", x},
-          {"y", y},                   {"level", level},
-          {"experience", experience}, {"skillExperience", skillExperience},
-          {"health", health},         {"mana", mana},
-          {"gold", gold},             {"coins", coins},
-          {"strength", strength},     {"dexterity", dexterity},
-          {"intelligence", intelligence}, {"AdvanceJob", AdvanceJob},
-          {"Reincarnation", Reincarnation}, {"AbilityTanker", AbilityTanker},
-          {"AbilityDPS", AbilityDPS}, {"AbilityHealer", AbilityHealer},
-          {"SkillTanker", SkillTanker}, {"SkillDPS", SkillDPS},
-          {"SkillHealer", SkillHealer}, {"PvpPoint", PvpPoint},
-          {"guild", guild ? DbValue(*guild) : DbValue::Null()}, {"rank", rank},
+         {{"className", className},
+          {"x", x},
+          {"y", y},
+          {"level", level},
+          {"experience", experience},
+          {"skillExperience", skillExperience},
+          {"health", health},
+          {"mana", mana},
+          {"gold", gold},
+          {"coins", coins},
+          {"strength", strength},
+          {"dexterity", dexterity},
+          {"intelligence", intelligence},
+          {"AdvanceJob", AdvanceJob},
+          {"Reincarnation", Reincarnation},
+          {"AbilityTanker", AbilityTanker},
+          {"AbilityDPS", AbilityDPS},
+          {"AbilityHealer", AbilityHealer},
+          {"SkillTanker", SkillTanker},
+          {"SkillDPS", SkillDPS},
+          {"SkillHealer", SkillHealer},
+          {"PvpPoint", PvpPoint},
+          {"guild", guild ? DbValue(*guild) : DbValue::Null()},
+          {"rank", rank},
           {"CharNo", CharNo}}});
 
     std::vector<std::vector<DbValue>> inventoryRows;
@@ -250,7 +274,8 @@ std::vector<QueryData> CharacterRecord::SaveStatements(int64_t utcNow) const {
 
     std::vector<std::vector<DbValue>> buffRows;
     for (const auto& b : buffs)
-        buffRows.push_back({CharNo, b.name, b.level, b.timeLeft, b.skillApplyTick, b.healer_str, b.healer_dex, b.healer_wis});
+        buffRows.push_back(
+            {CharNo, b.name, b.level, b.timeLeft, b.skillApplyTick, b.healer_str, b.healer_dex, b.healer_wis});
     ReplaceRows(out, "character_buffs", CharNo,
                 {"CharNo", "name", "level", "timeLeft", "skillApplyTick", "healer_str", "healer_dex", "healer_wis"},
                 buffRows);
@@ -280,7 +305,8 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
                                               {{"name", characterName}});
     if (!owner) return std::nullopt;
     Database::WaitForAccount(owner->AsInt64("UserNo"));
-    auto row = Database::ExecuteDataRowMySql("SELECT * FROM `characters` WHERE `name` = @name", {{"name", characterName}});
+    auto row =
+        Database::ExecuteDataRowMySql("SELECT * FROM `characters` WHERE `name` = @name", {{"name", characterName}});
     if (!row) return std::nullopt;
     CharacterRecord r;
     r.CharNo = row->Int64("CharNo");
@@ -312,7 +338,8 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
     r.rank = row->Int32("rank");
     const DbParameters byNo{{"CharNo", r.CharNo}};
 
-    DbReader items = Database::GetReader("SELECT * FROM `character_inventory` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
+    DbReader items =
+        Database::GetReader("SELECT * FROM `character_inventory` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
     while (auto item = items.Read()) {
         StoredSlot s = SlotOf(*item);
         if (s.slot == -1)
@@ -320,9 +347,11 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
         else
             r.inventory.push_back(std::move(s));
     }
-    DbReader worn = Database::GetReader("SELECT * FROM `character_equipment` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
+    DbReader worn =
+        Database::GetReader("SELECT * FROM `character_equipment` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
     while (auto item = worn.Read()) r.equipment.push_back(SlotOf(*item));
-    DbReader skills = Database::GetReader("SELECT * FROM `character_skills` WHERE `CharNo` = @CharNo ORDER BY `name`", byNo);
+    DbReader skills =
+        Database::GetReader("SELECT * FROM `character_skills` WHERE `CharNo` = @CharNo ORDER BY `name`", byNo);
     while (auto s = skills.Read()) {
         StoredSkill k{s->String("name"), s->Int32("level"), {}, s->Double("castTimeLeft"), s->Double("cooldownLeft")};
         const char* points[] = {"Tanker_Str", "Tanker_Dex", "Tanker_Wis", "DPS_Str",   "DPS_Dex",
@@ -330,20 +359,25 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
         for (size_t i = 0; i < k.points.size(); ++i) k.points[i] = s->Int32(points[i]);
         r.skills.push_back(std::move(k));
     }
-    DbReader buffs = Database::GetReader("SELECT * FROM `character_buffs` WHERE `CharNo` = @CharNo ORDER BY `name`", byNo);
+    DbReader buffs =
+        Database::GetReader("SELECT * FROM `character_buffs` WHERE `CharNo` = @CharNo ORDER BY `name`", byNo);
     while (auto b = buffs.Read())
         r.buffs.push_back({b->String("name"), b->Int32("level"), b->Double("timeLeft"), b->Float("skillApplyTick"),
                            b->Int32("healer_str"), b->Int32("healer_dex"), b->Int32("healer_wis")});
-    DbReader quests = Database::GetReader("SELECT * FROM `character_quests` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
+    DbReader quests =
+        Database::GetReader("SELECT * FROM `character_quests` WHERE `CharNo` = @CharNo ORDER BY `slot`", byNo);
     while (auto q = quests.Read())
         r.quests.push_back({q->String("name"), q->Int32("progress"), q->Bool("completed"), q->Bool("deleted")});
     r.travelroutes = Database::TravelroutesLoad(r.CharNo, r.UserNo);
-    if (auto daily = Database::DailyRewardsLoad(r.CharNo, r.UserNo)) r.dailyRewards = std::pair{daily->counter, daily->resetHours};
+    if (auto daily = Database::DailyRewardsLoad(r.CharNo, r.UserNo))
+        r.dailyRewards = std::pair{daily->counter, daily->resetHours};
     if (r.guild) {
-        auto notice = Database::ExecuteScalarMySql("SELECT `notice` FROM `guild_info` WHERE `name` = @g", {{"g", *r.guild}});
+        auto notice =
+            Database::ExecuteScalarMySql("SELECT `notice` FROM `guild_info` WHERE `name` = @g", {{"g", *r.guild}});
         r.guildNotice = notice ? notice->AsString("notice") : "";
         for (const auto& m : Database::ExecuteReaderMySql(
-                 "SELECT `name`, `level`, `rank` FROM `characters` WHERE `guild` = @g ORDER BY `CharNo`", {{"g", *r.guild}}))
+                 "SELECT `name`, `level`, `rank` FROM `characters` WHERE `guild` = @g ORDER BY `CharNo`",
+                 {{"g", *r.guild}}))
             r.guildMembers.push_back({m[0].AsString("name"), m[1].AsInt32("level"), false,
                                       static_cast<GuildRank>(std::clamp(m[2].AsInt32("rank"), 0, 2))});
     }

@@ -8,8 +8,8 @@ namespace {
 
 // The hashed platform identity: 40 upper-case hexadecimal digits.
 bool IsAccountIdentity(const std::string& account) {
-    return account.size() == 40 &&
-           std::all_of(account.begin(), account.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+    return account.size() == 40 && std::all_of(account.begin(), account.end(),
+                                               [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 int32_t Count(const std::string& sql, const DbParameters& parameters = {}) {
@@ -38,7 +38,8 @@ int32_t Database::IsValidAccount(const std::string& account) {
 
 int64_t Database::getUserNo(const std::string& platformID) {
     if (!IsAccountIdentity(platformID)) return 0;
-    auto value = ExecuteScalarMySql("SELECT `UserNo` FROM `accounts` WHERE `account` = @account", {{"account", platformID}});
+    auto value =
+        ExecuteScalarMySql("SELECT `UserNo` FROM `accounts` WHERE `account` = @account", {{"account", platformID}});
     return value ? value->AsInt64("UserNo") : 0;
 }
 
@@ -52,8 +53,9 @@ int64_t Database::Access(int64_t UserNo) {
 void Database::ChangeAccess(int64_t UserNo, int64_t access) {
     QueryUnit unit;
     unit.userNo = UserNo;
-    unit.statements.push_back({"UPDATE `accounts` SET `banned` = @banned, `banTime` = @banTime WHERE `UserNo` = @UserNo",
-                               {{"banned", access}, {"banTime", DbDateTime{Current().UtcNow()}}, {"UserNo", UserNo}}});
+    unit.statements.push_back(
+        {"UPDATE `accounts` SET `banned` = @banned, `banTime` = @banTime WHERE `UserNo` = @UserNo",
+         {{"banned", access}, {"banTime", DbDateTime{Current().UtcNow()}}, {"UserNo", UserNo}}});
     Write(std::move(unit));
 }
 
@@ -80,13 +82,15 @@ int64_t Database::MakeIndex(ReasonType reason) {
     // The id is read on the connection that inserted the row.
     int64_t id = 0;
     Transaction([&](DbConnection& c) {
-        id = static_cast<int64_t>(c.Run("INSERT INTO `indextables` (`Reason`) VALUES (@Reason)", {{"Reason", name}}).insertId());
+        id = static_cast<int64_t>(
+            c.Run("INSERT INTO `indextables` (`Reason`) VALUES (@Reason)", {{"Reason", name}}).insertId());
     });
     return id;
 }
 
 bool Database::CommandAccess(const std::string& account) {
     if (!IsAccountIdentity(account)) return false;
-    auto value = ExecuteScalarMySql("SELECT `banned` FROM `accounts` WHERE `account` = @account", {{"account", account}});
+    auto value =
+        ExecuteScalarMySql("SELECT `banned` FROM `accounts` WHERE `account` = @account", {{"account", account}});
     return value && AccountAccess::IsStaff(value->AsInt32("banned"));
 }

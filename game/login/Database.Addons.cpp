@@ -30,8 +30,8 @@ void Database::VOK_DatabaseCleanerAccountLastOnline(int64_t UserNo) {
 std::vector<std::string> Database::TravelroutesLoad(int64_t CharNo, int64_t UserNo) {
     WaitForAccount(UserNo);
     std::vector<std::string> routes;
-    for (const auto& row : ExecuteReaderMySql("SELECT `travelroute` FROM `character_travelroutes` WHERE `CharNo` = @CharNo",
-                                              {{"CharNo", CharNo}}))
+    for (const auto& row : ExecuteReaderMySql(
+             "SELECT `travelroute` FROM `character_travelroutes` WHERE `CharNo` = @CharNo", {{"CharNo", CharNo}}))
         routes.push_back(row.at(0).AsString("travelroute"));
     return routes;
 }
@@ -45,8 +45,8 @@ void Database::TravelrouteSave(int64_t CharNo, int64_t UserNo, const std::string
 
 std::optional<DailyRewardsRow> Database::DailyRewardsLoad(int64_t CharNo, int64_t UserNo) {
     WaitForAccount(UserNo);
-    auto rows = ExecuteReaderMySql("SELECT `counter`, `resetTime` FROM `character_dailyrewards` WHERE `CharNo` = @CharNo",
-                                   {{"CharNo", CharNo}});
+    auto rows = ExecuteReaderMySql(
+        "SELECT `counter`, `resetTime` FROM `character_dailyrewards` WHERE `CharNo` = @CharNo", {{"CharNo", CharNo}});
     if (rows.size() != 1) return std::nullopt;
     return DailyRewardsRow{rows[0][0].AsInt32("counter"), static_cast<double>(rows[0][1].AsInt32("resetTime"))};
 }
@@ -122,8 +122,9 @@ bool Database::WarehousePlace(int64_t UserNo, SyncListItemSlot& warehouse, int32
     const ScriptableItem::Dictionary* items = ScriptableItem::dict();
     for (const auto& row : rows) {
         if (row.slot < 0 || row.slot >= size) {
-            engine::Log::Warning(fmt::format("Warehouse of account {} holds a row in slot {} beyond its {} slots; it stays stored",
-                                             UserNo, row.slot, size));
+            engine::Log::Warning(
+                fmt::format("Warehouse of account {} holds a row in slot {} beyond its {} slots; it stays stored",
+                            UserNo, row.slot, size));
             continue;
         }
         if (!items) continue;
@@ -159,9 +160,10 @@ std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
                                                      const std::vector<CharacterRecord::StoredSlot>& changed,
                                                      const WarehouseState& state) {
     std::vector<QueryData> statements;
-    statements.push_back({"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
-                          "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
-                          {{"UserNo", UserNo}, {"gold", state.gold}, {"level", state.level}}});
+    statements.push_back(
+        {"INSERT INTO `vok_warehouse` (`UserNo`, `gold`, `level`) VALUES (@UserNo, @gold, @level) "
+         "ON DUPLICATE KEY UPDATE `gold` = VALUES(`gold`), `level` = VALUES(`level`)",
+         {{"UserNo", UserNo}, {"gold", state.gold}, {"level", state.level}}});
     for (const auto& [i, name, slot] : changed) {
         const bool known = !name.empty();
         statements.push_back(
@@ -170,7 +172,8 @@ std::vector<QueryData> Database::WarehouseStatements(int64_t UserNo,
              "@enchantStat, @enchantEnd, @optionBonus, @optionValue, @skillName, @skillValue) ON DUPLICATE KEY UPDATE "
              "`name` = VALUES(`name`), `amount` = VALUES(`amount`), `enchantStat` = VALUES(`enchantStat`), "
              "`enchantEnd` = VALUES(`enchantEnd`), `optionBonus` = VALUES(`optionBonus`), "
-             "`optionValue` = VALUES(`optionValue`), `skillName` = VALUES(`skillName`), `skillValue` = VALUES(`skillValue`)",
+             "`optionValue` = VALUES(`optionValue`), `skillName` = VALUES(`skillName`), `skillValue` = "
+             "VALUES(`skillValue`)",
              {{"UserNo", UserNo},
               {"slot", i},
               {"name", name},
@@ -194,7 +197,9 @@ std::optional<PvpZoneRow> Database::PvpZoneLoad(const std::string& characterName
 }
 
 void Database::PvpZoneSave(const std::string& characterName, int64_t UserNo, const PvpZoneRow& row) {
-    Write(UnitOf(UserNo, {{"DELETE FROM `character_pvpzones` WHERE `character` = @name", {{"name", characterName}}},
-                          {"INSERT INTO `character_pvpzones` (`character`, `realm`, `alliedrealm`) VALUES (@name, @realm, @ally)",
-                           {{"name", characterName}, {"realm", row.realm}, {"ally", row.alliedrealm}}}}));
+    Write(
+        UnitOf(UserNo,
+               {{"DELETE FROM `character_pvpzones` WHERE `character` = @name", {{"name", characterName}}},
+                {"INSERT INTO `character_pvpzones` (`character`, `realm`, `alliedrealm`) VALUES (@name, @realm, @ally)",
+                 {{"name", characterName}, {"realm", row.realm}, {"ally", row.alliedrealm}}}}));
 }

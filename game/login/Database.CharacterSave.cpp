@@ -1,9 +1,9 @@
+#include "game/login/Database.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/actors/Player.h"
 #include "game/content/NetworkClock.h"
 #include "game/login/CharacterRecord.h"
-#include "game/login/Database.h"
 #include "game/login/DbError.h"
 
 namespace {
@@ -37,7 +37,9 @@ int64_t Database::CharacterInsert(Player& player) {
     return id;
 }
 
-void Database::CharacterSave(Player& player, bool online, bool UserOnline) { CharacterSave(player, online, true, UserOnline); }
+void Database::CharacterSave(Player& player, bool online, bool UserOnline) {
+    CharacterSave(player, online, true, UserOnline);
+}
 
 void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransaction*/, bool isUserOnline) {
     QueryUnit unit = SaveUnit(player);

@@ -5,8 +5,8 @@
 std::vector<std::string> Database::CharactersForAccount(int64_t UserNo) {
     WaitForAccount(UserNo);
     std::vector<std::string> names;
-    for (const auto& row : ExecuteReaderMySql("SELECT `name` FROM `characters` WHERE `UserNo` = @UserNo ORDER BY `CharNo`",
-                                              {{"UserNo", UserNo}}))
+    for (const auto& row : ExecuteReaderMySql(
+             "SELECT `name` FROM `characters` WHERE `UserNo` = @UserNo ORDER BY `CharNo`", {{"UserNo", UserNo}}))
         names.push_back(row.at(0).AsString("name"));
     return names;
 }
@@ -29,9 +29,9 @@ void Database::CharacterDelete(const std::string& characterName) {
     WaitForAccount(owner->Int64("UserNo"));
     const DbParameters byNo{{"CharNo", owner->Int64("CharNo")}};
     Transaction([&](DbConnection& c) {
-        for (const char* table : {"character_inventory", "character_equipment", "character_skills", "character_buffs",
-                                  "character_quests", "character_orders", "character_travelroutes",
-                                  "character_dailyrewards", "character_lastonline"})
+        for (const char* table :
+             {"character_inventory", "character_equipment", "character_skills", "character_buffs", "character_quests",
+              "character_orders", "character_travelroutes", "character_dailyrewards", "character_lastonline"})
             c.ExecuteNonQuery(std::string("DELETE FROM `") + table + "` WHERE `CharNo` = @CharNo", byNo);
         c.ExecuteNonQuery("DELETE FROM `character_pvpzones` WHERE `character` = @name", {{"name", characterName}});
         c.ExecuteNonQuery("DELETE FROM `characters` WHERE `CharNo` = @CharNo", byNo);
@@ -63,7 +63,8 @@ std::vector<int64_t> Database::GrabCharacterOrders(int64_t CharNo) {
         }
         if (amounts.empty()) return;
         c.ExecuteNonQuery(
-            "UPDATE `character_orders` SET `processed` = 1 WHERE `CharNo` = @CharNo AND `processed` = 0 AND `id` <= @lastId",
+            "UPDATE `character_orders` SET `processed` = 1 WHERE `CharNo` = @CharNo AND `processed` = 0 AND `id` <= "
+            "@lastId",
             {{"CharNo", CharNo}, {"lastId", lastId}});
         c.ExecuteNonQuery("UPDATE `characters` SET `coins` = `coins` + @sum WHERE `CharNo` = @CharNo",
                           {{"sum", sum}, {"CharNo", CharNo}});

@@ -67,7 +67,8 @@ public:
     static uint64_t ExecuteNonQueryMySql(DbConnection& command, const std::string& sql, const DbParameters& parameters);
     static uint64_t _ExecuteNonQueryMySql(const std::string& sql, const DbParameters& parameters = {});
     static std::optional<DbValue> ExecuteScalarMySql(const std::string& sql, const DbParameters& parameters = {});
-    static std::vector<std::vector<DbValue>> ExecuteReaderMySql(const std::string& sql, const DbParameters& parameters = {});
+    static std::vector<std::vector<DbValue>> ExecuteReaderMySql(const std::string& sql,
+                                                                const DbParameters& parameters = {});
     static std::optional<DbRow> ExecuteDataRowMySql(const std::string& sql, const DbParameters& parameters = {});
     static std::vector<DbTable> ExecuteDataSetMySql(const std::string& sql, const DbParameters& parameters = {});
     static DbReader GetReader(const std::string& sql, const DbParameters& parameters = {});
@@ -155,7 +156,8 @@ public:
     // in the list (main thread: it reads the content dictionary).
     static std::vector<CharacterRecord::StoredSlot> WarehouseTakeChanged(SyncListItemSlot& warehouse);
     // The statements of a warehouse save (any thread).
-    static std::vector<QueryData> WarehouseStatements(int64_t UserNo, const std::vector<CharacterRecord::StoredSlot>& changed,
+    static std::vector<QueryData> WarehouseStatements(int64_t UserNo,
+                                                      const std::vector<CharacterRecord::StoredSlot>& changed,
                                                       const WarehouseState& state);
     static std::optional<PvpZoneRow> PvpZoneLoad(const std::string& characterName, int64_t UserNo);
     // The delete and the insert as one unit.

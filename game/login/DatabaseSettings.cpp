@@ -10,8 +10,8 @@ namespace {
 int64_t Ranged(const engine::Settings& s, const char* name, int64_t low, int64_t high) {
     int64_t v = s.GetInt(name);
     if (v < low || v > high) {
-        throw engine::SettingsError("setting '" + std::string(name) + "' must be from " + std::to_string(low) +
-                                    " to " + std::to_string(high));
+        throw engine::SettingsError("setting '" + std::string(name) + "' must be from " + std::to_string(low) + " to " +
+                                    std::to_string(high));
     }
     return v;
 }

@@ -13,8 +13,8 @@ const std::string kSecret = "hunter2secret";
 struct Case {
     const char* what;
     std::map<std::string, std::string> environment;
-    const char* json;      // settings file, or nullptr
-    const char* named;     // setting the error names, or nullptr for no error
+    const char* json;   // settings file, or nullptr
+    const char* named;  // setting the error names, or nullptr for no error
 };
 
 // Declares, loads the file then the variables, and converts: the program's order.
@@ -32,7 +32,9 @@ DatabaseSettings Load(const Case& c) {
 TEST(DatabaseSettings, AWrongOrOutOfRangeValueNamesTheSettingAndNeverThePassword) {
     const std::vector<Case> cases = {
         {"port not a number", {{"HANEUL_DB_PORT", "33x06"}, {"HANEUL_DB_PASSWORD", kSecret}}, nullptr, "dbPort"},
-        {"secret typed into a number", {{"HANEUL_DB_READERS", kSecret}, {"HANEUL_DB_PASSWORD", kSecret}}, nullptr,
+        {"secret typed into a number",
+         {{"HANEUL_DB_READERS", kSecret}, {"HANEUL_DB_PASSWORD", kSecret}},
+         nullptr,
          "dbReaders"},
         {"negative timeout", {{"HANEUL_DB_CONNECT_TIMEOUT", "-1"}}, nullptr, "dbConnectTimeout"},
         {"no readers", {{"HANEUL_DB_READERS", "0"}}, nullptr, "dbReaders"},
@@ -67,7 +69,8 @@ TEST(DatabaseSettings, TheVariablesOverrideTheFileWhichOverridesTheDefaults) {
                                       {"HANEUL_DB_PASSWORD", kSecret},
                                       {"HANEUL_DB_REUSE_CONNECTIONS", "false"},
                                       {"HANEUL_DB_DRAIN_TIMEOUT", "2.5"}},
-                                     R"({"dbPort": 3306, "dbName": "fromFile", "dbReaders": 4})", nullptr});
+                                     R"({"dbPort": 3306, "dbName": "fromFile", "dbReaders": 4})",
+                                     nullptr});
     EXPECT_EQ(s.port, 3307u);
     EXPECT_EQ(s.database, "fromFile");
     EXPECT_EQ(s.password, kSecret);
@@ -82,9 +85,10 @@ TEST(DatabaseSettings, EachSettingKeepsItsVariableNameAndThePasswordIsMasked) {
     std::vector<std::string> variables;
     for (const auto& e : s.Entries()) variables.push_back(engine::Settings::EnvironmentName(e.name));
     const std::vector<std::string> expected = {
-        "HANEUL_DB_HOST",          "HANEUL_DB_PORT",         "HANEUL_DB_NAME",          "HANEUL_DB_USER",
-        "HANEUL_DB_PASSWORD",      "HANEUL_DB_CONNECT_TIMEOUT", "HANEUL_DB_READ_TIMEOUT", "HANEUL_DB_WRITE_TIMEOUT",
-        "HANEUL_DB_REUSE_CONNECTIONS", "HANEUL_DB_RETRY_CAP", "HANEUL_DB_ACCOUNT_WAIT", "HANEUL_DB_DRAIN_TIMEOUT",
+        "HANEUL_DB_HOST",         "HANEUL_DB_PORT",          "HANEUL_DB_NAME",
+        "HANEUL_DB_USER",         "HANEUL_DB_PASSWORD",      "HANEUL_DB_CONNECT_TIMEOUT",
+        "HANEUL_DB_READ_TIMEOUT", "HANEUL_DB_WRITE_TIMEOUT", "HANEUL_DB_REUSE_CONNECTIONS",
+        "HANEUL_DB_RETRY_CAP",    "HANEUL_DB_ACCOUNT_WAIT",  "HANEUL_DB_DRAIN_TIMEOUT",
         "HANEUL_DB_READERS"};
     EXPECT_EQ(variables, expected);
     EXPECT_EQ(s.Shown("dbPassword"), "***");

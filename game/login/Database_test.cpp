@@ -75,7 +75,8 @@ TEST_F(DatabaseTest, EveryValueTypeRoundTripsUnchanged) {
         const std::string column = c.column;
         Database::_ExecuteNonQueryMySql("INSERT INTO `round_trip` (`id`, `" + column + "`) VALUES (@id, @v)",
                                         {{"id", id}, {"@v", c.value}});
-        auto back = Database::ExecuteScalarMySql("SELECT `" + column + "` FROM `round_trip` WHERE `id` = @id", {{"id", id}});
+        auto back =
+            Database::ExecuteScalarMySql("SELECT `" + column + "` FROM `round_trip` WHERE `id` = @id", {{"id", id}});
         ASSERT_TRUE(back.has_value()) << column;
         if (const auto* b = std::get_if<bool>(&c.value.storage()))
             EXPECT_EQ(back->AsBool(column), *b);

@@ -20,8 +20,9 @@ std::unique_ptr<DbConnection> DbConnection::Open(const DatabaseSettings& setting
         const unsigned number = mysql_errno(m);
         const std::string state = mysql_sqlstate(m);
         mysql_close(m);
-        throw DbError("Failed to connect to the database (error " + std::to_string(number) + ", SQLSTATE " + state + ")",
-                      number, state, true);
+        throw DbError(
+            "Failed to connect to the database (error " + std::to_string(number) + ", SQLSTATE " + state + ")", number,
+            state, true);
     }
     return std::unique_ptr<DbConnection>(new DbConnection(m));
 }

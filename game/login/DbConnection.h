@@ -4,9 +4,9 @@
 #include <memory>
 #include <string_view>
 
+#include "game/login/DatabaseSettings.h"
 #include "game/login/DbCursor.h"
 #include "game/login/DbValue.h"
-#include "game/login/DatabaseSettings.h"
 
 struct st_mysql;
 

@@ -8,7 +8,9 @@ DbConnectionPool::Lease::Lease(DbConnectionPool& pool, std::unique_ptr<DbConnect
     : pool_(&pool), connection_(std::move(connection)), exceptionsAtStart_(std::uncaught_exceptions()) {}
 
 DbConnectionPool::Lease::Lease(Lease&& other) noexcept
-    : pool_(other.pool_), connection_(std::move(other.connection_)), exceptionsAtStart_(other.exceptionsAtStart_),
+    : pool_(other.pool_),
+      connection_(std::move(other.connection_)),
+      exceptionsAtStart_(other.exceptionsAtStart_),
       discard_(other.discard_) {}
 
 DbConnectionPool::Lease::~Lease() {

@@ -6,8 +6,8 @@
 #include <thread>
 #include <unordered_map>
 
-#include "game/login/DbConnection.h"
 #include "game/login/DatabaseSettings.h"
+#include "game/login/DbConnection.h"
 
 // Hands each statement a connection of its own while it runs: a fresh one, or
 // this thread's idle one reset before reuse. A connection that saw any error is

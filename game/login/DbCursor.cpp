@@ -143,8 +143,12 @@ DbCursor::~DbCursor() {
 }
 
 DbCursor::DbCursor(DbCursor&& other) noexcept
-    : stmt_(other.stmt_), sql_(std::move(other.sql_)), columns_(std::move(other.columns_)),
-      cells_(std::move(other.cells_)), affectedRows_(other.affectedRows_), insertId_(other.insertId_) {
+    : stmt_(other.stmt_),
+      sql_(std::move(other.sql_)),
+      columns_(std::move(other.columns_)),
+      cells_(std::move(other.cells_)),
+      affectedRows_(other.affectedRows_),
+      insertId_(other.insertId_) {
     other.stmt_ = nullptr;
 }
 
@@ -248,7 +252,8 @@ std::optional<DbRow> DbCursor::Next() {
         }
         switch (c.kind) {
             case Column::Kind::Integer:
-                if (c.isUnsigned && static_cast<uint64_t>(c.i64) > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+                if (c.isUnsigned &&
+                    static_cast<uint64_t>(c.i64) > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
                     throw DbUsageError("column '" + (*columns_)[i] + "' holds a value outside int64");
                 values.emplace_back(c.i64);
                 break;

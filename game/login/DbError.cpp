@@ -13,7 +13,6 @@ bool DbError::IsTransient(unsigned errorNumber) {
         case 2013:  // lost connection during query
         case 2055:  // lost connection (extended)
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }

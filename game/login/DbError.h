@@ -9,8 +9,7 @@
 class DbError : public std::runtime_error {
 public:
     DbError(const std::string& what, unsigned errorNumber, std::string sqlState, bool transient)
-        : std::runtime_error(what), errorNumber_(errorNumber), sqlState_(std::move(sqlState)),
-          transient_(transient) {}
+        : std::runtime_error(what), errorNumber_(errorNumber), sqlState_(std::move(sqlState)), transient_(transient) {}
 
     unsigned errorNumber() const { return errorNumber_; }
     const std::string& sqlState() const { return sqlState_; }

@@ -12,7 +12,10 @@ TEST_F(ReaderPoolTest, ResultsComeBackOnTheMainThreadInOrderPerAccount) {
     std::vector<std::string> journal;
     for (int i = 0; i < 20; ++i) {
         readers.Read<int64_t>(
-            7, [i] { return Database::ExecuteScalarMySql("SELECT @i", {{"i", i}})->AsInt64("i"); },
+            7,
+            [i] {
+                return Database::ExecuteScalarMySql("SELECT @i", {{"i", i}})->AsInt64("i");
+            },
             [&journal, i](std::optional<int64_t> v, std::exception_ptr) {
                 journal.push_back(std::to_string(i) + "=" + std::to_string(v.value_or(-1)));
                 if (i == 3) throw std::runtime_error("callback fault");

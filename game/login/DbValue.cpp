@@ -34,9 +34,12 @@ int32_t DbValue::AsInt32(std::string_view column) const {
 bool DbValue::AsBool(std::string_view column) const {
     if (auto* v = std::get_if<bool>(&v_)) return *v;
     int64_t n = 0;
-    if (auto* v = std::get_if<int64_t>(&v_)) n = *v;
-    else if (auto* v = std::get_if<int32_t>(&v_)) n = *v;
-    else Mismatch(column, "bool");
+    if (auto* v = std::get_if<int64_t>(&v_))
+        n = *v;
+    else if (auto* v = std::get_if<int32_t>(&v_))
+        n = *v;
+    else
+        Mismatch(column, "bool");
     if (n != 0 && n != 1) throw DbUsageError("column '" + std::string(column) + "' holds a value that is not 0 or 1");
     return n == 1;
 }

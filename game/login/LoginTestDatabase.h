@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "engine/core/Clock.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/testing/TestDatabase.h"
 #include "game/content/ContentLoader.h"
 #include "game/login/Database.h"
-#include "engine/core/ComponentRegistry.h"
 #include "game/testing/content/ContentTest.h"
 #include "game/testing/content/TestPlayer.h"
 
@@ -77,12 +77,13 @@ protected:
 
     // A character row of plain values, as its insert: name, account and coins bound.
     static QueryData CharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
-        return {"INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
-                "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
-                "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
-                "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, "
-                "0, 0, 1, 1, 0, @coins, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
-                {{"name", name}, {"UserNo", userNo}, {"coins", coins}}};
+        return {
+            "INSERT INTO `characters` (`name`, `UserNo`, `className`, `x`, `y`, `level`, `experience`, "
+            "`skillExperience`, `health`, `mana`, `gold`, `coins`, `strength`, `dexterity`, `intelligence`, "
+            "`AdvanceJob`, `Reincarnation`, `AbilityTanker`, `AbilityDPS`, `AbilityHealer`, `SkillTanker`, "
+            "`SkillDPS`, `SkillHealer`, `PvpPoint`, `guild`, `rank`) VALUES (@name, @UserNo, 'Warrior', 0, 0, 1, "
+            "0, 0, 1, 1, 0, @coins, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, NULL, 0)",
+            {{"name", name}, {"UserNo", userNo}, {"coins", coins}}};
     }
     static void AddCharacterRow(const std::string& name, int64_t userNo, int64_t coins = 0) {
         const QueryData row = CharacterRow(name, userNo, coins);

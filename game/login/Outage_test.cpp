@@ -37,9 +37,9 @@ public:
     OwnServer() : port_(FreePort()) {}
     ~OwnServer() { Run("stop"); }
     bool Run(const char* verb) const {
-        const std::string command = "HANEUL_DB_DIR='" + folder_.Path().string() + "' HANEUL_DB_PORT=" +
-                                    std::to_string(port_) + " HANEUL_DB_NAME=outageDb scripts/db " + verb +
-                                    " >/dev/null 2>&1";
+        const std::string command = "HANEUL_DB_DIR='" + folder_.Path().string() +
+                                    "' HANEUL_DB_PORT=" + std::to_string(port_) +
+                                    " HANEUL_DB_NAME=outageDb scripts/db " + verb + " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
     unsigned port() const { return port_; }

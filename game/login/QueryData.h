@@ -24,5 +24,7 @@ struct QueryUnit {
     int64_t userNo = 0;
 
     // For log lines: the SQL of the first statement.
-    std::string FirstSql() const { return statements.empty() ? std::string("(built on the writer)") : statements.front().SQL; }
+    std::string FirstSql() const {
+        return statements.empty() ? std::string("(built on the writer)") : statements.front().SQL;
+    }
 };

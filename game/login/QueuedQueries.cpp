@@ -153,9 +153,10 @@ bool QueuedQueries::RunUnit(const QueryUnit& unit) {
             std::unique_lock lock(mutex_);
             if (!outage_) {
                 outage_ = true;
-                engine::Log::Error(fmt::format("Database writer: database unavailable ({}), {} unit(s) queued; retrying",
-                                               e.what(), queue_.size()),
-                                   "Database");
+                engine::Log::Error(
+                    fmt::format("Database writer: database unavailable ({}), {} unit(s) queued; retrying", e.what(),
+                                queue_.size()),
+                    "Database");
             }
             if (done_.wait_for(lock, Seconds(backoff), [&] { return abandon_; })) return false;
             backoff = std::min(backoff * 2, pool_.settings().retryBackoffCapSeconds);
@@ -183,9 +184,9 @@ void QueuedQueries::WaitForAccount(int64_t userNo, double timeoutSeconds) const 
 bool QueuedQueries::Drain(double timeoutSeconds) {
     std::unique_lock lock(mutex_);
     if (stop_ && !writer_.joinable()) return queue_.empty();  // drained before: said once
-    const bool emptied =
-        done_.wait_for(lock, Seconds(timeoutSeconds), [&] { return queue_.empty() || !writer_.joinable(); }) &&
-        queue_.empty();
+    const bool emptied = done_.wait_for(lock, Seconds(timeoutSeconds), [&] {
+        return queue_.empty() || !writer_.joinable();
+    }) && queue_.empty();
     if (!emptied) {
         abandon_ = true;
         engine::Log::Error(fmt::format("Database writer: {} unit(s) not written at shutdown; the first: {}",

@@ -16,8 +16,7 @@ protected:
         Database::_ExecuteNonQueryMySql(
             "CREATE TABLE IF NOT EXISTS `journal` (`id` INT AUTO_INCREMENT PRIMARY KEY, `n` INT NOT NULL UNIQUE, "
             "`note` VARCHAR(8) NOT NULL)");
-        Database::_ExecuteNonQueryMySql(
-            "CREATE TABLE IF NOT EXISTS `state` (`k` INT PRIMARY KEY, `v` INT NOT NULL)");
+        Database::_ExecuteNonQueryMySql("CREATE TABLE IF NOT EXISTS `state` (`k` INT PRIMARY KEY, `v` INT NOT NULL)");
         Database::_ExecuteNonQueryMySql("DELETE FROM `journal`");
         Database::_ExecuteNonQueryMySql("DELETE FROM `state`");
         Database::_ExecuteNonQueryMySql("INSERT INTO `state` (`k`, `v`) VALUES (1, 0), (2, 0)");
@@ -63,8 +62,8 @@ TEST_F(WriterTest, RunsEveryUnitInOrderAndSkipsTheOnesThatFail) {
     QueuedQueries& queue = *Database::queryQueue();
     constexpr int kUnits = 10000;
     for (int n = 0; n < kUnits; ++n) {
-        if (n == 2500) queue.Queue(Append(7));                           // duplicate key
-        if (n == 5000) queue.Queue(Append(-1, "far too long"));          // over-long under strict mode
+        if (n == 2500) queue.Queue(Append(7));                                  // duplicate key
+        if (n == 5000) queue.Queue(Append(-1, "far too long"));                 // over-long under strict mode
         if (n == 7500) queue.QueueNonQuery("DELETE FROM `no_such_table`", {});  // unknown table
         if (n == 9000) {
             QueryUnit throwing;
@@ -145,8 +144,9 @@ TEST_F(WriterTest, AKilledWriterConnectionIsRetriedWithoutADuplicate) {
     auto killer = DbConnection::Open(settings);
     std::optional<DbValue> victim;
     ASSERT_TRUE(Eventually([&] {
-        auto row = killer->Run("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `INFO` LIKE 'UPDATE `state`%'")
-                       .Next();
+        auto row =
+            killer->Run("SELECT `ID` FROM `information_schema`.`PROCESSLIST` WHERE `INFO` LIKE 'UPDATE `state`%'")
+                .Next();
         if (row) victim = (*row)[size_t{0}];
         return victim.has_value();
     }));

@@ -36,37 +36,37 @@ std::vector<Schema::Table> MakeCoreTables() {
                   {"banTime", "DATETIME NOT NULL"}},
                  {"PRIMARY KEY (`UserNo`)", "UNIQUE KEY `account` (`account`)"},
                  kText});
-    t.push_back({"characters",
-                 {{"CharNo", "BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT"},
-                  {"name", "VARCHAR(32) NOT NULL"},
-                  {"UserNo", "BIGINT NOT NULL"},
-                  {"className", "VARCHAR(64) NOT NULL"},
-                  {"x", "FLOAT NOT NULL"},
-                  {"y", "FLOAT NOT NULL"},
-                  {"level", "INT NOT NULL"},
-                  {"experience", "BIGINT NOT NULL"},
-                  {"skillExperience", "BIGINT NOT NULL"},
-                  {"health", "INT NOT NULL"},
-                  {"mana", "INT NOT NULL"},
-                  {"gold", "BIGINT NOT NULL"},
-                  {"coins", "BIGINT NOT NULL"},
-                  {"strength", "INT NOT NULL"},
-                  {"dexterity", "INT NOT NULL"},
-                  {"intelligence", "INT NOT NULL"},
-                  {"AdvanceJob", "INT NOT NULL"},
-                  {"Reincarnation", "INT NOT NULL"},
-                  {"AbilityTanker", "INT NOT NULL"},
-                  {"AbilityDPS", "INT NOT NULL"},
-                  {"AbilityHealer", "INT NOT NULL"},
-                  {"SkillTanker", "INT NOT NULL"},
-                  {"SkillDPS", "INT NOT NULL"},
-                  {"SkillHealer", "INT NOT NULL"},
-                  {"PvpPoint", "INT NOT NULL"},
-                  {"guild", "VARCHAR(64) NULL"},
-                  {"rank", "INT NOT NULL"}},
-                 {"PRIMARY KEY (`CharNo`)", "UNIQUE KEY `name` (`name`)", "KEY `UserNo` (`UserNo`)",
-                  "KEY `guild` (`guild`)"},
-                 kText});
+    t.push_back(
+        {"characters",
+         {{"CharNo", "BIGINT(20) UNSIGNED NOT NULL AUTO_INCREMENT"},
+          {"name", "VARCHAR(32) NOT NULL"},
+          {"UserNo", "BIGINT NOT NULL"},
+          {"className", "VARCHAR(64) NOT NULL"},
+          {"x", "FLOAT NOT NULL"},
+          {"y", "FLOAT NOT NULL"},
+          {"level", "INT NOT NULL"},
+          {"experience", "BIGINT NOT NULL"},
+          {"skillExperience", "BIGINT NOT NULL"},
+          {"health", "INT NOT NULL"},
+          {"mana", "INT NOT NULL"},
+          {"gold", "BIGINT NOT NULL"},
+          {"coins", "BIGINT NOT NULL"},
+          {"strength", "INT NOT NULL"},
+          {"dexterity", "INT NOT NULL"},
+          {"intelligence", "INT NOT NULL"},
+          {"AdvanceJob", "INT NOT NULL"},
+          {"Reincarnation", "INT NOT NULL"},
+          {"AbilityTanker", "INT NOT NULL"},
+          {"AbilityDPS", "INT NOT NULL"},
+          {"AbilityHealer", "INT NOT NULL"},
+          {"SkillTanker", "INT NOT NULL"},
+          {"SkillDPS", "INT NOT NULL"},
+          {"SkillHealer", "INT NOT NULL"},
+          {"PvpPoint", "INT NOT NULL"},
+          {"guild", "VARCHAR(64) NULL"},
+          {"rank", "INT NOT NULL"}},
+         {"PRIMARY KEY (`CharNo`)", "UNIQUE KEY `name` (`name`)", "KEY `UserNo` (`UserNo`)", "KEY `guild` (`guild`)"},
+         kText});
     // Inventory rows; slot -1 is the trash slot.
     t.push_back({"character_inventory", SlotColumns(), {"PRIMARY KEY (`CharNo`, `slot`)"}, kText});
     t.push_back({"character_equipment", SlotColumns(), {"PRIMARY KEY (`CharNo`, `slot`)"}, kText});
@@ -240,9 +240,9 @@ void Schema::Create(const Table& table) {
 }
 
 void Database::InitializeSchema() {
-    for (const char* name : {"accounts", "characters", "character_inventory", "character_equipment", "character_skills",
-                             "character_buffs", "character_quests", "character_orders", "guild_info", "UserOnline",
-                             "log_Item", "indextables"})
+    for (const char* name :
+         {"accounts", "characters", "character_inventory", "character_equipment", "character_skills", "character_buffs",
+          "character_quests", "character_orders", "guild_info", "UserOnline", "log_Item", "indextables"})
         Schema::Create(name);
 }
 

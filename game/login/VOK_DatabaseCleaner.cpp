@@ -38,7 +38,8 @@ int32_t VOK_DatabaseCleaner::Prune(const VOK_Tmpl_DatabaseCleaner* settings) {
     const int64_t now = Database::Current().UtcNow();
     int32_t pruned = 0;
     if (settings->PruneInactiveAfterDays > 0 || settings->PruneBannedAfterDays > 0) {
-        for (const auto& row : Database::ExecuteReaderMySql("SELECT `UserNo`, `lastOnline` FROM `account_lastonline`")) {
+        for (const auto& row :
+             Database::ExecuteReaderMySql("SELECT `UserNo`, `lastOnline` FROM `account_lastonline`")) {
             const int64_t userNo = row.at(0).AsInt64("UserNo");
             const double days =
                 static_cast<double>(now - engine::UtcTime::ParseIso(row.at(1).AsString("lastOnline"))) / 86400.0;
@@ -76,11 +77,14 @@ void VOK_DatabaseCleaner::Cleanup(int64_t UserNo, const VOK_Tmpl_DatabaseCleaner
         }
         for (const auto& table : settings.accountTables) {
             if (table.empty() || !HasRows(Schema::Quote(table))) continue;
-            Database::ExecuteNonQueryMySql("DELETE FROM " + Schema::Quote(table) + " WHERE `UserNo` = @UserNo", byAccount);
+            Database::ExecuteNonQueryMySql("DELETE FROM " + Schema::Quote(table) + " WHERE `UserNo` = @UserNo",
+                                           byAccount);
         }
     }
-    if (HasRows("`characters`")) Database::ExecuteNonQueryMySql("DELETE FROM `characters` WHERE `UserNo` = @UserNo", byAccount);
-    if (HasRows("`accounts`")) Database::ExecuteNonQueryMySql("DELETE FROM `accounts` WHERE `UserNo` = @UserNo", byAccount);
+    if (HasRows("`characters`"))
+        Database::ExecuteNonQueryMySql("DELETE FROM `characters` WHERE `UserNo` = @UserNo", byAccount);
+    if (HasRows("`accounts`"))
+        Database::ExecuteNonQueryMySql("DELETE FROM `accounts` WHERE `UserNo` = @UserNo", byAccount);
     engine::Log::Info("DatabaseCleaner deleted characters of account [" + std::to_string(UserNo) +
                       "] and all associated tables.");
 }

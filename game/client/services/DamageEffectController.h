@@ -13,9 +13,8 @@ enum class DamageType : uint8_t;
 class DamageEffectController : public engine::Component {
 public:
     virtual void Initialize(Entity& owner) = 0;
-    virtual void AddDamageEffectInfo(uint32_t netId, int32_t hitDiv, const std::string& skillName,
-                                     int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
-                                     DamageType magicalDamageType, engine::Vector2 HitDir,
-                                     int32_t addFixedDamage) = 0;
+    virtual void AddDamageEffectInfo(uint32_t netId, int32_t hitDiv, const std::string& skillName, int32_t pysicalDmg,
+                                     int32_t magicalDmg, DamageType pysicalDamageType, DamageType magicalDamageType,
+                                     engine::Vector2 HitDir, int32_t addFixedDamage) = 0;
     virtual void OnUpdate() = 0;
 };

@@ -26,8 +26,7 @@ void RegisterComponents() {
 
 }  // namespace
 
-NetWorld::NetWorld(Form form)
-    : resources(std::filesystem::path(root) / "Resources"), form(form) {
+NetWorld::NetWorld(Form form) : resources(std::filesystem::path(root) / "Resources"), form(form) {
     RegisterComponents();
     engine::SceneLoader loader(resources, std::filesystem::path(root) / "Scenes");
     engine::nav::SceneNavigation::RegisterSceneSection(loader);
@@ -41,7 +40,8 @@ NetWorld::NetWorld(Form form)
         if (starts.empty()) throw std::logic_error("NetWorld: no start position");
         engine::GameObject& player = Make(serverScene, playerTemplate);
         player.SetName(nextPlayerName);
-        player.GetTransform().SetPosition(starts[server.Connections().size() % starts.size()]->GetTransform().Position());
+        player.GetTransform().SetPosition(
+            starts[server.Connections().size() % starts.size()]->GetTransform().Position());
         server.AddPlayerForConnection(connection, player);
     };
     server.Start(true, 0, "127.0.0.1");
@@ -50,10 +50,9 @@ NetWorld::NetWorld(Form form)
         client->scene = scene;
         for (const char* path : {playerTemplate, actorTemplate}) {
             std::string templatePath = path;
-            client->RegisterTemplate(engine::StableHashUtf8(templatePath), templatePath,
-                                     [this, templatePath](engine::Scene& s) -> engine::GameObject& {
-                                         return Make(s, templatePath);
-                                     });
+            client->RegisterTemplate(
+                engine::StableHashUtf8(templatePath), templatePath,
+                [this, templatePath](engine::Scene& s) -> engine::GameObject& { return Make(s, templatePath); });
         }
     }
     if (form == Form::Host) {
