@@ -168,7 +168,7 @@ void BM_SaveShapedUnits(benchmark::State& state) {
 BENCHMARK(BM_SaveShapedUnits)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The login tests' content root (run from the source tree): items, skills, a quest, the player template.
-constexpr const char* kContentRoot = "game/login/testcontent/Resources";
+constexpr const char* kContentRoot = "game/testing/content/Login/Resources";
 
 void PrepareContent() {
     static const bool done = [] {

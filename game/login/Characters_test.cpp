@@ -5,6 +5,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/content/Extensions.h"
 #include "game/content/NetworkClock.h"
@@ -114,7 +115,7 @@ protected:
 
     LoginContent content;
     engine::testing::SteppedScene world;
-    engine::Resources resources{LoginContent::loginRoot};
+    engine::Resources resources{engine::testing::SourceTree::Path(LoginContent::loginRoot)};
     const engine::Template* playerClass = nullptr;
     int64_t userNo = 0;
 };

@@ -10,6 +10,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/TestDatabase.h"
 #include "game/content/ContentLoader.h"
 #include "game/login/Database.h"
@@ -21,12 +22,12 @@
 // dictionaries uses it, as they are built once per process.
 class LoginContent : public ContentTest {
 public:
-    static constexpr const char* loginRoot = "game/login/testcontent/Resources";
+    static constexpr const char* loginRoot = "game/testing/content/Login/Resources";
     void TestBody() override {}
     void Prepare() {
         SetUp();
         engine::ComponentRegistry::Global().Register<TestPlayer>("TestPlayer");
-        ContentLoader::SetRoot(loginRoot);
+        ContentLoader::SetRoot(engine::testing::SourceTree::Path(loginRoot));
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
 #include "engine/testing/TempFolder.h"
 #include "game/content/Extensions.h"
@@ -38,8 +39,9 @@ public:
     ~OwnServer() { Run("stop"); }
     bool Run(const char* verb) const {
         const std::string command = "HANEUL_DB_DIR='" + folder_.Path().string() +
-                                    "' HANEUL_DB_PORT=" + std::to_string(port_) +
-                                    " HANEUL_DB_NAME=outageDb scripts/db " + verb + " >/dev/null 2>&1";
+                                    "' HANEUL_DB_PORT=" + std::to_string(port_) + " HANEUL_DB_NAME=outageDb '" +
+                                    engine::testing::SourceTree::Path("scripts/db").string() + "' " + verb +
+                                    " >/dev/null 2>&1";
         return std::system(command.c_str()) == 0;
     }
     unsigned port() const { return port_; }

@@ -3,10 +3,10 @@
 #include "game/testing/content/ContentTest.h"
 
 // Content tests of the actors: the content fixture on the actors' own small
-// root (game/testing/actors/Resources), whose definitions the actor tests name.
+// root (game/testing/content/Actors/Resources), whose definitions the actor tests name.
 class ActorContentTest : public ContentTest {
 public:
-    static constexpr const char* actorRoot = "game/testing/actors/Resources";
+    static constexpr const char* actorRoot = "game/testing/content/Actors/Resources";
 
 protected:
     void SetUp() override;

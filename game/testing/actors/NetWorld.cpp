@@ -12,6 +12,7 @@
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/testing/PumpUntil.h"
+#include "engine/testing/SourceTree.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 
 namespace {
@@ -26,9 +27,9 @@ void RegisterComponents() {
 
 }  // namespace
 
-NetWorld::NetWorld(Form form) : resources(std::filesystem::path(root) / "Resources"), form(form) {
+NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root) / "Resources"), form(form) {
     RegisterComponents();
-    engine::SceneLoader loader(resources, std::filesystem::path(root) / "Scenes");
+    engine::SceneLoader loader(resources, engine::testing::SourceTree::Path(root) / "Scenes");
     engine::nav::SceneNavigation::RegisterSceneSection(loader);
     loader.Load(serverScene, "NetWorld");
 

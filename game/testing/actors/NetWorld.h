@@ -26,7 +26,7 @@
 // from Prefabs/TestActor.
 class NetWorld {
 public:
-    static constexpr const char* root = "game/testing/actors";
+    static constexpr const char* root = "game/testing/content/Actors";
     static constexpr const char* playerTemplate = "Prefabs/TestPlayer";
     static constexpr const char* actorTemplate = "Prefabs/TestActor";
 
