@@ -192,6 +192,16 @@ TEST_F(Effects, AGateOfLongLifeEndsByItsDecayTimerAfterTwentySeconds) {
     EXPECT_FALSE(gate);
 }
 
+TEST_F(Effects, AMovingCopyThatCannotResolveItsCasterStandsStill) {
+    const auto* cloud = ContentLoader::LoadPath<engine::Template>("Prefabs/Effects/Cloud");
+    engine::GameObject& copy = world.scene.Instantiate(*cloud, {4, 4, 0}, {});
+    auto* area = copy.GetComponent<DotRangeSkillEffect>();
+    area->SetInitialPosition();
+    world.StepFrames(5);
+    EXPECT_EQ(area->moveVector(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(copy.GetTransform().Position(), (engine::Vector3{4, 4, 0}));
+}
+
 // A kill seen on both clients: the projectile and the victim's death travel,
 // the numbers only to the caster's client.
 class EffectsNet : public ActorContentTest {
