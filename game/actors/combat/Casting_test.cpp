@@ -210,6 +210,17 @@ TEST_F(Casting, AFailingFinishCheckDropsTheCastWithoutCostOrCooldown) {
     EXPECT_TRUE(caster.SentOf("RpcSkillCastFinished").empty());
 }
 
+TEST_F(Casting, TheCastStartedReceiverPlaysTheAttackAndIgnoresIndicesOutsideTheList) {
+    TestEntity& caster = Spawn("Caster", {0, 0});
+    Learn(caster, "Strike");
+    caster._currentSkill = -1;
+    caster.OnRpcSkillCastStarted(0);
+    EXPECT_TRUE(caster.playAttackAniamtion);
+    EXPECT_EQ(caster.currentSkill(), 0);
+    caster.OnRpcSkillCastStarted(7);
+    EXPECT_EQ(caster.currentSkill(), 7);
+}
+
 TEST_F(Casting, RefreshingABuffMovesItLastAndIsNotNew) {
     TestEntity& wolf = Spawn("Wolf", {0, 0});
     for (const char* name : {"Ward", "Haste", "Shield"})

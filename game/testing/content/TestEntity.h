@@ -16,9 +16,10 @@
 #include "game/content/TextFormat.h"
 
 // A thin actor over Entity (or one of its subclasses) for tests: it supplies
-// what the actors still only declare, records those calls, and keeps every
-// real entity behaviour. Its state machine knows the five shared states,
-// each of which stays where it is.
+// what the actors still only declare, keeps every real entity behaviour,
+// counts and journals the combat and cast calls (then runs or sends them),
+// and lets a test set a few derived stats by hand. Its state machine knows
+// the five shared states, each of which stays where it is.
 template <class Base>
 class TestEntityOf : public Base {
 public:
