@@ -270,6 +270,18 @@ TEST_F(Casting, PeriodicBuffSkillsCountTicksAndApplyOnlyWhileTheEntityCanAct) {
     }
 }
 
+TEST_F(Casting, APeriodicSkillThatRefreshesAnotherBuffKeepsBothBuffs) {
+    // Echo's periodic skill refreshes Ward, which moves Ward behind Echo; the
+    // tick's own record must not land on Ward's new place.
+    TestEntity& wolf = Spawn("Wolf", {0, 0});
+    wolf.AddOrRefreshBuff(Buff(BuffDefinition("Ward"), 1, 0.0f, 0, 0, 0));
+    wolf.AddOrRefreshBuff(Buff(BuffDefinition("Echo"), 1, 0.0f, 0, 0, 0));
+    wolf.CleanupBuffs();
+    ASSERT_EQ(wolf.buffs.Count(), 2u);
+    EXPECT_EQ(wolf.buffs[0].name(), "Echo");
+    EXPECT_EQ(wolf.buffs[1].name(), "Ward");
+}
+
 TEST_F(Casting, TwoAdjacentBuffsExpiringOnOneTickAreBothRemoved) {
     TestEntity& wolf = Spawn("Wolf", {0, 0});
     for (const char* name : {"Ward", "Haste", "Shield"})
