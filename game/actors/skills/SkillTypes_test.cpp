@@ -179,14 +179,26 @@ TEST_F(SkillTypes, ProjectilesSpreadEvenlyInIntegerDegrees) {
                 1e-5f);
 }
 
-TEST_F(SkillTypes, AMissingProjectileTemplateIsLoggedAndDealsNothing) {
-    engine::LogCapture log;
-    TestPlayer& caster = Caster();
-    TestEntity& wolf = Spawn("Wolf", {0, 3});
-    caster.SetTarget(&wolf);
-    Type("NoArrow").Apply(caster, 1, None);
-    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "NoArrow: missing projectile"));
-    EXPECT_TRUE(Spawned<ProjectileSkillEffect>().empty());
+TEST_F(SkillTypes, AMissingEffectTemplateIsLoggedAndDealsNothing) {
+    struct Case {
+        const char* skill;
+        const char* warning;
+    };
+    for (const Case& c :
+         {Case{"NoArrow", "NoArrow: missing projectile"}, Case{"NoCloud", "NoCloud: missing dot Effect"},
+          Case{"NoField", "NoField: missing dot Fixed Effect"},
+          Case{"NoHealField", "NoHealField: missing Fixed HealSkill"}}) {
+        SCOPED_TRACE(c.skill);
+        engine::LogCapture log;
+        TestPlayer& caster = Caster();
+        TestEntity& wolf = Spawn("Wolf", {0, 3});
+        caster.SetTarget(&wolf);
+        size_t objects = world.scene.ObjectCount();
+        Type(c.skill).Apply(caster, 1, None);
+        EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, c.warning));
+        EXPECT_EQ(world.scene.ObjectCount(), objects);
+        EXPECT_TRUE(caster.SentOf("DealDamageAt").empty());
+    }
 }
 
 TEST_F(SkillTypes, TheBufferCutsTheSixtyFirstCollider) {
