@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/nav/NavTestLayouts.h"
+#include "engine/nav/SceneNavigation.h"
 #include "engine/testing/ScriptedRandom.h"
+#include "game/actors/NavMeshAgent2D.h"
 #include "game/content/BuffSkill.h"
 #include "game/content/ContentErrors.h"
 #include "game/content/ContentLoader.h"
@@ -178,6 +181,27 @@ TEST_F(Casting, ADashLandsOneShortOfItsTargetAndNotWithinOneUnit) {
         caster.FinishCastSkill(learned);
         EXPECT_EQ(caster.SentOf("RpcSkillWarp"), c.warps);
     }
+}
+
+TEST_F(Casting, TheWarpsMoveTheAgentOnTheServerAndTheNamedEntityOnAReceiver) {
+    engine::nav::SceneNavigation::Of(world.scene).Build(engine::nav::testing::IslandLayout());
+    engine::GameObject& object = world.scene.CreateObject("Walker");
+    object.GetTransform().SetPosition({1, 5, 0});
+    object.AddComponent<engine::net::NetworkIdentity>();
+    object.AddComponent<NavMeshAgent2D>();
+    TestEntity& walker = object.AddComponent<TestEntity>();
+    server.Spawn(object);
+    TestEntity& target = Spawn("Target", {6, 5});
+    walker.SetTarget(&target);
+    engine::testing::ScriptedRandomScope random;
+    random->QueueRangeInt(99).QueueRangeInt(99);
+    Learn(walker, "Dash");
+    walker.FinishCastSkill(learned);
+    EXPECT_EQ(walker.GetTransform().Position().XY(), (engine::Vector2{5, 5}));
+    // What an observer does with the call: the entity it names goes there.
+    target.OnRpcSkillWarp(&walker.Identity(), {3, 3});
+    EXPECT_EQ(walker.GetTransform().Position().XY(), (engine::Vector2{3, 3}));
+    target.OnRpcSkillWarp(nullptr, {4, 4});
 }
 
 TEST_F(Casting, ATargetThatDiedDuringTheCastIsNotDashedToButJumpedOverWhenTheSkillAllowsIt) {
