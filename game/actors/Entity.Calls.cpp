@@ -87,20 +87,15 @@ void Entity::TargetOnAddHpMpReceived(NetworkIdentity* tartgetNetId, const std::s
 }
 
 // ---- Receivers: the arguments are read by the registry; the client actions
-// belong to the presentation, combat and music code.
+// belong to the presentation and music code. Those of combat and casting are
+// in combat/.
 
 void Entity::OnRpcSpawnBuffEffect(std::string, Vector2) {}
 void Entity::OnRpcSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
 void Entity::OnRpcSpawnNonTargetEffect(std::string, bool, Vector2) {}
 void Entity::OnRpcCastingSkillAnimation(NetworkIdentity*, std::string, int32_t, Vector2) {}
-void Entity::OnRpcSkillWarp(NetworkIdentity*, Vector2) {}
-void Entity::OnRpcSkillCastStarted(int32_t) {}
-void Entity::OnRpcSkillCastFinished(Skill) {}
 void Entity::OnTarget_VOK_JukeboxRevert(NetworkConnection*) {}
 void Entity::OnTarget_VOK_Jukebox(NetworkConnection*) {}
 void Entity::OnTargetSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
 void Entity::OnTargetRangeSpawnEffect(std::string, bool, Vector2, Vector2) {}
 void Entity::OnTargetSpawnClientBuff(std::string, NetworkIdentity*) {}
-void Entity::OnTargetOnDamageReceived(NetworkIdentity*, std::string, int32_t, int32_t, DamageType, DamageType, int32_t,
-                                      int32_t) {}
-void Entity::OnTargetOnAddHpMpReceived(NetworkIdentity*, std::string, int32_t, int32_t, int32_t) {}

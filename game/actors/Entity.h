@@ -35,6 +35,7 @@ class TextLabel;
 }
 
 class BaseAnimationController;
+class BuffSkill;
 class DamageEffectController;
 class NavMeshAgent2D;
 class NetworkManagerMMO;
@@ -252,50 +253,64 @@ public:
     bool VOK_checkHasEquipment(const std::vector<const ScriptableItem*>* items, bool requiresAll) const;
     bool VOK_checkHasItems(const std::vector<VOK_ItemRequirement>* items, bool requiresAll) const;
 
-    // ---- Combat, recovery and casting: built with their own rules.
-    virtual void Recover() = 0;
-    virtual void CleanupBuffs() = 0;
-    virtual void OnDeath() = 0;
+    // ---- Combat and recovery (server, but for CanAttack and the health-bar hook)
+    virtual void Recover();
+    virtual void OnDeath();
     virtual void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk, int32_t magicalAtk,
-                              int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime) = 0;
-    virtual void AddHpMpAt(Entity& entity, const std::string& skillName, int32_t addHp, int32_t addMp,
-                           int32_t hitDiv) = 0;
-    virtual bool CanAttack(Entity* entity) = 0;
-    virtual void OnAggro(Entity* entity) = 0;
-    virtual int32_t GetSkillIndexByName(const std::string& skillName) const = 0;
-    virtual bool CastCheckSelf(const Skill& skill, bool checkSkillReady) = 0;
-    virtual bool CastCheckTarget(const Skill& skill) = 0;
-    virtual bool CastCheckDistance(const Skill& skill, engine::Vector2& destination) = 0;
-    virtual void StartCastSkill(const Skill& skill) = 0;
-    virtual void FinishCastSkill(const Skill& skill) = 0;
+                              int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime);
+    virtual void AddHpMpAt(Entity& entity, const std::string& skillName, int32_t addHp, int32_t addMp, int32_t hitDiv);
+    void Revive(float healthPercentage);
+    virtual bool CanAttack(Entity* entity);
+    virtual void OnAggro(Entity* entity);
+    // Client only: how a hit shows on the damaged entity's health bar.
+    virtual void OnDamageReceiveHPBar(Entity* attackerEntity);
+
+    // ---- Casting and buffs
+    virtual int32_t GetSkillIndexByName(const std::string& skillName) const;
+    int32_t GetBuffIndexByName(const std::string& buffName) const override;
+    virtual bool CastCheckSelf(const Skill& skill, bool checkSkillReady);
+    virtual bool CastCheckTarget(const Skill& skill);
+    virtual bool CastCheckDistance(const Skill& skill, engine::Vector2& destination);
+    // Both act on the entry of skills at currentSkill, which skill is.
+    virtual void StartCastSkill(const Skill& skill);
+    virtual void FinishCastSkill(const Skill& skill);
+    // True when no buff of that name was replaced.
+    bool AddOrRefreshBuff(const Buff& buff) override;
+    virtual void CleanupBuffs();
+    void VOK_CleanupStatusAll();
+    bool VOK_checkHasBuff(const BuffSkill* buff) const;
+    // Server: warps moved's agent to the point and has every observer do the same.
+    void WarpBySkill(Entity& moved, engine::Vector2 point);
+    // The loaded skill of that name, or none (also for an empty name).
+    static const ScriptableSkill* FindSkillByName(const std::string& skillName);
 
     // ---- Remote calls. Each sender is one call of the networking layer; the
     // receivers (On...) run on clients. Senders the content model calls are
     // virtual so test doubles can record them.
     void RpcSpawnBuffEffect(const std::string& skillName, engine::Vector2 spawnPos);
-    void RpcSpawnEffect(const std::string& skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
-                        engine::Vector2 Pos);
-    void RpcSpawnNonTargetEffect(const std::string& skillName, bool followSkill, engine::Vector2 Pos);
-    void RpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, const std::string& skillName, int32_t skillLevel,
-                                  engine::Vector2 nonTargetPos);
-    void RpcSkillWarp(engine::net::NetworkIdentity* nid, engine::Vector2 targetVector);
-    void RpcSkillCastStarted(int32_t currentSkill);
-    void RpcSkillCastFinished(const Skill& skill);
+    virtual void RpcSpawnEffect(const std::string& skillName, bool followSkill,
+                                engine::net::NetworkIdentity* spawnTargetID, engine::Vector2 Pos);
+    virtual void RpcSpawnNonTargetEffect(const std::string& skillName, bool followSkill, engine::Vector2 Pos);
+    virtual void RpcCastingSkillAnimation(engine::net::NetworkIdentity* nid, const std::string& skillName,
+                                          int32_t skillLevel, engine::Vector2 nonTargetPos);
+    virtual void RpcSkillWarp(engine::net::NetworkIdentity* nid, engine::Vector2 targetVector);
+    virtual void RpcSkillCastStarted(int32_t currentSkill);
+    virtual void RpcSkillCastFinished(const Skill& skill);
     void Target_VOK_JukeboxRevert(engine::net::NetworkConnection* connection);
     void Target_VOK_Jukebox(engine::net::NetworkConnection* connection);
-    void TargetSpawnEffect(const std::string& skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
-                           engine::Vector2 Pos);
+    virtual void TargetSpawnEffect(const std::string& skillName, bool followSkill,
+                                   engine::net::NetworkIdentity* spawnTargetID, engine::Vector2 Pos);
     void TargetRangeSpawnEffect(const std::string& skillName, bool followSkill, engine::Vector2 TargetPos,
                                 engine::Vector2 Pos);
     void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTargetID) override;
-    void TargetOnDamageReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
-                                int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
-                                DamageType magicalDamageType, int32_t addFixedDamage, int32_t HitDiv);
-    void TargetOnAddHpMpReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
-                                 int32_t addHP, int32_t addMP, int32_t HitDiv);
+    virtual void TargetOnDamageReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
+                                        int32_t pysicalDmg, int32_t magicalDmg, DamageType pysicalDamageType,
+                                        DamageType magicalDamageType, int32_t addFixedDamage, int32_t HitDiv);
+    virtual void TargetOnAddHpMpReceived(engine::net::NetworkIdentity* tartgetNetId, const std::string& skillName,
+                                         int32_t addHP, int32_t addMP, int32_t HitDiv);
 
-    // Client receivers. Until the presentation, combat and music code lands
-    // they take their arguments and do nothing more.
+    // Client receivers. Those of combat and casting act (combat/); until the
+    // presentation and music code lands the others take their arguments only.
     virtual void OnRpcSpawnBuffEffect(std::string skillName, engine::Vector2 spawnPos);
     virtual void OnRpcSpawnEffect(std::string skillName, bool followSkill, engine::net::NetworkIdentity* spawnTargetID,
                                   engine::Vector2 Pos);

@@ -270,6 +270,17 @@ public:
     // window's online list, which comes with that window.
     virtual void OnPropertyChanged(int32_t numPlayers);
 
+    // ---- Party
+    // In a party: the synchronised party's id is above 0.
+    bool InParty() const { return party.partyId > 0; }
+    // Server: the party members among the players behind this player's
+    // observer connections (itself when its own connection observes it).
+    std::vector<Player*> GetPartyMembersInProximity() const;
+
+    // Client: the automatic targeting's notice that its monster target is
+    // dying; built with the player's client control.
+    virtual void SetDeadAutoTargetMonster(Entity* targetEntity) = 0;
+
     // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;

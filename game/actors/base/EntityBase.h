@@ -54,8 +54,8 @@ public:
     virtual bool InventoryRemove(const Item& item, int32_t amount) = 0;
     virtual std::string GetEquippedWeaponCategory() const = 0;
     virtual int32_t GetBuffIndexByName(const std::string& buffName) const = 0;
-    // Adds the buff, or replaces the one of the same name.
-    virtual void AddOrRefreshBuff(const Buff& buff) = 0;
+    // Adds the buff, or replaces the one of the same name; true when it was new.
+    virtual bool AddOrRefreshBuff(const Buff& buff) = 0;
 
     // Server to the owner's client: show the buff's effect on the target.
     virtual void TargetSpawnClientBuff(const std::string& buffName, engine::net::NetworkIdentity* spawnTargetID) = 0;

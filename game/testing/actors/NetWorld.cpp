@@ -11,9 +11,14 @@
 #include "engine/nav/SceneNavigation.h"
 #include "engine/net/LocalChannel.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/testing/PumpUntil.h"
 #include "engine/testing/SourceTree.h"
+#include "game/actors/skills/ActorContentTypes.h"
 #include "game/testing/actors/RecordingAnimationController.h"
+#include "game/testing/actors/RecordingDamageEffectController.h"
+#include "game/testing/actors/RecordingSpeechBubble.h"
 
 namespace {
 
@@ -23,6 +28,12 @@ void RegisterComponents() {
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
+    components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
+    // The actors' content root gives client copies a speech bubble of this kind.
+    engine::render::RegisterRenderComponents(components);
+    components.Register<RecordingSpeechBubble>("RecordingSpeechBubble");
+    engine::physics::RegisterPhysicsComponents(components);
+    ActorContentTypes::RegisterAll();
 }
 
 }  // namespace
@@ -49,7 +60,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,

@@ -23,12 +23,15 @@
 // The server scene is loaded from Scenes/NetWorld.json (a navigation section
 // and the objects tagged "StartPosition"); players come from the template
 // Prefabs/TestPlayer, plain actors (with a recording animation controller)
-// from Prefabs/TestActor.
+// from Prefabs/TestActor (with a recording damage-number queue), projectiles
+// from Prefabs/Effects/Arrow.
 class NetWorld {
 public:
     static constexpr const char* root = "game/testing/content/Actors";
     static constexpr const char* playerTemplate = "Prefabs/TestPlayer";
     static constexpr const char* actorTemplate = "Prefabs/TestActor";
+    // The effect template the clients can spawn.
+    static constexpr const char* projectileTemplate = "Prefabs/Effects/Arrow";
 
     enum class Form { Dedicated, Host };
 

@@ -22,6 +22,8 @@ public:
     std::vector<engine::Vector2> warps;
     // The counts the player-count hook saw, in order.
     std::vector<int32_t> propertyChanges;
+    // The dying targets the damage numbers reported, in order.
+    std::vector<Entity*> deadAutoTargets;
     // Set from inside the hook when not -1.
     int32_t setFromHook = -1;
 
@@ -40,6 +42,7 @@ public:
         shownTexts.push_back(message);
         Player::TargetShowTextState(message);
     }
+    void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
     void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
     void OnPropertyChanged(int32_t numPlayers) override {
         propertyChanges.push_back(numPlayers);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "game/content/BuffSkill.h"
+
+namespace engine::physics {
+class Collider2D;
+}
+
+// Buffs the living visible actors in a circle around the caster: those of its
+// own kind, or with TargetCast those of every other kind.
+class AreaBuffSkill : public BuffSkill {
+public:
+    bool TargetCast = false;
+
+    bool CheckTarget(EntityBase& caster) const override;
+    bool CheckDistance(EntityBase& caster, int32_t skillLevel, engine::Vector2& destination,
+                       int32_t tanker_Wis) const override;
+    void Apply(EntityBase& caster, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override;
+    void Load(const nlohmann::json& json) override;
+
+private:
+    mutable std::array<engine::physics::Collider2D*, 28> colliders_Apply{};
+};
