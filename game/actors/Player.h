@@ -275,6 +275,7 @@ public:
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.
     void CmdEffectOnOff(bool onOff);
+    void CmdKeepAliveReset();
     // Server to the owner's client: a short state text. Virtual so test
     // doubles can record it.
     void TargetShowTextState(const std::string& message) override;
