@@ -10,6 +10,7 @@
 #include "game/client/services/SelectableCharacter.h"
 #include "game/login/AccountAccess.h"
 #include "game/login/LobbyWorld.h"
+#include "game/login/OwnDatabaseServer.h"
 #include "game/login/logoutTools.h"
 
 namespace {
@@ -487,6 +488,46 @@ TEST_F(KeepAliveRoad, TheClientQuitsAfterMoreThanFiveSecondsWithoutItsPlayer) {
     EXPECT_TRUE(engine::Application::QuitRequested());
     engine::Application::ClearQuitRequest();
     logoutTools::IsStartGame = false;
+}
+
+// The road on a database server of its own, which the test stops and starts.
+class OutageRoad : public LobbyWorld {
+protected:
+    void SetUp() override {
+        own = std::make_unique<OwnDatabaseServer>();
+        if (!own->Run("start")) {
+            engine::testing::TestDatabase::ReportUnavailable("scripts/db could not start a second instance");
+            return;
+        }
+        LobbyWorld::SetUp();
+    }
+    void Adjust(DatabaseSettings& s) override {
+        s.port = own->port();
+        s.database = OwnDatabaseServer::database;
+        s.retryBackoffCapSeconds = 0.2;
+    }
+    void TearDown() override {
+        LobbyWorld::TearDown();
+        own.reset();
+    }
+    std::unique_ptr<OwnDatabaseServer> own;
+};
+
+TEST_F(OutageRoad, ALoginDuringAnOutageIsASeriousErrorTheWorldPlaysOnAndALoginWorksAfterARestart) {
+    Client& playing = LoggedIn("outagePlayer", {{"Stayer", 0}});
+    ASSERT_NE(Enter(playing, 0), nullptr);
+    Settle();
+    ASSERT_TRUE(own->Run("stop"));
+    Client& late = Connect("outageLate");
+    ASSERT_TRUE(Closed(late));
+    EXPECT_EQ(late.popup->shown.front(), "심각한 에러발생 고객센터에 문의주세요.");
+    Pass(5.0);
+    EXPECT_TRUE(playing.manager->client.Active());
+    EXPECT_NE(ServerPlayer("Stayer"), nullptr);
+    ASSERT_TRUE(own->Run("start"));
+    Client& after = Connect("outageAfter");
+    EXPECT_TRUE(InLobby(after));
+    EXPECT_TRUE(after.popup->shown.empty()) << after.popup->shown.front();
 }
 
 TEST(LogoutToolsText, OnlyTheUpperCasePlaceholderIsReplaced) {
