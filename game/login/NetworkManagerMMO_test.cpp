@@ -6,6 +6,8 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/LogCapture.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/nav/SceneNavigation.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/client/services/SelectableCharacter.h"
 #include "game/login/AccountAccess.h"
@@ -374,6 +376,23 @@ TEST_F(LoginRoad, ACleanLogoutLetsTheAccountLogInAtOnce) {
     EXPECT_EQ(ServerPlayer("Goer"), nullptr);
     Client& again = Connect("leaver");
     EXPECT_TRUE(InLobby(again));
+}
+
+TEST_F(LoginRoad, AStoredPositionOffTheMeshStartsAtItsClassPlace) {
+    engine::nav::NavMeshSource walkable;
+    ASSERT_TRUE(walkable.AddWalkableArea({{-5, -5}, {35, -5}, {35, 5}, {-5, 5}}));
+    ASSERT_TRUE(engine::nav::SceneNavigation::Of(*serverScene).Build(walkable));
+    Client& c = LoggedIn("wanderer", {{"Lost", 1}, {"Found", 0}});
+    Database::_ExecuteNonQueryMySql("UPDATE `characters` SET `x` = 500, `y` = 500 WHERE `name` = 'Lost'");
+    Database::_ExecuteNonQueryMySql("UPDATE `characters` SET `x` = 3, `y` = 1 WHERE `name` = 'Found'");
+    ASSERT_NE(Enter(c, 0), nullptr);
+    // Archer's own place.
+    EXPECT_EQ(ServerPlayer("Lost")->GetGameObject().GetTransform().Position().XY(), (engine::Vector2{20, 0}));
+    c.manager->StopClient();
+    Settle();
+    Client& again = LoggedIn("wanderer");
+    ASSERT_NE(Enter(again, 1), nullptr);
+    EXPECT_EQ(ServerPlayer("Found")->GetGameObject().GetTransform().Position().XY(), (engine::Vector2{3, 1}));
 }
 
 // ---- Timers and the sweep
