@@ -340,6 +340,8 @@ void NetworkManagerMMO::HandleCreate(NetworkConnection& connection, const Charac
         return;
     }
 
+    // The account's queued writes first, so the fresh list is the stored one.
+    Database::WaitForAccount(UserNo);
     const engine::Template& playerClass = *classes[static_cast<size_t>(message.classIndex)];
     GameObject& object = RoadScene().Instantiate(playerClass);
     // Made to be stored, never to play: it never starts.
@@ -366,11 +368,9 @@ void NetworkManagerMMO::HandleCreate(NetworkConnection& connection, const Charac
     }
     player->SetHealth(player->healthMax());
     player->SetMana(player->manaMax());
-    HookRegistry<NetworkManagerMMO>::Invoke(this, "OnServerCharacterCreate_", HookArgs{message, player});
-
-    Database::WaitForAccount(UserNo);
     bool inserted = false;
     try {
+        HookRegistry<NetworkManagerMMO>::Invoke(this, "OnServerCharacterCreate_", HookArgs{message, player});
         Database::CharacterInsert(*player);
         inserted = true;
         Database::CharacterSave(*player, true, true, true);
@@ -384,7 +384,13 @@ void NetworkManagerMMO::HandleCreate(NetworkConnection& connection, const Charac
             return;
         }
         // No row without its parts.
-        if (inserted) Database::CharacterDelete(message.name);
+        if (inserted) {
+            try {
+                Database::CharacterDelete(message.name);
+            } catch (const std::exception& e) {
+                engine::Log::Error("the half-made character " + message.name + " could not be removed: " + e.what());
+            }
+        }
         std::rethrow_exception(error);
     }
     RoadScene().Destroy(object);
@@ -483,6 +489,8 @@ void NetworkManagerMMO::OnServerDisconnect(NetworkConnection& connection) {
     }
     HookRegistry<NetworkManagerMMO>::Invoke(this, "OnServerDisconnect_", HookArgs{&connection});
     lobby.erase(connection.connectionId);
+    // A read still out for it finds the connection gone and is dropped.
+    lobbyQueues.erase(connection.connectionId);
     NetworkManager::OnServerDisconnect(connection);
     connection.Disconnect();
 }
