@@ -136,6 +136,8 @@ public:
     LevelBasedLong experienceMax{10, 10};
     int32_t maxLevel = 1;
     int32_t inventorySize = 30;
+    // What a new character of the class carries, slot by slot from the first.
+    std::vector<ScriptableItemAndAmount> defaultItems;
     std::vector<engine::input::Key> inventorySplitKeys{SDLK_LSHIFT, SDLK_RSHIFT};
     // equipmentInfo, skillbar: in PlayerBase
     int32_t activeQuestLimit = 10;

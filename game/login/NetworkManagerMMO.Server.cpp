@@ -58,6 +58,12 @@ std::vector<std::optional<CharacterRecord>> ReadList(int64_t UserNo) {
     return records;
 }
 
+// A new character's slot of a default item (an empty one without an item).
+ItemSlot StarterSlot(const ScriptableItemAndAmount& entry) {
+    if (!entry.item) return ItemSlot();
+    return ItemSlot(Item(*entry.item), std::nullopt, 0, 0, 0.0f, entry.amount, 0, false, true);
+}
+
 }  // namespace
 
 struct NetworkManagerMMO::CharacterList {
@@ -357,15 +363,11 @@ void NetworkManagerMMO::HandleCreate(NetworkConnection& connection, const Charac
     GameObject& start = GetStartPositionFor(playerClass.Name());
     object.GetTransform().SetPosition(start.GetTransform().Position());
     object.GetTransform().SetEulerAngles(start.GetTransform().EulerAngles());
-    for (int32_t i = 0; i < player->inventorySize; ++i) player->inventory.Add(ItemSlot());
-    for (const EquipmentInfo& info : player->equipmentInfo) {
-        if (info.defaultItem.item) {
-            player->equipment.Add(ItemSlot(Item(*info.defaultItem.item), std::nullopt, 0, 0, 0.0f,
-                                           info.defaultItem.amount, 0, false, true));
-        } else {
-            player->equipment.Add(ItemSlot());
-        }
+    for (int32_t i = 0; i < player->inventorySize; ++i) {
+        const bool hasDefault = i < static_cast<int32_t>(player->defaultItems.size());
+        player->inventory.Add(hasDefault ? StarterSlot(player->defaultItems[static_cast<size_t>(i)]) : ItemSlot());
     }
+    for (const EquipmentInfo& info : player->equipmentInfo) player->equipment.Add(StarterSlot(info.defaultItem));
     player->SetHealth(player->healthMax());
     player->SetMana(player->manaMax());
     bool inserted = false;

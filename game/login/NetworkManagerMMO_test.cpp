@@ -10,6 +10,8 @@
 #include "engine/nav/SceneNavigation.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/client/services/SelectableCharacter.h"
+#include "game/content/Extensions.h"
+#include "game/content/ScriptableItem.h"
 #include "game/login/AccountAccess.h"
 #include "game/login/LobbyWorld.h"
 #include "game/login/OwnDatabaseServer.h"
@@ -253,6 +255,32 @@ TEST_F(LoginRoad, AFullAccountIsRefusedUntilOneIsDeletedAndBadClassesAreRefused)
     c.manager->client.Send(CharacterCreateMsg{"Five", 0});
     ASSERT_TRUE(Until([&] { return Names(c).size() == 4; })) << (c.popup->shown.empty() ? "" : c.popup->shown.back());
     EXPECT_EQ(Count("characters"), 4);
+}
+
+// A class whose new characters carry two stacks of ore.
+class MinerPlayer : public TestPlayer {
+public:
+    MinerPlayer() {
+        const ScriptableItem* ore = ScriptableItem::dict()->at(Extensions::GetStableHashCode("Ore"));
+        defaultItems = {{ore, 5}, {nullptr, 0}, {ore, 2}};
+    }
+};
+
+TEST_F(LoginRoad, ANewCharacterCarriesItsClassDefaultsInTheirSlots) {
+    engine::ComponentRegistry::Global().Register<MinerPlayer>("MinerPlayer");
+    server->playerTemplates.push_back("Prefabs/Miner");
+    server->loadedPlayerTemplates.clear();
+    Client& c = LoggedIn("miner", {{"Digger", 2}});
+    (void)c;
+    Settle();
+    const auto rows = Database::ExecuteReaderMySql(
+        "SELECT i.`slot`, i.`name`, i.`amount` FROM `character_inventory` i JOIN `characters` c ON c.`CharNo` = "
+        "i.`CharNo` WHERE c.`name` = 'Digger' AND i.`amount` > 0 ORDER BY i.`slot`");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][0].AsInt32("slot"), 0);
+    EXPECT_EQ(rows[0][2].AsInt32("amount"), 5);
+    EXPECT_EQ(rows[1][0].AsInt32("slot"), 2);
+    EXPECT_EQ(rows[1][1].AsString("name"), "Ore");
 }
 
 TEST_F(LoginRoad, AfterADeletionTheIndicesOfTheFreshListSelect) {
