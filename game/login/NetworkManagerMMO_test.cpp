@@ -77,6 +77,30 @@ TEST(NetworkManagerMMOSettings, TheSaltMustBeSixteenCharacters) {
     EXPECT_THROW(manager.ApplySettings(settings), engine::SettingsError);
 }
 
+TEST(NetworkManagerMMOStart, AnUnreachableDatabaseStopsTheStartNamingHostAndPort) {
+    DatabaseSettings unreachable;
+    unreachable.host = "127.0.0.1";
+    unreachable.port = OwnDatabaseServer::FreePort();
+    unreachable.connectTimeoutSeconds = 1;
+    Database::Use(std::make_shared<DatabaseInstance>(unreachable));
+    engine::testing::SteppedScene s;
+    auto& manager = s.scene.CreateObject("NetworkManager").AddComponent<NetworkManagerMMO>();
+    manager.bindAddress = "127.0.0.1";
+    manager.port = 0;
+    try {
+        manager.StartServer();
+        ADD_FAILURE() << "the start went on";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("127.0.0.1:" + std::to_string(unreachable.port)), std::string::npos)
+            << e.what();
+        EXPECT_EQ(std::string(e.what()).find(unreachable.password), std::string::npos);
+    }
+    EXPECT_FALSE(manager.IsServerActive());
+    EXPECT_FALSE(manager.IsScheduled("SavePlayers"));
+    EXPECT_EQ(Database::Current().queryQueue(), nullptr);
+    Database::Use(nullptr);
+}
+
 // The selection after a list arrives, from the stored preference and the previews.
 TEST(NetworkManagerMMOSelection, TheSelectionIsRestoredFromThePreference) {
     LoginContent content;
