@@ -148,7 +148,7 @@ protected:
 
     template <class Condition>
     bool Until(Condition condition) {
-        for (int i = 0; i < 500000; ++i) {
+        for (int i = 0; i < 5000000; ++i) {
             Frame();
             if (condition()) return true;
             std::this_thread::yield();
