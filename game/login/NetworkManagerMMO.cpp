@@ -106,10 +106,7 @@ void NetworkManagerMMO::Tick() {
     if (server.Active()) {
         if (DbReaderPool* readers = Database::Current().readers()) readers->RunCompletions();
     }
-    if (client.Active() && LocalPlayer()) {
-        state = NetworkState::World;
-        hasHadLocalPlayer = true;
-    }
+    if (client.Active() && LocalPlayer()) state = NetworkState::World;
 }
 
 engine::Scene& NetworkManagerMMO::RoadScene() const { return engine::Component::GetScene(); }

@@ -220,5 +220,4 @@ private:
     std::map<int, LobbyQueue> lobbyQueues;
     // Completions of reads of a manager already gone must not run.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-    bool hasHadLocalPlayer = false;
 };
