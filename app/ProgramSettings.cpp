@@ -6,6 +6,7 @@
 #include "engine/net/NetworkManager.h"
 #include "engine/net/ServerLimits.h"
 #include "game/login/DatabaseSettings.h"
+#include "game/login/NetworkManagerMMO.h"
 
 void DeclareProgramSettings(engine::Settings& s) {
     const engine::net::ServerLimits limits;
@@ -33,6 +34,7 @@ void DeclareProgramSettings(engine::Settings& s) {
     s.Declare("logInterval", limits.logInterval, "seconds between two log lines of one kind of event");
     s.Declare("stateSendInterval", 0.1, "seconds between two writes of only state changes to a connection");
     DatabaseSettings::Declare(s);
+    NetworkManagerMMO::DeclareSettings(s);
 }
 
 namespace {

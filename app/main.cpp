@@ -9,10 +9,13 @@
 #include "app/ProgramSettings.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
-#include "engine/net/NetworkManager.h"
+#include "game/login/Database.h"
+#include "game/login/DatabaseSettings.h"
+#include "game/login/NetworkManagerMMO.h"
 
 namespace {
 
@@ -115,18 +118,23 @@ int main(int argc, char** argv) {
 
     try {
         engine::Scene scene(engine::SystemClock::Instance(), "World");
-        engine::net::NetworkManager manager;
+        // Every connection the database layer opens comes from these settings.
+        Database::Use(std::make_shared<DatabaseInstance>(DatabaseSettings::From(settings)));
+        // Configured before it is created: its creation runs the headless start.
+        engine::GameObject& holder = scene.CreateObject("NetworkManager");
+        holder.SetActive(false);
+        auto& manager = holder.AddComponent<NetworkManagerMMO>();
         ApplyNetworkSettings(settings, manager);
-        manager.AttachTo(scene);
+        manager.ApplySettings(settings);
         engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));
         // A client with a display draws each frame and is paced by the display.
         std::optional<ClientLoop> window;
         if (!parsed.server && !headless) window.emplace(parsed.client, scene, loop);
+        holder.SetActive(true);
         if (parsed.server) {
-            manager.StartServer();
-        } else {
-            manager.Start(headless);
-            if (!manager.IsServerActive()) manager.StartClient();
+            if (!manager.IsServerActive()) manager.StartServer();
+        } else if (!manager.IsServerActive()) {
+            manager.StartClient();
         }
         const char* mode = manager.IsServerActive() ? (parsed.server ? "server" : "server (headless)") : "client";
         engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);

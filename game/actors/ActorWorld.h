@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/actors/base/PlayerRecords.h"
 
@@ -22,6 +24,9 @@ public:
     std::map<std::string, Player*> onlinePlayers;
     // The player this side's client controls, or none.
     Player* localPlayer = nullptr;
-    std::map<int32_t, std::string> ResetUserBoard;
+    // The user board's text per kind, in the order the kinds were first set
+    // since the last broadcast (SetUserBoard keeps it).
+    std::vector<std::pair<int32_t, std::string>> ResetUserBoard;
+    void SetUserBoard(int32_t kind, std::string text);
     std::map<PVPType, PVPRoomInfo> PVPRooms;
 };

@@ -76,9 +76,15 @@ void Player::RegisterCalls() {
 
 void Player::CmdEffectOnOff(bool onOff) { Command<&Player::OnCmdEffectOnOff>(onOff); }
 
+void Player::CmdKeepAliveReset() { Command<&Player::OnCmdKeepAliveReset>(); }
+
 void Player::TargetShowTextState(const std::string& message) { Target<&Player::OnTargetShowTextState>(message); }
 
 void Player::OnCmdEffectOnOff(bool onOff) { EffectOnOff = onOff; }
+
+// The layer takes commands from the owner's connection only, so a client can
+// keep alive its own player and no other.
+void Player::OnCmdKeepAliveReset() { KeepAliveCount = 7; }
 
 void Player::OnTargetShowTextState(std::string message) {
     if (UISystemMessage* messages = UISystemMessage::Instance(GetScene()))
@@ -101,7 +107,6 @@ void Player::OnCmdIncreaseHealer() {}
 void Player::OnCmdAdvance(int32_t) {}
 void Player::OnCmdReinCarn() {}
 void Player::OnCmdMacroAttackSend(NetworkIdentity*) {}
-void Player::OnCmdKeepAliveReset() {}
 void Player::OnCmdRespawn() {}
 void Player::OnCmdCancelAction() {}
 void Player::OnCmdSetTarget(NetworkIdentity*) {}

@@ -136,6 +136,8 @@ public:
     LevelBasedLong experienceMax{10, 10};
     int32_t maxLevel = 1;
     int32_t inventorySize = 30;
+    // What a new character of the class carries, slot by slot from the first.
+    std::vector<ScriptableItemAndAmount> defaultItems;
     std::vector<engine::input::Key> inventorySplitKeys{SDLK_LSHIFT, SDLK_RSHIFT};
     // equipmentInfo, skillbar: in PlayerBase
     int32_t activeQuestLimit = 10;
@@ -286,6 +288,7 @@ public:
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.
     void CmdEffectOnOff(bool onOff);
+    void CmdKeepAliveReset();
     // Server to the owner's client: a short state text. Virtual so test
     // doubles can record it.
     void TargetShowTextState(const std::string& message) override;

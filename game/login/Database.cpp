@@ -89,8 +89,10 @@ auto Logged(const std::string& sql, F&& work) {
 template <class F>
 auto Database::Run(const std::string& sql, F&& work) {
     return Logged(sql, [&] {
-        // While the writer runs, it owns reconnecting: callers here fail at once meanwhile.
-        auto lease = Current().pool().Acquire(writerRunning());
+        // While the writer runs, it owns reconnecting: callers on the main thread
+        // fail at once meanwhile. The readers try, so a read finds a server that
+        // came back even when no write is queued to notice it.
+        auto lease = Current().pool().Acquire(writerRunning() && !DbReaderPool::OnReaderThread());
         return work(*lease);
     });
 }
@@ -194,7 +196,7 @@ void Database::WaitForAccount(int64_t UserNo) {
     DatabaseInstance& db = Current();
     QueuedQueries* queue = db.queryQueue();
     if (!queue) return;
-    if (queue->running() && db.pool().down()) throw DbUnavailableError();
+    if (queue->running() && db.pool().down() && !DbReaderPool::OnReaderThread()) throw DbUnavailableError();
     queue->WaitForAccount(UserNo, db.settings().accountWaitSeconds);
 }
 

@@ -34,8 +34,15 @@ void DbReaderPool::Submit(int64_t userNo, std::function<std::function<void()>()>
     worker.wake.notify_one();
 }
 
+namespace {
+thread_local bool onReaderThread = false;
+}  // namespace
+
+bool DbReaderPool::OnReaderThread() { return onReaderThread; }
+
 void DbReaderPool::Loop(Worker& worker) {
     mysql_thread_init();
+    onReaderThread = true;
     for (;;) {
         std::unique_lock lock(mutex_);
         worker.wake.wait(lock, [&] { return stop_ || !worker.tasks.empty(); });

@@ -39,6 +39,10 @@ public:
         });
     }
 
+    // True on a reader thread: it may wait out a connect, so its reads try
+    // the server even while the main thread fails fast.
+    static bool OnReaderThread();
+
     // Runs the callbacks of the reads that finished; main thread, once a frame.
     // Returns how many ran.
     size_t RunCompletions();

@@ -1,58 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cstdlib>
-
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
-#include "engine/testing/TempFolder.h"
 #include "game/content/Extensions.h"
 #include "game/content/NetworkClock.h"
 #include "game/content/ScriptableItem.h"
 #include "game/login/CharacterRecord.h"
 #include "game/login/DbError.h"
 #include "game/login/LoginTestDatabase.h"
+#include "game/login/OwnDatabaseServer.h"
 #include "game/testing/content/TestPlayer.h"
 
 namespace {
 
-// A port nobody listens on right now.
-unsigned FreePort() {
-    int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-// A private server of this test only, never the one other test binaries share.
-class OwnServer {
-public:
-    OwnServer() : port_(FreePort()) {}
-    ~OwnServer() { Run("stop"); }
-    bool Run(const char* verb) const {
-        const std::string command = "HANEUL_DB_DIR='" + folder_.Path().string() +
-                                    "' HANEUL_DB_PORT=" + std::to_string(port_) + " HANEUL_DB_NAME=outageDb '" +
-                                    engine::testing::SourceTree::Path("scripts/db").string() + "' " + verb +
-                                    " >/dev/null 2>&1";
-        return std::system(command.c_str()) == 0;
-    }
-    unsigned port() const { return port_; }
-
-private:
-    engine::testing::TempFolder folder_;
-    unsigned port_;
-};
-
 TEST(OutageTest, TheDatabaseStoppedAndStartedMidQueueLosesNothing) {
-    OwnServer server;
+    OwnDatabaseServer server;
     if (!server.Run("start")) {
         engine::testing::TestDatabase::ReportUnavailable("scripts/db could not start a second instance");
         return;
@@ -62,7 +24,7 @@ TEST(OutageTest, TheDatabaseStoppedAndStartedMidQueueLosesNothing) {
     s.user = env.user;
     s.password = env.password;
     s.port = server.port();
-    s.database = "outageDb";
+    s.database = OwnDatabaseServer::database;
     s.retryBackoffCapSeconds = 0.2;
     engine::ManualClock clock;
     auto db = std::make_shared<DatabaseInstance>(s, clock);
