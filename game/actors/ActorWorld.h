@@ -4,10 +4,15 @@
 #include <map>
 #include <string>
 
+#include "game/actors/ActorSettings.h"
 #include "game/actors/base/PlayerRecords.h"
+#include "game/actors/interest/Grid2D.h"
 
 namespace engine {
 class Scene;
+}
+namespace engine::net {
+class NetworkConnection;
 }
 class Player;
 
@@ -24,4 +29,8 @@ public:
     Player* localPlayer = nullptr;
     std::map<int32_t, std::string> ResetUserBoard;
     std::map<PVPType, PVPRoomInfo> PVPRooms;
+    // Where the server's players' connections stand, for the proximity checkers.
+    Grid2D<engine::net::NetworkConnection*> grid;
+    // The server's checks of client reports; the network manager fills them.
+    ActorSettings settings;
 };
