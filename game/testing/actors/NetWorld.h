@@ -23,7 +23,9 @@
 // The server scene is loaded from Scenes/NetWorld.json (a navigation section
 // and the objects tagged "StartPosition"); players come from the template
 // Prefabs/TestPlayer, plain actors (with a recording animation controller)
-// from Prefabs/TestActor.
+// from Prefabs/TestActor. Players and actors walk on the same navigation
+// mesh on every side and carry the proximity checker, so each client sees
+// what stands in the grid cells around its player.
 class NetWorld {
 public:
     static constexpr const char* root = "game/testing/content/Actors";
@@ -48,6 +50,9 @@ public:
 
     // One frame on every side: receive, the scenes' frames, send.
     void Frame(double dt = 0.1);
+    // Runs in each frame after the scenes' frames, before the server sends:
+    // what the server is about to send can be looked at there.
+    std::function<void()> beforeSend;
     // Frames until the condition holds (bounded); false when it never did.
     bool Until(const std::function<bool()>& condition);
 
@@ -66,7 +71,7 @@ public:
     engine::Scene& SceneOf(engine::net::NetworkClient& client);
 
 private:
-    engine::GameObject& Make(engine::Scene& scene, const std::string& path);
+    engine::GameObject& Make(engine::Scene& scene, const std::string& path, engine::Vector3 at = {});
 
     Form form;
     std::string nextPlayerName;

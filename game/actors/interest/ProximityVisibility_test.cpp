@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "engine/core/Vector2.h"
+#include "game/actors/ActorWorld.h"
+#include "game/actors/NavMeshAgent2D.h"
+#include "game/actors/interest/NetworkProximityGridChecker.h"
+#include "game/testing/actors/NetWorld.h"
+
+namespace {
+
+using engine::Vector2;
+
+std::set<std::string> OnlineNames(engine::Scene& scene) {
+    std::set<std::string> names;
+    for (const auto& [name, player] : ActorWorld::Of(scene).onlinePlayers) names.insert(name);
+    return names;
+}
+
+bool Near(Vector2 a, Vector2 b, float within = 0.15f) { return Vector2::Distance(a, b) <= within; }
+
+// The client walks its own player; the server follows the reports.
+bool WalkTo(NetWorld& w, engine::net::NetworkClient& client, TestPlayer& player, Vector2 to) {
+    w.Copy<NavMeshAgent2D>(client, player.NetId())->SetDestination(to);
+    return w.Until([&] { return Near(player.GetTransform().Position().XY(), to); });
+}
+
+class ProximityVisibility : public ::testing::Test {
+protected:
+    NetWorld w;
+    TestPlayer& hero = w.Join(w.a, "Hero");    // (8, 2): cell (1, 0)
+    TestPlayer& other = w.Join(w.b, "Other");  // (2, 2): cell (0, 0)
+};
+
+TEST_F(ProximityVisibility, EachClientSeesWhatStandsInTheCellsAroundItsPlayer) {
+    ASSERT_TRUE(
+        w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) && w.Copy<TestPlayer>(w.a, other.NetId()); }));
+    // The character names travel with the players.
+    EXPECT_EQ(w.Copy<TestPlayer>(w.b, hero.NetId())->Name(), "Hero");
+    EXPECT_EQ(w.Copy<TestPlayer>(w.a, other.NetId())->Name(), "Other");
+    EXPECT_EQ(OnlineNames(w.sceneB), (std::set<std::string>{"Hero", "Other"}));
+    EXPECT_EQ(OnlineNames(w.sceneA), (std::set<std::string>{"Hero", "Other"}));
+
+    // 25 and 31 units away, in cell (3, 0): nobody's neighbourhood.
+    TestEntity& goblin = w.SpawnActor("Goblin", {33, 2});
+    for (int frame = 0; frame < 25; ++frame) w.Frame();
+    EXPECT_EQ(goblin.Identity().ObserverCount(), 0u);
+    EXPECT_EQ(w.Copy<TestEntity>(w.a, goblin.NetId()), nullptr);
+    EXPECT_EQ(w.Copy<TestEntity>(w.b, goblin.NetId()), nullptr);
+
+    // Other walks into the goblin's cell: it sees the goblin, and Hero no more.
+    ASSERT_TRUE(WalkTo(w, w.b, other, {26, 2}));
+    int frames = 0;
+    ASSERT_TRUE(w.Until([&] {
+        ++frames;
+        return w.Copy<TestEntity>(w.b, goblin.NetId()) && !w.Copy<TestPlayer>(w.b, hero.NetId());
+    }));
+    EXPECT_LE(frames, 12);  // within one rebuild
+    EXPECT_EQ(w.Copy<TestEntity>(w.a, goblin.NetId()), nullptr);
+    EXPECT_EQ(OnlineNames(w.sceneB), (std::set<std::string>{"Other"}));
+    EXPECT_EQ(OnlineNames(w.sceneA), (std::set<std::string>{"Hero"}));
+
+    // Back home the goblin's copy goes within one rebuild.
+    ASSERT_TRUE(WalkTo(w, w.b, other, {2, 2}));
+    frames = 0;
+    ASSERT_TRUE(w.Until([&] {
+        ++frames;
+        return !w.Copy<TestEntity>(w.b, goblin.NetId()) && w.Copy<TestPlayer>(w.b, hero.NetId());
+    }));
+    EXPECT_LE(frames, 12);
+    EXPECT_EQ(OnlineNames(w.sceneB), (std::set<std::string>{"Hero", "Other"}));
+}
+
+TEST_F(ProximityVisibility, AHiddenEntityLeavesEveryClientButItsOwnersAndComesBackWhenShown) {
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr; }));
+    hero.Hide();
+    int frames = 0;
+    ASSERT_TRUE(w.Until([&] {
+        ++frames;
+        return !w.Copy<TestPlayer>(w.b, hero.NetId());
+    }));
+    EXPECT_LE(frames, 12);
+    EXPECT_NE(w.Copy<TestPlayer>(w.a, hero.NetId()), nullptr);
+    for (int frame = 0; frame < 15; ++frame) w.Frame();
+    EXPECT_EQ(w.Copy<TestPlayer>(w.b, hero.NetId()), nullptr);
+
+    hero.Show();
+    frames = 0;
+    ASSERT_TRUE(w.Until([&] {
+        ++frames;
+        return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr;
+    }));
+    EXPECT_LE(frames, 12);
+}
+
+TEST_F(ProximityVisibility, APlayersConnectionMovesBetweenCellsAndAnEmptiedCellIsDropped) {
+    const Grid2D<engine::net::NetworkConnection*>& grid = ActorWorld::Of(w.serverScene).grid;
+    engine::net::NetworkConnection* connection = hero.ConnectionToClient();
+    for (int crossing = 0; crossing < 2; ++crossing) {
+        hero.agent->Warp({5.1f, 12.0f});  // cell (1, 1)
+        w.Frame();
+        EXPECT_EQ(grid.Get({1, 1}).count(connection), 1u);
+        EXPECT_FALSE(grid.grid.contains({0, 1}));
+        hero.agent->Warp({4.9f, 12.0f});  // cell (0, 1)
+        w.Frame();
+        EXPECT_EQ(grid.Get({0, 1}).count(connection), 1u);
+        EXPECT_FALSE(grid.grid.contains({1, 1}));
+    }
+    w.server.Destroy(hero.GetGameObject());
+    w.Frame();
+    EXPECT_FALSE(grid.grid.contains({0, 1}));
+    EXPECT_TRUE(grid.grid.contains({0, 0}));  // Other stays
+}
+
+}  // namespace
