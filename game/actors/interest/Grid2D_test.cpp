@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "game/actors/Entity.h"
 #include "game/actors/interest/NetworkProximityGridChecker.h"
 
 namespace {
@@ -14,6 +15,7 @@ TEST(ProximityGrid, PositionsFallIntoCellsOfTheVisibilityRangeWithHalvesToEven) 
         int32_t cell;
     };
     const std::vector<Case> cases = {{4.9f, 0}, {5.1f, 1}, {5.0f, 0}, {15.0f, 2}, {-5.0f, 0}, {-5.1f, -1}, {25.0f, 2}};
+    ASSERT_EQ(Entity::VisRange(), 10);  // the cell size
     NetworkProximityGridChecker checker;
     for (const Case& c : cases) {
         EXPECT_EQ(checker.ProjectToGrid({c.at, c.at, 99.0f}), (GridCell{c.cell, c.cell})) << c.at;
