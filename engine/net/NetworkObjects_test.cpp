@@ -135,6 +135,8 @@ public:
         return true;
     }
     bool OnCheckObserver(NetworkConnection& connection, bool) override { return chosen.count(&connection) != 0; }
+    void OnSetHostVisibility(bool visible) override { hostVisibility.push_back(visible); }
+    std::vector<bool> hostVisibility;
 };
 
 constexpr const char* PickyPath = "Prefabs/PickyActor";
@@ -547,6 +549,36 @@ TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
     player.items.Add(8);
     ASSERT_EQ(player.listChanges.size(), 1u);
     EXPECT_EQ(player.listChanges[0], std::make_tuple(SyncListInt::Operation::Add, size_t{0}, 0, 8));
+}
+
+TEST(NetworkObjects, OnAHostAnObjectItsClientDoesNotObserveIsHiddenFromItsSpawnOn) {
+    ManualClock sceneClock;
+    Scene scene(sceneClock);
+    NetworkServer server;
+    server.clock = &sceneClock;
+    server.Start(false, 0);
+    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
+    NetworkConnection& local = server.AddLocalConnection(serverEnd);
+    NetworkClient client;
+    client.ConnectLocal(clientEnd, &server);
+    client.Poll();
+    client.Ready();
+    server.Poll();
+    ASSERT_TRUE(local.isReady);
+
+    GameObject& far = MakePicky(scene);
+    PickyVisibility& farVisibility = *far.GetComponent<PickyVisibility>();
+    server.Spawn(far);
+    EXPECT_EQ(farVisibility.hostVisibility, std::vector<bool>{false});
+    farVisibility.chosen = {&local};
+    server.RebuildObservers(*far.GetComponent<NetworkIdentity>(), false);
+    EXPECT_EQ(farVisibility.hostVisibility, (std::vector<bool>{false, true}));
+
+    GameObject& near = MakePicky(scene);
+    PickyVisibility& nearVisibility = *near.GetComponent<PickyVisibility>();
+    nearVisibility.chosen = {&local};
+    server.Spawn(near);
+    EXPECT_EQ(nearVisibility.hostVisibility, std::vector<bool>{true});
 }
 
 TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {
