@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Vector2.h"
+#include "engine/render/Drawable.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/interest/NetworkProximityGridChecker.h"
@@ -18,6 +19,12 @@ std::set<std::string> OnlineNames(engine::Scene& scene) {
     for (const auto& [name, player] : ActorWorld::Of(scene).onlinePlayers) names.insert(name);
     return names;
 }
+
+// Something the host's client would draw.
+class Marker : public engine::render::Drawable {
+public:
+    void Draw(engine::render::DrawContext&) override {}
+};
 
 bool Near(Vector2 a, Vector2 b, float within = 0.15f) { return Vector2::Distance(a, b) <= within; }
 
@@ -112,6 +119,19 @@ TEST_F(ProximityVisibility, APlayersConnectionMovesBetweenCellsAndAnEmptiedCellI
     w.Frame();
     EXPECT_FALSE(grid.grid.contains({0, 1}));
     EXPECT_TRUE(grid.grid.contains({0, 0}));  // Other stays
+}
+
+TEST(ProximityVisibilityOnAHost, WhatTheHostsPlayerDoesNotSeeIsNotDrawnThere) {
+    NetWorld w(NetWorld::Form::Host);
+    TestPlayer& host = w.Join(w.a, "Host");  // (8, 2)
+    TestEntity& goblin = w.SpawnActor("Goblin", {12, 2});
+    ASSERT_TRUE(w.Until([&] { return goblin.Identity().IsObservedBy(*host.ConnectionToClient()); }));
+    engine::GameObject& sprite = w.serverScene.CreateObject("Sprite", &goblin.GetGameObject());
+    Marker& marker = sprite.AddComponent<Marker>();
+    ASSERT_TRUE(goblin.agent->Warp({33, 2}));
+    ASSERT_TRUE(w.Until([&] { return !marker.Enabled(); }));
+    ASSERT_TRUE(goblin.agent->Warp({12, 2}));
+    ASSERT_TRUE(w.Until([&] { return marker.Enabled(); }));
 }
 
 }  // namespace
