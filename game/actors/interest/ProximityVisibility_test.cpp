@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -27,6 +28,19 @@ public:
 };
 
 bool Near(Vector2 a, Vector2 b, float within = 0.15f) { return Vector2::Distance(a, b) <= within; }
+
+// A rebuild comes once per second of 0.1 s frames.
+constexpr int kOneRebuild = 11;
+
+// Frames until the server-side condition holds (at most a few rebuilds).
+int FramesUntil(NetWorld& w, const std::function<bool()>& condition) {
+    int frames = 0;
+    while (!condition() && frames < 5 * kOneRebuild) {
+        w.Frame();
+        ++frames;
+    }
+    return condition() ? frames : 1000;
+}
 
 // The client walks its own player; the server follows the reports.
 bool WalkTo(NetWorld& w, engine::net::NetworkClient& client, TestPlayer& player, Vector2 to) {
@@ -57,49 +71,48 @@ TEST_F(ProximityVisibility, EachClientSeesWhatStandsInTheCellsAroundItsPlayer) {
     EXPECT_EQ(w.Copy<TestEntity>(w.a, goblin.NetId()), nullptr);
     EXPECT_EQ(w.Copy<TestEntity>(w.b, goblin.NetId()), nullptr);
 
-    // Other walks into the goblin's cell: it sees the goblin, and Hero no more.
+    // Other walks into the goblin's cell: within one rebuild the server shows
+    // it the goblin and takes Hero from it; its client follows.
+    engine::net::NetworkConnection& toB = *other.ConnectionToClient();
     ASSERT_TRUE(WalkTo(w, w.b, other, {26, 2}));
-    int frames = 0;
+    EXPECT_LE(FramesUntil(w,
+                          [&] {
+                              return goblin.Identity().IsObservedBy(toB) && !hero.Identity().IsObservedBy(toB) &&
+                                     !other.Identity().IsObservedBy(*hero.ConnectionToClient());
+                          }),
+              kOneRebuild);
     ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return w.Copy<TestEntity>(w.b, goblin.NetId()) && !w.Copy<TestPlayer>(w.b, hero.NetId());
+        return w.Copy<TestEntity>(w.b, goblin.NetId()) && !w.Copy<TestPlayer>(w.b, hero.NetId()) &&
+               !w.Copy<TestPlayer>(w.a, other.NetId());
     }));
-    EXPECT_LE(frames, 12);  // within one rebuild
     EXPECT_EQ(w.Copy<TestEntity>(w.a, goblin.NetId()), nullptr);
     EXPECT_EQ(OnlineNames(w.sceneB), (std::set<std::string>{"Other"}));
     EXPECT_EQ(OnlineNames(w.sceneA), (std::set<std::string>{"Hero"}));
 
     // Back home the goblin's copy goes within one rebuild.
     ASSERT_TRUE(WalkTo(w, w.b, other, {2, 2}));
-    frames = 0;
+    EXPECT_LE(FramesUntil(w, [&] { return !goblin.Identity().IsObservedBy(toB) && hero.Identity().IsObservedBy(toB); }),
+              kOneRebuild);
     ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return !w.Copy<TestEntity>(w.b, goblin.NetId()) && w.Copy<TestPlayer>(w.b, hero.NetId());
+        return !w.Copy<TestEntity>(w.b, goblin.NetId()) && w.Copy<TestPlayer>(w.b, hero.NetId()) &&
+               w.Copy<TestPlayer>(w.a, other.NetId());
     }));
-    EXPECT_LE(frames, 12);
     EXPECT_EQ(OnlineNames(w.sceneB), (std::set<std::string>{"Hero", "Other"}));
 }
 
 TEST_F(ProximityVisibility, AHiddenEntityLeavesEveryClientButItsOwnersAndComesBackWhenShown) {
     ASSERT_TRUE(w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr; }));
+    engine::net::NetworkConnection& toB = *other.ConnectionToClient();
     hero.Hide();
-    int frames = 0;
-    ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return !w.Copy<TestPlayer>(w.b, hero.NetId());
-    }));
-    EXPECT_LE(frames, 12);
-    EXPECT_NE(w.Copy<TestPlayer>(w.a, hero.NetId()), nullptr);
+    EXPECT_LE(FramesUntil(w, [&] { return !hero.Identity().IsObservedBy(toB); }), kOneRebuild);
+    ASSERT_TRUE(w.Until([&] { return !w.Copy<TestPlayer>(w.b, hero.NetId()); }));
     for (int frame = 0; frame < 15; ++frame) w.Frame();
     EXPECT_EQ(w.Copy<TestPlayer>(w.b, hero.NetId()), nullptr);
+    EXPECT_NE(w.Copy<TestPlayer>(w.a, hero.NetId()), nullptr);  // the owner keeps it
 
     hero.Show();
-    frames = 0;
-    ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr;
-    }));
-    EXPECT_LE(frames, 12);
+    EXPECT_LE(FramesUntil(w, [&] { return hero.Identity().IsObservedBy(toB); }), kOneRebuild);
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr; }));
 }
 
 TEST_F(ProximityVisibility, APlayersConnectionMovesBetweenCellsAndAnEmptiedCellIsDropped) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/LogCapture.h"
@@ -50,23 +53,27 @@ TEST_F(ServerDrivenMovement, AWalkThatEndsMarksTheStateOnceAndTheClientsStopTher
 }
 
 TEST_F(ServerDrivenMovement, AJumpReachesClientsAsAWarpAndAClientFarBehindWarpsOnTheNextState) {
-    ASSERT_TRUE(goblin.agent->Warp({11, 5}));  // 6 units: more than its speed in one frame
-    int frames = 0;
-    ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return Near(At(*seenByB()), {11, 5}, 0.0f);
-    }));
-    EXPECT_LE(frames, 2);  // no walk covers 6 units in that time
-
     TestEntity& copy = *seenByB();
+    // A walk moves the copy less than a unit a frame; a warp moves it at once.
+    float longestStep = 0.0f;
+    Vector2 last = At(copy);
+    auto longestStepUntil = [&](const std::function<bool()>& done) {
+        longestStep = 0.0f;
+        last = At(copy);
+        return w.Until([&] {
+            longestStep = std::max(longestStep, Vector2::Distance(last, At(copy)));
+            last = At(copy);
+            return done();
+        });
+    };
+    ASSERT_TRUE(goblin.agent->Warp({11, 5}));  // 6 units: more than its speed in one frame
+    ASSERT_TRUE(longestStepUntil([&] { return Near(At(copy), {11, 5}, 0.0f); }));
+    EXPECT_GT(longestStep, 5.9f);
+
     ASSERT_TRUE(copy.agent->Warp({11, 15}));  // 10 units behind
     goblin.agent->SetDestination({12, 5});
-    frames = 0;
-    ASSERT_TRUE(w.Until([&] {
-        ++frames;
-        return Vector2::Distance(At(copy), At(goblin)) < 1.0f;
-    }));
-    EXPECT_LE(frames, 2);
+    ASSERT_TRUE(longestStepUntil([&] { return Vector2::Distance(At(copy), At(goblin)) < 1.0f; }));
+    EXPECT_GT(longestStep, 9.0f);
 }
 
 TEST(ServerDrivenMovementOffTheMesh, AClientAgentOffItsMeshLogsTheDestinationInsteadOfWalking) {
