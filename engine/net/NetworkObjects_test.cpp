@@ -502,19 +502,32 @@ TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     EXPECT_LT(std::abs(difference), 1.0);
 }
 
-TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
+// A host: a server and its own client over the in-process channel, ready.
+struct Host {
+    Host() {
+        server.clock = &sceneClock;
+        server.Start(false, 0);
+        auto [serverSide, clientSide] = LocalChannel::CreatePair();
+        serverEnd = serverSide;
+        clientEnd = clientSide;
+        local = &server.AddLocalConnection(serverEnd);
+        client.ConnectLocal(clientEnd, &server);
+        client.Poll();
+        client.Ready();
+        server.Poll();
+    }
     ManualClock sceneClock;
-    Scene scene(sceneClock);
+    Scene scene{sceneClock};
     NetworkServer server;
-    server.clock = &sceneClock;
-    server.Start(false, 0);
-    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
-    NetworkConnection& local = server.AddLocalConnection(serverEnd);
+    std::shared_ptr<LocalChannel> serverEnd, clientEnd;
+    NetworkConnection* local = nullptr;
     NetworkClient client;
-    client.ConnectLocal(clientEnd, &server);
-    client.Poll();
-    client.Ready();
-    server.Poll();
+};
+
+TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
+    Host host;
+    auto& [sceneClock, scene, server, serverEnd, clientEnd, localPointer, client] = host;
+    NetworkConnection& local = *localPointer;
     EXPECT_TRUE(local.isReady);
 
     GameObject& playerObject = MakeActor(scene);
@@ -552,18 +565,9 @@ TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
 }
 
 TEST(NetworkObjects, OnAHostAnObjectItsClientDoesNotObserveIsHiddenFromItsSpawnOn) {
-    ManualClock sceneClock;
-    Scene scene(sceneClock);
-    NetworkServer server;
-    server.clock = &sceneClock;
-    server.Start(false, 0);
-    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
-    NetworkConnection& local = server.AddLocalConnection(serverEnd);
-    NetworkClient client;
-    client.ConnectLocal(clientEnd, &server);
-    client.Poll();
-    client.Ready();
-    server.Poll();
+    Host host;
+    auto& [sceneClock, scene, server, serverEnd, clientEnd, localPointer, client] = host;
+    NetworkConnection& local = *localPointer;
     ASSERT_TRUE(local.isReady);
 
     GameObject& far = MakePicky(scene);
