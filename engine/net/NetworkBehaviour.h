@@ -68,7 +68,8 @@ public:
     virtual bool OnRebuildObservers(std::vector<NetworkConnection*>& observers, bool initial);
     // Asked when a connection becomes ready whether it observes this object.
     virtual bool OnCheckObserver(NetworkConnection& connection, bool firstSpawnForConnection);
-    // On a host, the host's own client started or stopped seeing the object.
+    // On a host, the host's own client started or stopped seeing the object
+    // (false also at a spawn it does not see).
     virtual void OnSetHostVisibility(bool visible);
 
     // --- Life cycle of the network side

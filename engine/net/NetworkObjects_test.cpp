@@ -135,6 +135,8 @@ public:
         return true;
     }
     bool OnCheckObserver(NetworkConnection& connection, bool) override { return chosen.count(&connection) != 0; }
+    void OnSetHostVisibility(bool visible) override { hostVisibility.push_back(visible); }
+    std::vector<bool> hostVisibility;
 };
 
 constexpr const char* PickyPath = "Prefabs/PickyActor";
@@ -500,19 +502,32 @@ TEST(NetworkObjects, ClientTimeConvergesOnTheServersOverLoopback) {
     EXPECT_LT(std::abs(difference), 1.0);
 }
 
-TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
+// A host: a server and its own client over the in-process channel, ready.
+struct Host {
+    Host() {
+        server.clock = &sceneClock;
+        server.Start(false, 0);
+        auto [serverSide, clientSide] = LocalChannel::CreatePair();
+        serverEnd = serverSide;
+        clientEnd = clientSide;
+        local = &server.AddLocalConnection(serverEnd);
+        client.ConnectLocal(clientEnd, &server);
+        client.Poll();
+        client.Ready();
+        server.Poll();
+    }
     ManualClock sceneClock;
-    Scene scene(sceneClock);
+    Scene scene{sceneClock};
     NetworkServer server;
-    server.clock = &sceneClock;
-    server.Start(false, 0);
-    auto [serverEnd, clientEnd] = LocalChannel::CreatePair();
-    NetworkConnection& local = server.AddLocalConnection(serverEnd);
+    std::shared_ptr<LocalChannel> serverEnd, clientEnd;
+    NetworkConnection* local = nullptr;
     NetworkClient client;
-    client.ConnectLocal(clientEnd, &server);
-    client.Poll();
-    client.Ready();
-    server.Poll();
+};
+
+TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
+    Host host;
+    auto& [sceneClock, scene, server, serverEnd, clientEnd, localPointer, client] = host;
+    NetworkConnection& local = *localPointer;
     EXPECT_TRUE(local.isReady);
 
     GameObject& playerObject = MakeActor(scene);
@@ -547,6 +562,27 @@ TEST(NetworkObjects, HostRunsItsOwnCommandDirectlyAndSharesTheObject) {
     player.items.Add(8);
     ASSERT_EQ(player.listChanges.size(), 1u);
     EXPECT_EQ(player.listChanges[0], std::make_tuple(SyncListInt::Operation::Add, size_t{0}, 0, 8));
+}
+
+TEST(NetworkObjects, OnAHostAnObjectItsClientDoesNotObserveIsHiddenFromItsSpawnOn) {
+    Host host;
+    auto& [sceneClock, scene, server, serverEnd, clientEnd, localPointer, client] = host;
+    NetworkConnection& local = *localPointer;
+    ASSERT_TRUE(local.isReady);
+
+    GameObject& far = MakePicky(scene);
+    PickyVisibility& farVisibility = *far.GetComponent<PickyVisibility>();
+    server.Spawn(far);
+    EXPECT_EQ(farVisibility.hostVisibility, std::vector<bool>{false});
+    farVisibility.chosen = {&local};
+    server.RebuildObservers(*far.GetComponent<NetworkIdentity>(), false);
+    EXPECT_EQ(farVisibility.hostVisibility, (std::vector<bool>{false, true}));
+
+    GameObject& near = MakePicky(scene);
+    PickyVisibility& nearVisibility = *near.GetComponent<PickyVisibility>();
+    nearVisibility.chosen = {&local};
+    server.Spawn(near);
+    EXPECT_EQ(nearVisibility.hostVisibility, std::vector<bool>{true});
 }
 
 TEST(NetworkObjects, WrongSideCallsLogTheirTexts) {

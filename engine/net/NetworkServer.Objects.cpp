@@ -233,6 +233,12 @@ void NetworkServer::RebuildObservers(NetworkIdentity& identity, bool initial) {
     }
     for (NetworkConnection* connection : removed) RemoveObserver(identity, *connection, true);
     for (NetworkConnection* connection : added) AddObserver(identity, *connection);
+    // The host's own client shares every object: one it does not observe from
+    // the spawn on is hidden there at once, not only once it stops observing.
+    NetworkConnection* local = LocalConnection();
+    if (initial && local && !identity.hostVisible && std::find(wanted.begin(), wanted.end(), local) == wanted.end()) {
+        for (NetworkBehaviour* behaviour : identity.Behaviours()) behaviour->OnSetHostVisibility(false);
+    }
     rebuilding = nested;
 }
 

@@ -6,10 +6,15 @@
 #include <utility>
 #include <vector>
 
+#include "game/actors/ActorSettings.h"
 #include "game/actors/base/PlayerRecords.h"
+#include "game/actors/interest/Grid2D.h"
 
 namespace engine {
 class Scene;
+}
+namespace engine::net {
+class NetworkConnection;
 }
 class Player;
 
@@ -29,4 +34,8 @@ public:
     std::vector<std::pair<int32_t, std::string>> ResetUserBoard;
     void SetUserBoard(int32_t kind, std::string text);
     std::map<PVPType, PVPRoomInfo> PVPRooms;
+    // Where the server's players' connections stand, for the proximity checkers.
+    Grid2D<engine::net::NetworkConnection*> grid;
+    // The server's checks of client reports; the network manager fills them.
+    ActorSettings settings;
 };

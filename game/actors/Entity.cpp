@@ -18,6 +18,7 @@
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Player.h"
+#include "game/actors/interest/NetworkProximityGridChecker.h"
 #include "game/client/services/BaseAnimationController.h"
 #include "game/client/services/DamageEffectController.h"
 #include "game/client/services/SkillCastArea.h"
@@ -159,6 +160,8 @@ void Entity::Show() {
     if (!engine::net::NetworkGuard::ServerOnly("System.Void Entity::Show()")) return;
     Identity().forceHidden = false;
 }
+
+int32_t Entity::VisRange() { return NetworkProximityGridChecker::visRange; }
 
 bool Entity::IsHidden() const { return Identity().forceHidden || _invisible == 1; }
 

@@ -195,6 +195,8 @@ public:
     void Show();
     bool IsHidden() const;
     bool IsFrozen() const { return _frozen == 1; }
+    // The proximity grid's visibility range, in world units.
+    static int32_t VisRange();
     bool IsMoving() const;
     float HealthPercent() const;
     float ManaPercent() const;

@@ -141,6 +141,7 @@ bool NavMeshAgent2D::Warp(Vector2 v) {
     agent->ResetPath();
     if (!agent->Warp(NavMeshUtils2D::ProjectTo3D(v))) return false;
     GetTransform().SetPosition({v.x, v.y, 0.0f});
+    if (onWarped) onWarped();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/core/FieldTable.h"
 #include "engine/core/Handle.h"
@@ -76,6 +78,9 @@ public:
     void ResetPath();
     // The object moves only when the hidden agent's warp succeeds.
     bool Warp(engine::Vector2 v);
+    // Raised after each successful Warp: the player's movement check starts
+    // again from where the server put it.
+    std::function<void()> onWarped;
     // On success fills path (corners and status); otherwise leaves it untouched.
     bool CalculatePath(engine::Vector2 target, NavMeshPath2D& path) const;
     // When the object stands farther from its agent than its size allows

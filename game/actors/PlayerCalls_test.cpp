@@ -354,6 +354,7 @@ TEST_F(PlayerNet, ABrokenCommandDropsOnlyItsSender) {
     TestPlayer& other = w.Join(w.b, "Other");
     engine::net::CommandMessage truncated;
     truncated.netId = other.NetId();
+    truncated.componentIndex = other.ComponentIndex();
     truncated.callId = RemoteCallRegistry::CallId("Player", "CmdUseSkill");
     truncated.arguments = {2};  // the index without the direction
     w.b.Send(truncated);

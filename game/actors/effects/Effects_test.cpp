@@ -214,13 +214,16 @@ TEST_F(EffectsNet, AProjectileKillIsSeenOnBothClientsAndItsNumbersOnlyOnTheCaste
     // The cooldown and double-cast rolls, then the hit's two criticals.
     random->QueueRangeInt(99).QueueRangeInt(99).QueueValue(0.9f).QueueValue(0.9f);
     TestPlayer& hero = w.Join(w.a, "Hero");
-    w.Join(w.b, "Other");
+    TestPlayer& other = w.Join(w.b, "Other");
     hero._pysicalDamage = {500, 0};
     TestEntity& wolf = w.SpawnActor("Wolf", {6, 3});
     wolf._healthMax = {40, 0};
     wolf.SetHealth(40);
     ASSERT_TRUE(
         w.Until([&] { return w.Copy<TestEntity>(w.a, wolf.NetId()) && w.Copy<TestEntity>(w.b, wolf.NetId()); }));
+    // The players see each other once their observers are rebuilt.
+    ASSERT_TRUE(
+        w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) && w.Copy<TestPlayer>(w.a, other.NetId()); }));
     hero.SetTarget(&wolf);
     Skill arrow(Type("Arrow"));
     arrow.level = 1;

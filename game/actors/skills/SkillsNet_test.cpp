@@ -34,6 +34,9 @@ TEST_F(SkillsNet, TheTargetHealCentresOnTheWeakestNearbyMemberTheFirstOfEqualsWi
     };
     TestPlayer& hero = w.Join(w.a, "Hero");
     TestPlayer& other = w.Join(w.b, "Other");
+    // Members count only once they observe each other.
+    ASSERT_TRUE(
+        w.Until([&] { return w.Copy<TestPlayer>(w.a, other.NetId()) && w.Copy<TestPlayer>(w.b, hero.NetId()); }));
     Party party;
     party.partyId = 5;
     party.members = std::vector<std::string>{"Hero", "Other"};

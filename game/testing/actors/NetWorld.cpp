@@ -1,7 +1,10 @@
 #include "game/testing/actors/NetWorld.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
@@ -15,6 +18,8 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/testing/PumpUntil.h"
 #include "engine/testing/SourceTree.h"
+#include "game/actors/interest/InterestComponents.h"
+#include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
@@ -34,6 +39,15 @@ void RegisterComponents() {
     components.Register<RecordingSpeechBubble>("RecordingSpeechBubble");
     engine::physics::RegisterPhysicsComponents(components);
     ActorContentTypes::RegisterAll();
+    MovementComponents::Register(components);
+    InterestComponents::Register(components);
+}
+
+// Clients walk their copies on the same mesh as the server.
+void LoadNavigation(engine::Scene& scene) {
+    std::ifstream file(engine::testing::SourceTree::Path(NetWorld::root) / "Scenes" / "NetWorld.json");
+    nlohmann::json sceneFile = nlohmann::json::parse(file);
+    engine::nav::SceneNavigation::LoadSceneSection(scene, sceneFile.at("navigation"));
 }
 
 }  // namespace
@@ -50,14 +64,20 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
         std::vector<engine::GameObject*> starts = serverScene.FindObjectsWithTag("StartPosition");
         if (starts.empty()) throw std::logic_error("NetWorld: no start position");
-        engine::GameObject& player = Make(serverScene, playerTemplate);
+        engine::GameObject& player =
+            Make(serverScene, playerTemplate,
+                 starts[server.Connections().size() % starts.size()]->GetTransform().Position());
         player.SetName(nextPlayerName);
-        player.GetTransform().SetPosition(
-            starts[server.Connections().size() % starts.size()]->GetTransform().Position());
         server.AddPlayerForConnection(connection, player);
     };
     server.Start(true, 0, "127.0.0.1");
+    for (const char* path : {playerTemplate, actorTemplate}) {
+        const engine::Template* found = resources.LoadPath<engine::Template>(path);
+        if (!found) throw std::logic_error(std::string("NetWorld: no template ") + path);
+        MovementComponents::CheckOrder(*found, path);
+    }
     for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
+        LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
         for (const char* path : {playerTemplate, actorTemplate, projectileTemplate}) {
@@ -81,10 +101,11 @@ NetWorld::~NetWorld() {
     server.Stop();
 }
 
-engine::GameObject& NetWorld::Make(engine::Scene& scene, const std::string& path) {
+engine::GameObject& NetWorld::Make(engine::Scene& scene, const std::string& path, engine::Vector3 at) {
     const engine::Template* found = resources.LoadPath<engine::Template>(path);
     if (!found) throw std::logic_error("NetWorld: no template " + path);
-    engine::GameObject& object = scene.Instantiate(*found);
+    // Placed as it is made: its navigation agent starts there.
+    engine::GameObject& object = scene.Instantiate(*found, at, {});
     object.SetTemplatePath(path);
     return object;
 }
@@ -99,6 +120,7 @@ void NetWorld::Frame(double dt) {
     serverScene.RunFrame();
     if (form == Form::Dedicated) sceneA.RunFrame();
     sceneB.RunFrame();
+    if (beforeSend) beforeSend();
     server.Broadcast();
     server.Flush();
     a.Flush();
@@ -124,9 +146,8 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
 }
 
 TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {
-    engine::GameObject& object = Make(serverScene, actorTemplate);
+    engine::GameObject& object = Make(serverScene, actorTemplate, {at.x, at.y, 0.0f});
     object.SetName(name);
-    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
     server.Spawn(object);
     return *object.GetComponent<TestEntity>();
 }

@@ -24,7 +24,9 @@
 // and the objects tagged "StartPosition"); players come from the template
 // Prefabs/TestPlayer, plain actors (with a recording animation controller)
 // from Prefabs/TestActor (with a recording damage-number queue), projectiles
-// from Prefabs/Effects/Arrow.
+// from Prefabs/Effects/Arrow. Players and actors walk on the same navigation
+// mesh on every side and carry the proximity checker, so each client sees
+// what stands in the grid cells around its player.
 class NetWorld {
 public:
     static constexpr const char* root = "game/testing/content/Actors";
@@ -51,6 +53,9 @@ public:
 
     // One frame on every side: receive, the scenes' frames, send.
     void Frame(double dt = 0.1);
+    // Runs in each frame after the scenes' frames, before the server sends:
+    // what the server is about to send can be looked at there.
+    std::function<void()> beforeSend;
     // Frames until the condition holds (bounded); false when it never did.
     bool Until(const std::function<bool()>& condition);
 
@@ -69,7 +74,7 @@ public:
     engine::Scene& SceneOf(engine::net::NetworkClient& client);
 
 private:
-    engine::GameObject& Make(engine::Scene& scene, const std::string& path);
+    engine::GameObject& Make(engine::Scene& scene, const std::string& path, engine::Vector3 at = {});
 
     Form form;
     std::string nextPlayerName;
