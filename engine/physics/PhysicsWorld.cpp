@@ -35,7 +35,7 @@ void Refuse(const char* query, std::string_view reason) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner) {
+PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner), layers(LayerTable::Project()) {
     system = owner.Systems().Add(FramePhase::AfterFixedStep, "physics",
                                  [this](Scene& s) { Step(s.GetTime().FixedDeltaTime()); });
 }

@@ -43,8 +43,10 @@ class Collider2D;
 // count from the next fixed step or SyncTransforms; a collider enabled since
 // is synced by the next query, so fields set right after adding it count.
 //
-// Which trigger pairs are tested is decided by the layer collision matrix
-// (Layers().SetLayersCollide), which a project sets up once for its layers.
+// Which trigger pairs are tested is decided by the layer collision matrix.
+// Layer names and the matrix come from the project's table
+// (LayerTable::Project, read from its settings asset) when the world is made;
+// Layers() may change them for this world alone.
 // Every query takes a layer mask (bit i = layer i) and leaves triggers out
 // unless asked. Results come in ascending collider id (creation order); a
 // buffer holds the first ones and the rest are cut silently. Unusable input
