@@ -53,10 +53,11 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
     ColliderFlags flags;
     flags.trigger = collider.isTrigger;
     flags.planar = collider.IsPlanar();
-    // Bodies come and go through AddBody and RemoveBody, which change the
-    // generation; a body that is destroyed while enabled leaves through them.
+    // A body that comes or goes marks the colliders below it (or, leaving
+    // from its destructor, all of them) to look again.
     const Transform* parent = collider.GetTransform().Parent();
     if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
+        ++bodyLookups;
         const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
         collider.body = found != nullptr && found->Enabled() ? found : nullptr;
         collider.bodyGeneration = bodyGeneration;
@@ -196,17 +197,30 @@ void PhysicsWorld::WarnMovedWithoutBody(const Collider& collider) {
                     collider.KindName(), collider.Name()));
 }
 
+void PhysicsWorld::BodyChanged(Body2D& body, bool hierarchyIntact) {
+    if (!hierarchyIntact) {
+        ++bodyGeneration;
+        return;
+    }
+    // Only the colliders at or below the body's object can belong to it:
+    // dozens of bodies that come and go each frame must not send every
+    // collider of the world looking for its body again.
+    for (Collider* collider : body.GetGameObject().GetComponentsInChildren<Collider>(true)) {
+        collider->bodyGeneration = ~uint64_t(0);
+    }
+}
+
 void PhysicsWorld::AddBody(Body2D& body) {
     if (body.world == this) return;
-    ++bodyGeneration;
+    BodyChanged(body, true);
     body.world = this;
     body.index = bodies.size();
     bodies.push_back(&body);
 }
 
-void PhysicsWorld::RemoveBody(Body2D& body) {
+void PhysicsWorld::RemoveBody(Body2D& body, bool hierarchyIntact) {
     if (body.world != this) return;
-    ++bodyGeneration;
+    BodyChanged(body, hierarchyIntact);
     // Order does not matter: bodies move independently.
     bodies[body.index] = bodies.back();
     bodies[body.index]->index = body.index;

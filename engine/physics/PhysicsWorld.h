@@ -106,6 +106,9 @@ public:
     // How many times a collider's placement was read from its transform: only
     // new and moved colliders are read.
     uint64_t PlacementReads() const { return placementReads; }
+    // How many times a collider looked for the body it belongs to: only those
+    // new, re-parented or below a body that came or went.
+    uint64_t BodyLookups() const { return bodyLookups; }
     size_t TriggerPairCount() const { return tracker.PairCount(); }
 
 private:
@@ -141,7 +144,9 @@ private:
     void WarnMovedWithoutBody(const Collider& collider);
     const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
     void AddBody(Body2D& body);
-    void RemoveBody(Body2D& body);
+    // From a destructor the object's hierarchy may be half gone.
+    void RemoveBody(Body2D& body, bool hierarchyIntact = true);
+    void BodyChanged(Body2D& body, bool hierarchyIntact);
 
     // Reports one trigger event, or queues it while another is being heard, so
     // that an exit a listener causes comes after the event it interrupted.
@@ -166,6 +171,7 @@ private:
     // against its collider's queued flag.
     std::vector<int32_t> queues[2];  // solid, trigger
     uint64_t placementReads = 0;
+    mutable uint64_t bodyLookups = 0;
     std::vector<TriggerEvent> stepEvents;
     struct Report {
         TriggerEvent event;
