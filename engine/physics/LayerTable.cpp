@@ -50,7 +50,7 @@ void NameLayers(LayerTable& table, const nlohmann::json& section) {
             throw std::invalid_argument(fmt::format("\"layers\": layer {} has no name", key));
         }
         // The built-in layers keep their names: queries and picks rely on them.
-        const std::string& builtIn = LayerTable().Name(layer);
+        const std::string builtIn = LayerTable().Name(layer);
         if (!builtIn.empty() && builtIn != name.get<std::string>()) {
             throw std::invalid_argument(fmt::format("\"layers\": layer {} is \"{}\"", layer, builtIn));
         }
