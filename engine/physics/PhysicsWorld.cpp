@@ -247,7 +247,12 @@ void PhysicsWorld::Step(float deltaTime) {
     for (const TriggerEvent& e : batch) {
         if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
     }
-    for (const TriggerEvent& e : batch) Announce(e, nullptr);
+    for (const TriggerEvent& e : batch) {
+        // Most pairs persist, and most listeners ignore Stay: such a report
+        // would reach nobody. Looked at in turn, as listeners may come meanwhile.
+        if (e.phase == TriggerPhase::Stay && !HeardStaying(e)) continue;
+        Announce(e, nullptr);
+    }
     entering.clear();
 }
 
@@ -319,6 +324,15 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
     };
     tell(trigger, other);
     tell(other, trigger);
+}
+
+bool PhysicsWorld::HeardStaying(const TriggerEvent& event) {
+    for (Collider* side : {static_cast<Collider*>(event.trigger), static_cast<Collider*>(event.other)}) {
+        for (const Collider::Listener& entry : ListenersOf(*side)) {
+            if (event.spatial ? entry.listener->hearsStay3D : entry.listener->hearsStay2D) return true;
+        }
+    }
+    return false;
 }
 
 const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& collider) {

@@ -143,6 +143,8 @@ private:
     ColliderFlags FlagsOf(Collider& collider) const;
     void WarnMovedWithoutBody(const Collider& collider);
     const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
+    // Whether a listener on either side may want a Stay report of this pair.
+    bool HeardStaying(const TriggerEvent& event);
     void AddBody(Body2D& body);
     // From a destructor the object's hierarchy may be half gone.
     void RemoveBody(Body2D& body, bool hierarchyIntact = true);
