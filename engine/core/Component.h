@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -85,6 +87,20 @@ public:
     // std::invalid_argument when it has one with other argument types.
     bool DeliverMessage(std::string_view name, std::type_index argTypes, const void* args);
 
+    // The per-frame steps, as bits.
+    enum Steps : uint8_t { kFixedStep = 1, kTick = 2, kLateTick = 4, kAllSteps = 7 };
+
+    // The steps that T (or a class between it and Component) declares; a
+    // declaration this cannot see (a private one, an overload) counts as one.
+    template <class T>
+    static constexpr uint8_t StepsOf();
+
+    // Makes a T that the scene calls only in the steps T declares: most
+    // components tick nothing, and calling them would read each one every
+    // frame. A component made otherwise is called in all three.
+    template <class T, class... Args>
+    static std::unique_ptr<T> Make(Args&&... args);
+
 protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
@@ -125,8 +141,29 @@ private:
     bool started_ = false;
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    uint8_t steps_ = kAllSteps;
     std::vector<MessageHandler> handlers_;
 };
+
+template <class T>
+constexpr uint8_t Component::StepsOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    // &T::Tick names Component's own step unless some class down to T
+    // declares one; an inaccessible or ambiguous name fails and counts as declared.
+    using Plain = void (Component::*)();
+    uint8_t steps = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::FixedStep), Plain>; }) steps |= kFixedStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::Tick), Plain>; }) steps |= kTick;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::LateTick), Plain>; }) steps |= kLateTick;
+    return steps;
+}
+
+template <class T, class... Args>
+std::unique_ptr<T> Component::Make(Args&&... args) {
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    static_cast<Component&>(*component).steps_ = StepsOf<T>();
+    return component;
+}
 
 template <class... Args>
 void Component::OnMessage(std::string name, std::function<void(Args...)> handler) {

@@ -67,7 +67,7 @@ template <class T>
 ComponentRegistry::Type& ComponentRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
     static_assert(std::is_default_constructible_v<T>, "registered components need a default constructor");
-    Type type{std::move(name), std::type_index(typeid(T)), [] { return std::make_unique<T>(); }, {}};
+    Type type{std::move(name), std::type_index(typeid(T)), [] { return Component::Make<T>(); }, {}};
     if constexpr (HasDeclareFields<T>::value) T::DeclareFields(type.fields);
     return *Insert(std::move(type));
 }

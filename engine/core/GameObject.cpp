@@ -130,6 +130,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c->gameObject_ = this;
     components_.push_back(std::move(component));
     ++componentsVersion_;
+    componentSteps_ |= c->steps_;
     if (activeInHierarchy_) {
         c->RunCreate();
         if (c->enabled_ && activeInHierarchy_) c->RunEnable();

@@ -127,6 +127,9 @@ private:
     bool destroyPending_ = false;
     bool destroyed_ = false;
     bool detached_ = false;  // left the hierarchy at once, destroyed at the end of the frame
+    // The steps any component ever attached declares (Component::Steps), so
+    // the scene passes over objects whose components tick nothing.
+    uint8_t componentSteps_ = 0;
     Transform transform_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
@@ -137,7 +140,7 @@ private:
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    auto component = Component::Make<T>(std::forward<Args>(args)...);
     T& ref = *component;
     AttachComponent(std::move(component));
     return ref;

@@ -30,16 +30,16 @@ void Scene::RunFrame() {
     for (int i = 0; i < time_.FixedStepsThisFrame(); ++i) {
         time_.BeginFixedStep();
         systems_.Run(FramePhase::BeforeFixedStep, *this);
-        RunComponents(&Component::FixedStep, "FixedStep");
+        RunComponents(&Component::FixedStep, Component::kFixedStep, "FixedStep");
         systems_.Run(FramePhase::AfterFixedStep, *this);
         time_.EndFixedStep();
     }
     RunPendingStarts();
-    RunComponents(&Component::Tick, "Tick");
+    RunComponents(&Component::Tick, Component::kTick, "Tick");
     systems_.Run(FramePhase::Tick, *this);
     timers_.RunDue();
     routines_.RunFrame();
-    RunComponents(&Component::LateTick, "LateTick");
+    RunComponents(&Component::LateTick, Component::kLateTick, "LateTick");
     systems_.Run(FramePhase::LateTick, *this);
     systems_.Run(FramePhase::PostLate, *this);
     systems_.Run(FramePhase::NetworkSend, *this);
@@ -49,16 +49,16 @@ void Scene::RunFrame() {
     ProcessDestroys();
 }
 
-void Scene::RunComponents(void (Component::*step)(), const char* stepName) {
+void Scene::RunComponents(void (Component::*step)(), Component::Steps bit, const char* stepName) {
     // Index loops: objects and components added meanwhile have not started and are skipped.
     size_t objectCount = objects_.size();
     for (size_t i = 0; i < objectCount; ++i) {
         GameObject* o = objects_[i].get();
-        if (o->destroyed_) continue;
+        if (o->destroyed_ || (o->componentSteps_ & bit) == 0) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) {
             if (!o->activeInHierarchy_) break;
             Component* c = o->components_[j].get();
-            if (!c->started_ || !c->enabled_ || c->destroyed_) continue;
+            if ((c->steps_ & bit) == 0 || !c->started_ || !c->enabled_ || c->destroyed_) continue;
             Guarded(stepName, o->name_, [c, step] { (c->*step)(); });
         }
     }

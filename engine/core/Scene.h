@@ -116,7 +116,7 @@ private:
     GameObject& NewObject(std::string name, GameObject* parent, bool constructing);
     // Removes a tree that failed while being built (no life-cycle steps ran).
     void DiscardUnbuilt(GameObject& root);
-    void RunComponents(void (Component::*step)(), const char* stepName);
+    void RunComponents(void (Component::*step)(), Component::Steps bit, const char* stepName);
     void RunPendingStarts();
     void ProcessDestroys();
     void DestroyObjectNow(GameObject& object);

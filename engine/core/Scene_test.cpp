@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/LogCapture.h"
 #include "engine/testing/SteppedScene.h"
 
@@ -44,6 +46,32 @@ class Derived : public Recorder {
 public:
     using Recorder::Recorder;
 };
+
+// Declares one step, publicly.
+class LateOnly : public Component {
+public:
+    LateOnly(Journal& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+    void LateTick() override { journal_.push_back(id_ + ".late"); }
+
+private:
+    Journal& journal_;
+    std::string id_;
+};
+
+class TickCounter : public Component {
+public:
+    int ticks = 0;
+
+protected:
+    void Tick() override { ++ticks; }
+};
+
+// What the scene may pass over: only what no class down to the component declares.
+static_assert(Component::StepsOf<Other>() == 0);
+static_assert(Component::StepsOf<LateOnly>() == Component::kLateTick);
+static_assert(Component::StepsOf<Recorder>() == Component::kAllSteps);  // protected overrides
+static_assert(Component::StepsOf<Derived>() == Component::kAllSteps);   // declared in a base
+static_assert(Component::StepsOf<TickCounter>() == Component::kTick);   // a protected override of one step
 
 class SceneTest : public ::testing::Test {
 protected:
@@ -103,6 +131,25 @@ TEST_F(SceneTest, ObjectsInCreationOrderComponentsInAddedOrder) {
     journal.clear();
     s.Step(0.05);  // no fixed step this frame
     EXPECT_EQ(journal, (Journal{"f1.tick", "f2.tick", "s1.tick", "f1.late", "f2.late", "s1.late"}));
+}
+
+TEST_F(SceneTest, ComponentsGetEveryStepTheirClassesDeclareHoweverTheyWereMade) {
+    ComponentRegistry registry;
+    registry.Register<TickCounter>("TickCounter");
+    auto& a = s.scene.CreateObject("A");
+    a.AddComponent<Other>();  // ticks nothing, so the object is passed over
+    auto& b = s.scene.CreateObject("B");
+    s.Step();
+    a.AddComponent<Derived>(journal, "derived");  // until one that ticks comes
+    b.AddComponent<LateOnly>(journal, "late");
+    b.AddComponent(std::make_unique<Recorder>(journal, "made"));  // made elsewhere: all steps
+    auto& counter = static_cast<TickCounter&>(b.AddComponent(registry.Get("TickCounter").create()));
+    s.Step();
+    journal.clear();
+    s.Step();
+    EXPECT_EQ(journal, (Journal{"derived.fixed", "made.fixed", "derived.tick", "made.tick", "derived.late", "late.late",
+                                "made.late"}));
+    EXPECT_EQ(counter.ticks, 2);
 }
 
 TEST_F(SceneTest, DisabledComponentsDoNotTickAndStartWhenEnabled) {

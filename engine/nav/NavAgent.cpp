@@ -80,8 +80,10 @@ bool NavAgent::FollowTarget() {
         return false;
     const float dx = reached.x - destination.x, dz = reached.z - destination.z;
     if (dx * dx + dz * dz > 1e-6f) return false;
-    std::vector<dtPolyRef> merged(path, path + length);
+    // Merged in the crowd's buffer: a chaser does this every frame.
+    std::vector<dtPolyRef>& merged = crowd.mergeBuffer;
     merged.resize(size_t(NavMesh::kMaxPathPolys));
+    std::copy(path, path + length, merged.begin());
     const int n = dtMergeCorridorEndMoved(merged.data(), length, NavMesh::kMaxPathPolys, visited, count);
     corridor.setCorridor(&destination.x, merged.data(), n);
     status = NavMeshPathStatus::PathComplete;

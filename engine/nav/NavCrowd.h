@@ -69,6 +69,7 @@ private:
     int gridCapacity = 0;
     dtProximityGrid* grid = nullptr;
     dtObstacleAvoidanceQuery* avoidance = nullptr;
+    std::vector<dtPolyRef> mergeBuffer;  // NavAgent::FollowTarget's, kept between calls
 };
 
 }  // namespace engine::nav

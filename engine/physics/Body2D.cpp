@@ -8,7 +8,7 @@ namespace engine::physics {
 Vector2 Body2D::Position() const { return GetTransform().Position().XY(); }
 
 Body2D::~Body2D() {
-    if (world != nullptr) world->RemoveBody(*this);
+    if (world != nullptr) world->RemoveBody(*this, false);
 }
 
 void Body2D::OnEnable() { PhysicsWorld::Of(GetScene()).AddBody(*this); }

@@ -120,24 +120,8 @@ void ColliderSection::Register(SceneLoader& loader) {
                            [](Scene& scene, const nlohmann::json& v, const std::string&) { LoadColliders(scene, v); });
 }
 
-void ColliderSection::LoadLayers(Scene& scene, const nlohmann::json& section) {
-    if (!section.is_object()) throw std::invalid_argument("not an object of layer numbers and names");
-    // Named on a copy first, so a bad entry changes nothing.
-    LayerTable layers = PhysicsWorld::Of(scene).Layers();
-    for (const auto& [key, name] : section.items()) {
-        size_t used = 0;
-        int layer = -1;
-        try {
-            layer = std::stoi(key, &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != key.size()) {
-            throw std::invalid_argument(fmt::format("layer \"{}\" is not a number", key));
-        }
-        layers.SetName(layer, name.get<std::string>());
-    }
-    PhysicsWorld::Of(scene).Layers() = layers;
+void ColliderSection::LoadLayers(Scene&, const nlohmann::json&) {
+    throw std::invalid_argument("layer names are the project's (Settings/Layers.json); a scene does not name layers");
 }
 
 void ColliderSection::LoadColliders(Scene& scene, const nlohmann::json& section) {

@@ -11,8 +11,6 @@ namespace engine::physics {
 
 // The physics sections of a scene file:
 //
-//   "layers": {"8": "Item", "9": "NoSpawn"}
-//       names layers (0..31) in the scene's physics, so masks can be built by name;
 //   "colliders": [
 //     {"name": "North wall", "layer": "NoSpawn", "position": [x, y], "rotation": 30,
 //      "shape": "box", "size": [w, h], "offset": [x, y], "isTrigger": false},
@@ -21,14 +19,18 @@ namespace engine::physics {
 //     {"shape": "edge", "points": [[x, y], ...]}
 //   ]
 //       static colliders of the map, each a root object (default name "Collider")
-//       carrying one collider; "layer" is a number or a name from "layers".
+//       carrying one collider; "layer" is a number or a name from the
+//       project's layer table (LayerTable::Project).
+//
+// Layer names are the project's alone: a scene with a "layers" section is
+// refused, so that no scene can give a layer a name of its own.
 //
 // Unknown keys, shapes and layer names are errors (the load fails naming the
 // file and section); a shape that is well formed but unusable, such as a
 // polygon whose corners lie on a line, is built, warned about and left out.
 class ColliderSection {
 public:
-    // Registers "layers" before "colliders", so colliders can name layers.
+    // Registers "colliders", and "layers" to refuse it.
     static void Register(SceneLoader& loader);
 
     static void LoadLayers(Scene& scene, const nlohmann::json& section);

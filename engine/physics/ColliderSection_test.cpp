@@ -27,7 +27,10 @@ protected:
     void SetUp() override {
         RegisterPhysicsComponents(registry);
         ColliderSection::Register(loader);
+        folder.Write("Settings/Layers.json", R"({"layers": {"8": "Item", "9": "NoSpawn"}})");
+        LayerTable::LoadProject(folder.Path() / "Settings" / "Layers.json");
     }
+    void TearDown() override { LayerTable::ResetProject(); }
 
     std::vector<std::string> At(Vector2 point, uint32_t mask = LayerTable::kAllLayers, bool triggers = true) {
         std::array<Collider2D*, 8> out{};
@@ -46,9 +49,8 @@ protected:
 
 using Names = std::vector<std::string>;
 
-TEST_F(ColliderSectionTest, SceneFileBuildsNamedLayersAndStaticColliders) {
+TEST_F(ColliderSectionTest, SceneFileBuildsStaticCollidersOnTheProjectsLayers) {
     folder.Write("Scenes/World.json", R"({
-    "layers": {"8": "Item", "9": "NoSpawn"},
     "colliders": [
       {"name": "North wall", "position": [0, 10], "rotation": 90, "shape": "box", "size": [1, 20]},
       {"name": "Well", "position": [5, 0], "shape": "circle", "radius": 1.5, "layer": 0},
@@ -112,10 +114,9 @@ TEST_F(ColliderSectionTest, BadSectionsFailTheLoadNamingFileSectionAndProblem) {
         {R"({"colliders": [{"shape": "box", "layer": -4294967294}]})",
          "section \"colliders\": collider 0: layer outside 0..31"},
         {R"({"colliders": {"shape": "box"}})", "section \"colliders\": not a list of colliders"},
-        {R"({"layers": {"eight": "Item"}})", "section \"layers\": layer \"eight\" is not a number"},
-        {R"({"layers": {"32": "Item"}})", "section \"layers\": layer 32 is outside 0..31"},
-        {R"({"layers": {"9": "Ignore Raycast"}})",
-         "section \"layers\": layer name \"Ignore Raycast\" already names layer 2"},
+        // Even one that agrees with the project: names live in one place.
+        {R"({"layers": {"8": "Item"}, "colliders": [{"shape": "box"}]})",
+         "section \"layers\": layer names are the project's (Settings/Layers.json); a scene does not name layers"},
     };
     for (const Case& c : cases) {
         folder.Write("Scenes/Bad.json", c.json);
@@ -130,7 +131,7 @@ TEST_F(ColliderSectionTest, BadSectionsFailTheLoadNamingFileSectionAndProblem) {
         s.Step();
         EXPECT_EQ(PhysicsWorld::Of(s.scene).ColliderCount(), 0u) << c.json;
     }
-    EXPECT_EQ(PhysicsWorld::Of(s.scene).Layers().NameToLayer("Item"), -1);
+    EXPECT_EQ(PhysicsWorld::Of(s.scene).Layers().NameToLayer("Item"), 8);
 }
 
 }  // namespace

@@ -82,12 +82,19 @@ void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
     if (e.proxy == b2_nullNode) {
         e.proxy = tree.CreateProxy(now, reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
     } else {
-        // A walker's step stretches its fat bounds ahead of it, so that it is
-        // put back into the tree every few steps rather than every step; a warp
-        // gets no stretch, which would reach across the map.
+        // Still inside its fat bounds, a walker that stops or turns stays where
+        // it is in the tree: Box2D would put it back only to shrink bounds
+        // stretched the old way, and a re-insertion costs far more than the few
+        // extra candidates such bounds bring to queries (which test tight bounds).
+        if (tree.GetFatAABB(e.proxy).Contains(now)) return;
+        // Once out, a walker's step stretches its new fat bounds ahead of it
+        // (Box2D stretches by four of what it is given; twice the step makes it
+        // eight steps), so that it is put back every several steps rather than
+        // every step; a warp gets no stretch, which would reach across the map.
         b2Vec2 step = now.GetCenter() - before;
         if (step.LengthSquared() > kMaxStretchedStep * kMaxStretchedStep) step.SetZero();
-        tree.MoveProxy(e.proxy, now, step);
+        ++reinsertions;
+        tree.MoveProxy(e.proxy, now, 2.0f * step);
     }
 }
 

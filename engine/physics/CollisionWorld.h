@@ -66,6 +66,9 @@ public:
     // Slots in use or free: At(slot).live tells which.
     int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
 
+    // How many times a moved entry left its fat bounds and was put back into its tree.
+    uint64_t Reinsertions() const { return reinsertions; }
+
     // The union of all bounds; empty (zero box at the origin) with no geometry.
     b2AABB Extent() const;
 
@@ -136,6 +139,7 @@ private:
     std::vector<Entry> entries;
     std::vector<int32_t> freeSlots;
     size_t liveCount = 0;
+    uint64_t reinsertions = 0;
     std::vector<const Entry*> found;
     std::vector<RayHit> hits;
 };

@@ -44,6 +44,28 @@ TEST(CollisionWorld, AcceptFilterRunsBeforeTheExactTest) {
     EXPECT_EQ(Ids(w.Overlap(CircleAt({0, 0}, 1), odd)), (std::vector<uint64_t>{1, 3}));
 }
 
+TEST(CollisionWorld, AWalkerThatTurnsOrStopsInsideItsFatBoundsStaysInItsTreeAndIsFoundWhereItIs) {
+    CollisionWorld w;
+    const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}));
+    ColliderFlags flags;
+    std::string problem;
+    ShapeDesc unit;
+    unit.size = {1, 1};
+    auto moveTo = [&](b2Vec2 at) { w.Rebuild(a, flags, unit, PlaneTransform::Translation(at), problem); };
+    moveTo({0.2f, 0});  // leaves the unstretched bounds of its creation: stretched ahead
+    EXPECT_EQ(w.Reinsertions(), 1u);
+    for (b2Vec2 at :
+         {b2Vec2(0.3f, 0), b2Vec2(0.5f, 0), b2Vec2(0.5f, 0.05f), b2Vec2(0.45f, 0.05f), b2Vec2(0.45f, 0.05f)})
+        moveTo(at);  // on, turning, back, resting
+    EXPECT_EQ(w.Reinsertions(), 1u);
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({1.0f, 0.05f}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({-0.5f, 0}, 0.1f), kAll)),
+              (std::vector<uint64_t>{}));  // within the old bounds only
+    moveTo({5, 0});
+    EXPECT_EQ(w.Reinsertions(), 2u);
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({5, 0}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
+}
+
 TEST(CollisionWorld, UpdateMovesAndRemoveForgetsAndASlotIsReused) {
     CollisionWorld w;
     const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}));

@@ -2,13 +2,28 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace engine::physics {
 
 // Names of the 32 object layers; a query's layer mask has bit i for layer i.
+// A project names its layers, and says which of them pair in triggers, once,
+// in its settings asset (Settings/Layers.json under the content folder):
+//
+//   {"type": "Layers",
+//    "layers": {"8": "Item", "10": "Player", "11": "Aggro"},
+//    "collisions": {"Aggro": ["Player"]}}
+//
+// "layers" names layers 0..31 next to the built-in "Default" (0) and "Ignore
+// Raycast" (2). "collisions" gives a layer the only layers it pairs with, both
+// ways (an aggro area pairs with players, not with walls, zones or other
+// monsters' areas); two entries that disagree about a pair are refused. Every
+// physics world starts from the project's table.
 class LayerTable {
 public:
     static constexpr int kCount = 32;
@@ -43,6 +58,22 @@ public:
     const std::array<uint32_t, kCount>& CollisionMasks() const { return collisionMasks; }
 
     static uint32_t MaskOf(int layer) { return layer >= 0 && layer < kCount ? (1u << layer) : 0u; }
+
+    // The table read from the asset's JSON; a malformed entry is refused with
+    // std::invalid_argument saying which.
+    static LayerTable FromJson(const nlohmann::json& asset);
+    // The table in a file; AssetError naming the file when it cannot be read or used.
+    static LayerTable Load(const std::filesystem::path& file);
+    // Resources::AssetsRoot()/Settings/Layers.json.
+    static std::filesystem::path ProjectFile();
+
+    // The project's table, which every new physics world copies: the
+    // built-in names until LoadProject reads the asset (at start, before the
+    // first scene); a missing file keeps the built-in names.
+    static const LayerTable& Project();
+    static void LoadProject(const std::filesystem::path& file = ProjectFile());
+    // Back to the built-in names (tests).
+    static void ResetProject();
 
 private:
     std::array<std::string, kCount> names;

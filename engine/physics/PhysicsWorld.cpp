@@ -35,7 +35,7 @@ void Refuse(const char* query, std::string_view reason) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner) {
+PhysicsWorld::PhysicsWorld(Scene& owner) : scene(&owner), layers(LayerTable::Project()) {
     system = owner.Systems().Add(FramePhase::AfterFixedStep, "physics",
                                  [this](Scene& s) { Step(s.GetTime().FixedDeltaTime()); });
 }
@@ -53,10 +53,11 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
     ColliderFlags flags;
     flags.trigger = collider.isTrigger;
     flags.planar = collider.IsPlanar();
-    // Bodies come and go through AddBody and RemoveBody, which change the
-    // generation; a body that is destroyed while enabled leaves through them.
+    // A body that comes or goes marks the colliders below it (or, leaving
+    // from its destructor, all of them) to look again.
     const Transform* parent = collider.GetTransform().Parent();
     if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
+        ++bodyLookups;
         const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
         collider.body = found != nullptr && found->Enabled() ? found : nullptr;
         collider.bodyGeneration = bodyGeneration;
@@ -196,17 +197,30 @@ void PhysicsWorld::WarnMovedWithoutBody(const Collider& collider) {
                     collider.KindName(), collider.Name()));
 }
 
+void PhysicsWorld::BodyChanged(Body2D& body, bool hierarchyIntact) {
+    if (!hierarchyIntact) {
+        ++bodyGeneration;
+        return;
+    }
+    // Only the colliders at or below the body's object can belong to it:
+    // dozens of bodies that come and go each frame must not send every
+    // collider of the world looking for its body again.
+    for (Collider* collider : body.GetGameObject().GetComponentsInChildren<Collider>(true)) {
+        collider->bodyGeneration = ~uint64_t(0);
+    }
+}
+
 void PhysicsWorld::AddBody(Body2D& body) {
     if (body.world == this) return;
-    ++bodyGeneration;
+    BodyChanged(body, true);
     body.world = this;
     body.index = bodies.size();
     bodies.push_back(&body);
 }
 
-void PhysicsWorld::RemoveBody(Body2D& body) {
+void PhysicsWorld::RemoveBody(Body2D& body, bool hierarchyIntact) {
     if (body.world != this) return;
-    ++bodyGeneration;
+    BodyChanged(body, hierarchyIntact);
     // Order does not matter: bodies move independently.
     bodies[body.index] = bodies.back();
     bodies[body.index]->index = body.index;
@@ -233,7 +247,12 @@ void PhysicsWorld::Step(float deltaTime) {
     for (const TriggerEvent& e : batch) {
         if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
     }
-    for (const TriggerEvent& e : batch) Announce(e, nullptr);
+    for (const TriggerEvent& e : batch) {
+        // Most pairs persist, and most listeners ignore Stay: such a report
+        // would reach nobody. Looked at in turn, as listeners may come meanwhile.
+        if (e.phase == TriggerPhase::Stay && !HeardStaying(e)) continue;
+        Announce(e, nullptr);
+    }
     entering.clear();
 }
 
@@ -305,6 +324,15 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
     };
     tell(trigger, other);
     tell(other, trigger);
+}
+
+bool PhysicsWorld::HeardStaying(const TriggerEvent& event) {
+    for (Collider* side : {static_cast<Collider*>(event.trigger), static_cast<Collider*>(event.other)}) {
+        for (const Collider::Listener& entry : ListenersOf(*side)) {
+            if (event.spatial ? entry.listener->hearsStay3D : entry.listener->hearsStay2D) return true;
+        }
+    }
+    return false;
 }
 
 const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& collider) {

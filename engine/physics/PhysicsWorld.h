@@ -43,8 +43,10 @@ class Collider2D;
 // count from the next fixed step or SyncTransforms; a collider enabled since
 // is synced by the next query, so fields set right after adding it count.
 //
-// Which trigger pairs are tested is decided by the layer collision matrix
-// (Layers().SetLayersCollide), which a project sets up once for its layers.
+// Which trigger pairs are tested is decided by the layer collision matrix.
+// Layer names and the matrix come from the project's table
+// (LayerTable::Project, read from its settings asset) when the world is made;
+// Layers() may change them for this world alone.
 // Every query takes a layer mask (bit i = layer i) and leaves triggers out
 // unless asked. Results come in ascending collider id (creation order); a
 // buffer holds the first ones and the rest are cut silently. Unusable input
@@ -104,6 +106,9 @@ public:
     // How many times a collider's placement was read from its transform: only
     // new and moved colliders are read.
     uint64_t PlacementReads() const { return placementReads; }
+    // How many times a collider looked for the body it belongs to: only those
+    // new, re-parented or below a body that came or went.
+    uint64_t BodyLookups() const { return bodyLookups; }
     size_t TriggerPairCount() const { return tracker.PairCount(); }
 
 private:
@@ -138,8 +143,12 @@ private:
     ColliderFlags FlagsOf(Collider& collider) const;
     void WarnMovedWithoutBody(const Collider& collider);
     const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
+    // Whether a listener on either side may want a Stay report of this pair.
+    bool HeardStaying(const TriggerEvent& event);
     void AddBody(Body2D& body);
-    void RemoveBody(Body2D& body);
+    // From a destructor the object's hierarchy may be half gone.
+    void RemoveBody(Body2D& body, bool hierarchyIntact = true);
+    void BodyChanged(Body2D& body, bool hierarchyIntact);
 
     // Reports one trigger event, or queues it while another is being heard, so
     // that an exit a listener causes comes after the event it interrupted.
@@ -164,6 +173,7 @@ private:
     // against its collider's queued flag.
     std::vector<int32_t> queues[2];  // solid, trigger
     uint64_t placementReads = 0;
+    mutable uint64_t bodyLookups = 0;
     std::vector<TriggerEvent> stepEvents;
     struct Report {
         TriggerEvent event;

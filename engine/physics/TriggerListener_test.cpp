@@ -384,6 +384,29 @@ TEST_F(Triggers, BodyAddedOrDisabledLaterChangesHowTheColliderPairs) {
     EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Crate", "Crate: Enter2D Zone"}));
 }
 
+TEST_F(Triggers, ABodyComingOrGoingSendsOnlyTheCollidersBelowItToLookForTheirBody) {
+    Zone();
+    for (float x : {30.0f, 40.0f, 50.0f}) Actor("Walker", {x, 0});
+    GameObject& cart = s.scene.CreateObject("Cart");
+    GameObject& rack = s.scene.CreateObject("Rack", &cart);
+    GameObject& crate = s.scene.CreateObject("Crate", &rack);
+    crate.AddComponent<Listener>(journal);
+    crate.AddComponent<BoxCollider2D>();
+    EXPECT_EQ(Step(), Journal{});  // static against static
+    PhysicsWorld& physics = PhysicsWorld::Of(s.scene);
+    const uint64_t before = physics.BodyLookups();
+    auto& body = cart.AddComponent<Body2D>();
+    EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Crate", "Crate: Enter2D Zone"}));
+    EXPECT_EQ(physics.BodyLookups(), before + 1);  // the crate's collider alone
+    body.SetEnabled(false);
+    EXPECT_EQ(Step(), (Journal{"Zone: Exit2D Crate", "Crate: Exit2D Zone"}));
+    EXPECT_EQ(physics.BodyLookups(), before + 2);
+    s.scene.Destroy(*s.scene.Find("Walker"));  // takes its body and collider along
+    Step();
+    s.Step();
+    EXPECT_EQ(physics.BodyLookups(), before + 2);
+}
+
 TEST_F(Triggers, ColliderMovingWithoutABodyIsWarnedAboutOncePerObject) {
     LogCapture log;
     Zone();
