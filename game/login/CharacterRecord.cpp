@@ -20,24 +20,33 @@ bool Known(const Dictionary* dictionary, int32_t hash) {
     return dictionary && dictionary->contains(hash);
 }
 
+// The definition of a hash, none when the dictionary lacks it.
+template <class Dictionary>
+auto Find(const Dictionary* dictionary, int32_t hash) -> typename Dictionary::mapped_type {
+    if (!dictionary) return nullptr;
+    const auto found = dictionary->find(hash);
+    return found == dictionary->end() ? nullptr : found->second;
+}
+
 double Left(double end, double now) { return std::max(0.0, end - now); }
 
 // What is stored of a slot: not the save flag, nor the network id of a creature out now.
-CharacterRecord::StoredSlot StoredOf(int32_t index, const ItemSlot& slot, const ScriptableItem& data) {
-    CharacterRecord::StoredSlot stored{index, data.name, slot};
+void Unflag(CharacterRecord::StoredSlot& stored) {
     stored.value.changed = false;
     stored.value.item.summoned = 0;
-    return stored;
 }
 
+// The filled slots of known items. A save of every player runs this for each
+// of their lists in one frame, so the dictionary is looked up once per list.
 std::vector<CharacterRecord::StoredSlot> Slots(const SyncListItemSlot& list) {
     std::vector<CharacterRecord::StoredSlot> out;
+    const ScriptableItem::Dictionary* items = ScriptableItem::dict();
     out.reserve(list.Count());
     for (size_t i = 0; i < list.Count(); ++i) {
         const ItemSlot& slot = list[i];
         if (slot.amount <= 0) continue;
-        if (const ScriptableItem* data = slot.item.data())
-            out.push_back(StoredOf(static_cast<int32_t>(i), slot, *data));
+        if (const ScriptableItem* data = Find(items, slot.item.hash))
+            Unflag(out.emplace_back(static_cast<int32_t>(i), data->name, slot));
     }
     return out;
 }
@@ -130,6 +139,17 @@ void PlaceSlots(SyncListItemSlot& list, size_t size, const std::vector<Character
 }  // namespace
 
 CharacterRecord CharacterRecord::Of(const Player& p, double now) {
+    CharacterRecord r = SavedOf(p, now);
+    if (p.guild.name) {
+        r.guildNotice = p.guild.notice.value_or("");
+        if (p.guild.members) r.guildMembers = *p.guild.members;
+    }
+    r.access = p._access;
+    r.warehouseRows = Slots(p.VOK_playerWarehouse);
+    return r;
+}
+
+CharacterRecord CharacterRecord::SavedOf(const Player& p, double now) {
     CharacterRecord r;
     r.CharNo = p.CharNo;
     r.UserNo = p.UserNo;
@@ -158,23 +178,19 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
     r.SkillHealer = p.SkillHealer;
     r.PvpPoint = p.PvpPoint;
     r.guild = p.guild.name;
-    if (p.guild.name) {
-        r.guildNotice = p.guild.notice.value_or("");
-        if (p.guild.members) {
-            r.guildMembers = *p.guild.members;
-            for (const auto& m : *p.guild.members)
-                if (m.name == r.name) r.rank = static_cast<int32_t>(m.rank);
-        }
-    }
-    r.access = p._access;
+    if (p.guild.name && p.guild.members)
+        for (const auto& m : *p.guild.members)
+            if (m.name == r.name) r.rank = static_cast<int32_t>(m.rank);
     if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr)
-        r.trash = StoredOf(-1, p.trash, *data);
+        Unflag(r.trash.emplace(-1, data->name, p.trash));
     r.inventory = Slots(p.inventory);
     r.equipment = Slots(p.equipment);
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
+    r.skills.reserve(p.skills.Count());
     for (const Skill& s : p.skills) {
-        if (!Known(skills, s.hash)) continue;
-        r.skills.push_back({s.name(),
+        const ScriptableSkill* data = Find(skills, s.hash);
+        if (!data) continue;
+        r.skills.push_back({data->name,
                             s.level,
                             {s.Tanker_Str, s.Tanker_Dex, s.Tanker_Wis, s.DPS_Str, s.DPS_Dex, s.DPS_Wis, s.Healer_Str,
                              s.Healer_Dex, s.Healer_Wis},
@@ -182,19 +198,20 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
                             Left(s.cooldownEnd, now)});
     }
     for (const Buff& b : p.buffs) {
-        if (!Known(skills, b.hash) || b.buffTimeEnd <= now) continue;
-        r.buffs.push_back({skills->at(b.hash)->name, b.level, b.buffTimeEnd - now, b.skillApplyTick, b.healer_str,
-                           b.healer_dex, b.healer_wis});
+        const ScriptableSkill* data = b.buffTimeEnd > now ? Find(skills, b.hash) : nullptr;
+        if (!data) continue;
+        r.buffs.push_back(
+            {data->name, b.level, b.buffTimeEnd - now, b.skillApplyTick, b.healer_str, b.healer_dex, b.healer_wis});
     }
     const ScriptableQuest::Dictionary* quests = ScriptableQuest::dict();
-    for (const Quest& q : p.quests) {
-        if (!Known(quests, q.hash)) continue;
-        r.quests.push_back({q.name(), q.progress, q.completed, q.deleted});
-    }
+    r.quests.reserve(p.quests.Count());
+    for (const Quest& q : p.quests)
+        if (const ScriptableQuest* data = Find(quests, q.hash))
+            r.quests.push_back({data->name, q.progress, q.completed, q.deleted});
+    r.travelroutes.reserve(p.VOK_travelroutes.Count());
     for (const auto& route : p.VOK_travelroutes) r.travelroutes.push_back(route.name);
     r.dailyRewards = std::pair{p.dailyRewardCounter, p.dailyRewardReset};
     r.warehouse = {p._playerWarehouseGold, p._playerWarehouseLevel};
-    r.warehouseRows = Slots(p.VOK_playerWarehouse);
     return r;
 }
 

@@ -96,6 +96,9 @@ struct CharacterRecord {
 
     // Main thread: the player's state now; `networkNow` turns end times into time left.
     static CharacterRecord Of(const Player& player, double networkNow);
+    // The same without what a save never writes (the guild's notice and
+    // members, the access, the warehouse's rows): the snapshot a save carries.
+    static CharacterRecord SavedOf(const Player& player, double networkNow);
     // The stored state of a character, none when no row has that name. Any thread.
     static std::optional<CharacterRecord> Read(const std::string& characterName);
 

@@ -8,18 +8,27 @@
 
 namespace {
 
-// The unit carries the snapshot; the writer builds its statements.
-QueryUnit SaveUnit(Player& player) {
-    DatabaseInstance& db = Database::Current();
-    auto record = std::make_shared<const CharacterRecord>(CharacterRecord::Of(player, NetworkClock::Time()));
+// What a queued save carries to the writer, in one allocation: the snapshot,
+// the warehouse's changed slots and the UTC time of the save.
+struct SaveSnapshot {
+    CharacterRecord record;
+    std::vector<CharacterRecord::StoredSlot> changedWarehouse;
+    int64_t utcNow = 0;
+};
+
+// The unit carries the snapshot; the writer builds its statements. The clocks
+// are read once by the caller, for every player of a save.
+QueryUnit SaveUnit(Player& player, double networkNow, int64_t utcNow) {
     // The warehouse's flags are cleared now, on the main thread; its changed slots go along.
-    auto changed = std::make_shared<const std::vector<CharacterRecord::StoredSlot>>(
-        Database::WarehouseTakeChanged(player.VOK_playerWarehouse));
+    auto save = std::make_shared<const SaveSnapshot>(
+        SaveSnapshot{CharacterRecord::SavedOf(player, networkNow),
+                     Database::WarehouseTakeChanged(player.VOK_playerWarehouse), utcNow});
     QueryUnit unit;
     unit.userNo = player.UserNo;
-    unit.build = [record, changed, now = db.UtcNow()] {
-        std::vector<QueryData> statements = record->SaveStatements(now);
-        for (auto& q : Database::WarehouseStatements(record->UserNo, *changed, record->warehouse))
+    unit.build = [save = std::move(save)] {
+        const CharacterRecord& record = save->record;
+        std::vector<QueryData> statements = record.SaveStatements(save->utcNow);
+        for (auto& q : Database::WarehouseStatements(record.UserNo, save->changedWarehouse, record.warehouse))
             statements.push_back(std::move(q));
         return statements;
     };
@@ -30,7 +39,7 @@ QueryUnit SaveUnit(Player& player) {
 
 int64_t Database::CharacterInsert(Player& player) {
     WaitForAccount(player.UserNo);
-    const QueryData insert = CharacterRecord::Of(player, NetworkClock::Time()).InsertStatement();
+    const QueryData insert = CharacterRecord::SavedOf(player, NetworkClock::Time()).InsertStatement();
     int64_t id = 0;
     Transaction([&](DbConnection& c) { id = static_cast<int64_t>(c.Run(insert.SQL, insert.parameters).insertId()); });
     player.CharNo = id;
@@ -42,7 +51,7 @@ void Database::CharacterSave(Player& player, bool online, bool UserOnline) {
 }
 
 void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransaction*/, bool isUserOnline) {
-    QueryUnit unit = SaveUnit(player);
+    QueryUnit unit = SaveUnit(player, NetworkClock::Time(), Current().UtcNow());
     if (isUserOnline) {
         WaitForAccount(player.UserNo);
         RunNow(std::move(unit));
@@ -53,11 +62,14 @@ void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransact
 }
 
 void Database::CharacterSaveMany(const std::vector<Player*>& players, bool /*online*/) {
+    DatabaseInstance& db = Current();
+    const double networkNow = NetworkClock::Time();
+    const int64_t utcNow = db.UtcNow();
     std::vector<QueryUnit> units;
     units.reserve(players.size());
     for (Player* player : players)
-        if (player) units.push_back(SaveUnit(*player));
-    if (QueuedQueries* queue = Current().queryQueue()) {
+        if (player) units.push_back(SaveUnit(*player, networkNow, utcNow));
+    if (QueuedQueries* queue = db.queryQueue()) {
         queue->Queue(std::move(units));
         return;
     }
