@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
+#include "engine/physics/LayerTable.h"
 #include "game/login/Database.h"
 #include "game/login/DatabaseSettings.h"
 #include "game/login/NetworkManagerMMO.h"
@@ -117,6 +118,8 @@ int main(int argc, char** argv) {
     if (parsed.server || headless) engine::Application::SetNoGraphicsDevice(true);
 
     try {
+        // Layer names and trigger pairs are the project's, before any scene.
+        engine::physics::LayerTable::LoadProject();
         engine::Scene scene(engine::SystemClock::Instance(), "World");
         // Every connection the database layer opens comes from these settings.
         Database::Use(std::make_shared<DatabaseInstance>(DatabaseSettings::From(settings)));

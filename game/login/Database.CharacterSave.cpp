@@ -102,7 +102,8 @@ Player* Database::CharacterLoad(const CharacterRecord& record, const std::vector
                              ", which is not among the player classes");
         return nullptr;
     }
-    engine::GameObject& object = scene.Instantiate(*found);
+    // Made where it stands: an agent created at the origin would pull it back there.
+    engine::GameObject& object = scene.Instantiate(*found, {record.x, record.y, 0.0f}, {0.0f, 0.0f, 0.0f});
     Player* player = object.GetComponent<Player>();
     if (!player) {
         scene.Destroy(object);

@@ -12,6 +12,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/TestDatabase.h"
+#include "game/actors/interest/InterestComponents.h"
+#include "game/actors/movement/MovementComponents.h"
 #include "game/content/ContentLoader.h"
 #include "game/login/Database.h"
 #include "game/testing/content/ContentTest.h"
@@ -27,6 +29,9 @@ public:
     void Prepare() {
         SetUp();
         engine::ComponentRegistry::Global().Register<TestPlayer>("TestPlayer");
+        // The class templates walk and are seen as the game's players are.
+        MovementComponents::Register(engine::ComponentRegistry::Global());
+        InterestComponents::Register(engine::ComponentRegistry::Global());
         ContentLoader::SetRoot(engine::testing::SourceTree::Path(loginRoot));
     }
 };

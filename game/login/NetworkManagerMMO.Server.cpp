@@ -6,6 +6,7 @@
 #include "engine/core/Template.h"
 #include "engine/nav/SceneNavigation.h"
 #include "game/actors/ActorWorld.h"
+#include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/NavMeshUtils2D.h"
 #include "game/actors/Player.h"
 #include "game/content/Item.h"
@@ -480,6 +481,8 @@ void NetworkManagerMMO::KeepStartPositionIfStale(Player& player) const {
     // The map changed under the stored position: start over at the class's place.
     GameObject& start = GetStartPositionFor(player.className);
     transform.SetPosition(start.GetTransform().Position());
+    // The agent was made at the stale point; it would walk the player back.
+    if (player.agent) player.agent->Warp(start.GetTransform().Position().XY());
 }
 
 // ---- Disconnect

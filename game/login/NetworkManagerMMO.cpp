@@ -10,8 +10,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "game/actors/ActorSettings.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Player.h"
+#include "game/actors/movement/MovementComponents.h"
 #include "game/login/Database.h"
 #include "game/login/NetworkStartPositionForClass.h"
 #include "game/login/VOK_DatabaseCleaner.h"
@@ -54,6 +56,7 @@ NetworkManagerMMO::~NetworkManagerMMO() { *alive = false; }
 NetworkManagerMMO* NetworkManagerMMO::Singleton() { return dynamic_cast<NetworkManagerMMO*>(singleton); }
 
 void NetworkManagerMMO::DeclareSettings(engine::Settings& s) {
+    ActorSettings::Declare(s);
     s.Declare("auctionHouseInitialProcess", 15.0, "seconds before the first ended-auction sweep");
     s.Declare("auctionHouseProcessInterval", 900.0, "seconds between two ended-auction sweeps");
     s.Declare("isNotMain", false, "this server runs the ended-auction sweep");
@@ -82,8 +85,7 @@ void NetworkManagerMMO::ApplySettings(const engine::Settings& s) {
     const std::string& salt = s.GetString("loginSalt");
     if (salt.size() != 16) throw engine::SettingsError("setting 'loginSalt' must be 16 characters");
     loginSalt = salt;
-    // The movement checks' tolerances (the actors' world settings) join here
-    // once their settings record exists.
+    actorSettings = ActorSettings::From(s);
 }
 
 void NetworkManagerMMO::RegisterHooks(HookRegistrar<NetworkManagerMMO>& hooks) {
@@ -132,13 +134,24 @@ void NetworkManagerMMO::PrepareServer() {
         InitializedDatabase() = &db;
     }
     Database::StartWriter();
+    ActorWorld::Of(RoadScene()).settings = actorSettings;
     ScheduleRepeating("SavePlayers", saveInterval, saveInterval, [this] { SavePlayers(); });
     ScheduleRepeating("ResetUserBoards", resetUserBoard, resetUserBoard, [this] { ResetUserBoards(); });
     ScheduleRepeating("KeepAlive", keepAliveSec, keepAliveSec, [this] { KeepAlive(); });
     ScheduleRepeating("PVPReset", pvpResetTime, pvpResetTime, [this] { PVPReset(); });
 }
 
+void NetworkManagerMMO::CheckSpawnTemplates() const {
+    std::vector<std::string> paths = playerTemplates;
+    if (!playerTemplate.empty()) paths.push_back(playerTemplate);
+    paths.insert(paths.end(), spawnTemplates.begin(), spawnTemplates.end());
+    for (const std::string& path : paths)
+        if (const engine::Template* t = engine::Resources::Shared().LoadPath<engine::Template>(path))
+            MovementComponents::CheckOrder(*t, path);
+}
+
 void NetworkManagerMMO::StartPrepared(const std::function<void()>& layerStart) {
+    CheckSpawnTemplates();
     PrepareServer();
     try {
         layerStart();
@@ -155,6 +168,8 @@ void NetworkManagerMMO::StartServer() {
 void NetworkManagerMMO::StartHost() {
     StartPrepared([this] { NetworkManager::StartHost(); });
 }
+
+void NetworkManagerMMO::OnStartClient() { CheckSpawnTemplates(); }
 
 void NetworkManagerMMO::OnStartServer() { HookRegistry<NetworkManagerMMO>::Invoke(this, "OnStartServer_", HookArgs{}); }
 

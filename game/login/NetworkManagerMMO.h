@@ -15,6 +15,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Vector2.h"
 #include "engine/net/NetworkManager.h"
+#include "game/actors/ActorSettings.h"
 #include "game/content/HookRegistry.h"
 #include "game/login/LoginMessages.h"
 
@@ -93,6 +94,9 @@ public:
     // Declares the manager's settings (the database's are declared apart).
     static void DeclareSettings(engine::Settings& settings);
     // Takes them; refuses (SettingsError) a value out of range, naming it.
+    // The tolerances of the server's checks of reported movement, given to
+    // the scene's actors when the server starts.
+    ActorSettings actorSettings;
     void ApplySettings(const engine::Settings& settings);
 
     static void RegisterHooks(HookRegistrar<NetworkManagerMMO>& hooks);
@@ -154,6 +158,7 @@ protected:
     void OnCreate() override;
     void Tick() override;
     void OnStartServer() override;
+    void OnStartClient() override;
 
 private:
     struct LobbyQueue {
@@ -170,6 +175,9 @@ private:
     void PrepareServer();
     // The server steps, then the layer's start; the timers go again when it fails.
     void StartPrepared(const std::function<void()>& layerStart);
+    // Refuses a spawnable template whose player movement would tick after its
+    // Player, naming it (std::invalid_argument).
+    void CheckSpawnTemplates() const;
     void RegisterServerHandlers();
     void CancelServerTimers();
     engine::Scene& RoadScene() const;

@@ -73,8 +73,28 @@ TEST(NetworkManagerMMOSettings, TheSaltMustBeSixteenCharacters) {
     NetworkManagerMMO manager;
     manager.ApplySettings(settings);
     EXPECT_EQ(manager.keepAliveSec, 40.0f);
+    settings.Set("moveSlack", 2.0);
+    manager.ApplySettings(settings);
+    EXPECT_EQ(manager.actorSettings.moveSlack, 2.0f);
     settings.Set("loginSalt", std::string("short"));
     EXPECT_THROW(manager.ApplySettings(settings), engine::SettingsError);
+}
+
+TEST(NetworkManagerMMOStart, AClassWhoseMovementTicksAfterItsPlayerIsRefusedByName) {
+    LoginContent content;
+    content.Prepare();
+    engine::net::NetworkIdentity::Register(engine::ComponentRegistry::Global());
+    engine::Resources::ResetShared(engine::testing::SourceTree::Path(LoginContent::loginRoot));
+    engine::testing::SteppedScene s;
+    auto& manager = s.scene.CreateObject("NetworkManager").AddComponent<NetworkManagerMMO>();
+    manager.playerTemplates = {"Prefabs/Warrior", "Prefabs/Backwards"};
+    try {
+        manager.StartServer();
+        ADD_FAILURE() << "the start went on";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_NE(std::string(e.what()).find("Prefabs/Backwards"), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(manager.IsServerActive());
 }
 
 TEST(NetworkManagerMMOStart, AnUnreachableDatabaseStopsTheStartNamingHostAndPort) {
