@@ -35,7 +35,12 @@ const std::vector<std::string>& Player::CallNames() {
                                                 "TargetShowTextState",
                                                 "TargetFollowRequest",
                                                 "TargetEffectLevelUp",
-                                                "TargetMacroAttack"};
+                                                "TargetMacroAttack",
+                                                "CmdTileDamageHp",
+                                                "CmdTileDamageMana",
+                                                "CmdTileTakeGold",
+                                                "CmdTileTakeGoldTP",
+                                                "RpcShowPlayer"};
     return names;
 }
 
@@ -69,6 +74,7 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetFollowRequest>(target, "Player", "TargetFollowRequest");
         RemoteCallRegistry::Register<&Player::OnTargetEffectLevelUp>(target, "Player", "TargetEffectLevelUp");
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
+        RegisterTileCalls();
         return true;
     }();
     (void)registered;

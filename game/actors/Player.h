@@ -281,6 +281,28 @@ public:
     // dying; built with the player's client control.
     virtual void SetDeadAutoTargetMonster(Entity* targetEntity) = 0;
 
+    // Server: every quest not completed, in list order, hears of the location.
+    void QuestsOnLocation(engine::physics::Collider2D& location);
+    // The safe-zone handling, then on the server a "QuestLocation" trigger's quests.
+    void OnTriggerEnter2D(engine::physics::Collider2D& other) override;
+
+    // The floor tile's requests, sent every tick while the local player stands
+    // on one; virtual so test doubles can record them. The server takes the
+    // flags and the teleport point from the tile it tracks the player on.
+    virtual void CmdTileDamageHp(bool healDamage, int32_t hpInt);
+    virtual void CmdTileDamageMana(bool healDamage, int32_t manaInt);
+    virtual void CmdTileTakeGold(bool takeGold, int32_t goldInt);
+    virtual void CmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
+    // Server to every observer: a change of "hp", "mana" or "gold" to show.
+    virtual void RpcShowPlayer(const std::string& attribute, bool damageHeal, int32_t amount);
+    void OnCmdTileDamageHp(bool healDamage, int32_t hpInt);
+    void OnCmdTileDamageMana(bool healDamage, int32_t manaInt);
+    void OnCmdTileTakeGold(bool takeGold, int32_t goldInt);
+    void OnCmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
+    // Its number comes with the presentation; until then it takes its arguments.
+    virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
+    static void RegisterTileCalls();
+
     // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
