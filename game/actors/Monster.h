@@ -12,6 +12,8 @@
 #include "game/content/ItemDropChance.h"
 #include "game/content/LevelBasedLong.h"
 
+class Player;
+
 // The server-driven hostile or neutral actor: it wanders around a home point,
 // takes a target when something aggresses it, chases and casts its skills,
 // dies and comes back home after a delay. Its base stats scale by a power
@@ -59,6 +61,8 @@ public:
     double respawnTimeEnd = 0.0;
     engine::Vector2 startPosition{0.0f, 0.0f};
     int32_t lastSkill = -1;
+    // Counts the respawns: a ground item's link to this corpse's loot holds for one life only.
+    int32_t lootLife = 0;
 
     const std::optional<std::string>& UniqueId() const { return _uniqueId; }
     void SetUniqueId(std::optional<std::string> value);
@@ -88,6 +92,15 @@ public:
     float CurrentCastRange() const;
     void setStartPosition(engine::Vector3 position);
     void MinionOptionRun();
+
+    // ---- Loot (server)
+    // The killing hit's reward: rolls gold and items into the corpse, then throws them.
+    void OnDeathReward(const std::string& targetName);
+    void MonsterItemDrop(const std::string& targetName);
+    bool HasLoot() const;
+    bool VOK_ValidateTaggedLooting(Player& player);
+    // The realm rule alone; nothing calls it.
+    bool VOK_ValidateTaggedLootingRealm(Player& player);
 
     // ---- Realm hooks
     void Awake_VOK_PvPZone();

@@ -40,7 +40,8 @@ const std::vector<std::string>& Player::CallNames() {
                                                 "CmdTileDamageMana",
                                                 "CmdTileTakeGold",
                                                 "CmdTileTakeGoldTP",
-                                                "RpcShowPlayer"};
+                                                "RpcShowPlayer",
+                                                "CmdItemPickup"};
     return names;
 }
 
@@ -75,6 +76,7 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetEffectLevelUp>(target, "Player", "TargetEffectLevelUp");
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
         RegisterTileCalls();
+        RegisterLootCalls();
         return true;
     }();
     (void)registered;

@@ -22,6 +22,7 @@ class AutoSelectTarget;
 class BuffSkill;
 class Npc;
 class PlayerChat;
+class ItemDrop;
 class UIManagement;
 class VOK_Tmpl_DailyRewards;
 class VOK_Tmpl_ReturnRewards;
@@ -302,6 +303,16 @@ public:
     // Its number comes with the presentation; until then it takes its arguments.
     virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
     static void RegisterTileCalls();
+
+    // Server setting: the slack allowed on a client's reach (code default; not yet in the settings file).
+    inline static float reachTolerance = 1.0f;
+    // Client: asks for a landed ground item near the moving local player.
+    void SetTargetItem(ItemDrop* item);
+    virtual void CmdItemPickup(engine::net::NetworkIdentity* item);
+    // Server: the owner's pick-up, when the item resolves, the player lives,
+    // stands or walks and is within reach; it is taken from the corpse too.
+    void OnCmdItemPickup(engine::net::NetworkIdentity* item);
+    static void RegisterLootCalls();
 
     // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 

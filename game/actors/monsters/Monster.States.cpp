@@ -274,6 +274,7 @@ std::string Monster::UpdateServer_DEAD() {
     if (EventRespawnTimeElapsed()) {
         SetGold(0);
         inventory.Clear();
+        ++lootLife;
         Show();
         if (agent) agent->Warp(startPosition);
         Revive(1.0f);

@@ -11,6 +11,7 @@
 #include "game/actors/effects/FixedHealSkillEffect.h"
 #include "game/actors/effects/GateSkillEffect.h"
 #include "game/actors/effects/ProjectileSkillEffect.h"
+#include "game/actors/loot/ItemDrop.h"
 
 #include "game/actors/skills/AreaBuffSkill.h"
 #include "game/actors/skills/AreaHealSkill.h"
@@ -57,4 +58,5 @@ void ActorContentTypes::RegisterAll() {
     components.Register<Portal>("Portal");
     components.Register<Teleporter>("Teleporter");
     components.Register<tileDamageAndHeal>("tileDamageAndHeal");
+    components.Register<ItemDrop>("ItemDrop");
 }
