@@ -27,6 +27,7 @@ void RegisterComponents() {
     engine::net::NetworkIdentity::Register(components);
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
+    components.Register<TestMonster>("TestWolf");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
     // The actors' content root gives client copies a speech bubble of this kind.
@@ -60,7 +61,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     for (auto [client, scene] : {std::pair{&a, &sceneA}, std::pair{&b, &sceneB}}) {
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -121,6 +122,14 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
     engine::net::NetworkIdentity* identity = server.FindSpawned(netId);
     if (!identity) throw std::runtime_error("NetWorld: the server lost " + name);
     return *identity->GetGameObject().GetComponent<TestPlayer>();
+}
+
+TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at) {
+    engine::GameObject& object = Make(serverScene, monsterTemplate);
+    object.SetName(name);
+    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
+    server.Spawn(object);
+    return *object.GetComponent<TestMonster>();
 }
 
 TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {
