@@ -10,7 +10,11 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/actors/Entity.h"
+#include "game/content/ScriptableQuestOffer.h"
 #include "game/content/SyncLists.h"
+
+class Player;
+class ScriptableQuest;
 
 // A pedlar's random stock: per tier a chance and a count of rolls, at levels
 // drawn from [minLevel, maxLevel).
@@ -69,6 +73,7 @@ public:
     std::optional<std::string> _uniqueId;
     bool defaultLeftDirection = false;
     NPCCartegory npcCategory = NPCCartegory::none;
+    std::vector<ScriptableQuestOffer> quests;
     bool offersGuildManagement = true;
     bool offersSummonableRevive = true;
     PedlarShop pedlarShop;
@@ -78,6 +83,13 @@ public:
     void SetAccessingPlayers(int32_t value);
     const std::optional<std::string>& UniqueId() const { return _uniqueId; }
     void SetUniqueId(std::optional<std::string> value);
+
+    // The offered quests the player can accept here or has active to hand in here, in offer order.
+    std::vector<const ScriptableQuest*> QuestsVisibleFor(const Player& player) const;
+    // The marker over the NPC for that player: "?" to hand one in wins over "!" to accept one; else "".
+    std::string QuestMarker(const Player& player) const;
+    // "[" + the category's name + "]", or "" without a category.
+    std::string CategoryLabel() const;
 
     // An NPC attacks nothing.
     bool CanAttack(Entity* entity) override;

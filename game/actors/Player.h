@@ -23,6 +23,7 @@ class BuffSkill;
 class Npc;
 class PlayerChat;
 class ItemDrop;
+class ScriptableQuest;
 class UIManagement;
 class VOK_Tmpl_DailyRewards;
 class VOK_Tmpl_ReturnRewards;
@@ -303,6 +304,14 @@ public:
     // Its number comes with the presentation; until then it takes its arguments.
     virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
     static void RegisterTileCalls();
+
+    // ---- Quest offers: what the player may do with a quest an NPC offers.
+    // The active quest limit, the required level, no record of that name yet, and a completed predecessor.
+    bool CanAcceptQuest(const ScriptableQuest& quest) const;
+    // A record of that name, not completed, fulfilled or completable without fulfilment.
+    bool CanCompleteQuest(const std::string& questName) const;
+    // A record of that name that is neither deleted nor completed.
+    bool HasActiveQuest(const std::string& questName) const;
 
     // Server setting: the slack allowed on a client's reach (code default; not yet in the settings file).
     inline static float reachTolerance = 1.0f;
