@@ -273,6 +273,35 @@ TEST_F(Monsters, AMonsterWithoutSkillsAggressedWhileMovingLogsAndStops) {
     EXPECT_FALSE(wolf.agent->hasPath());
 }
 
+TEST_F(Monsters, ACaptureableMonsterTakesItsAggressorsRealmAndAnyOtherRevertsToItsOwn) {
+    const int32_t kingdom = Extensions::GetStableHashCode("Kingdom");
+    const int32_t rebels = Extensions::GetStableHashCode("Rebels");
+    const int32_t empire = Extensions::GetStableHashCode("Empire");
+    TestPlayer& hero = Spawn<TestPlayer>("Hero", {1, 0});
+    hero.VOK_setRealm(rebels, empire);
+    for (bool captureable : {true, false}) {
+        SCOPED_TRACE(captureable);
+        engine::GameObject& object = world.scene.CreateObject("Wolf");
+        object.AddComponent<engine::net::NetworkIdentity>();
+        TestMonster& wolf = object.AddComponent<TestMonster>();
+        wolf.aggroBehaviour = AggroBehaviour::Aggressive;
+        wolf.VOK_setRealm(kingdom, 0);
+        // As an authored realm is seen by the creation hook.
+        wolf.Awake_VOK_PvPZone();
+        server.Spawn(object);
+        wolf.captureable = captureable;
+        wolf.lastAggressor = &hero;
+        wolf.aggroBehaviour = AggroBehaviour::SuperAggressive;
+        wolf.OnDeath_VOK_PVPZone();
+        EXPECT_EQ(wolf.hashRealm, captureable ? rebels : kingdom);
+        EXPECT_EQ(wolf.hashAlly, captureable ? empire : 0);
+        EXPECT_EQ(wolf.lastAggressor.Get(), captureable ? nullptr : &hero);
+        EXPECT_EQ(wolf.aggroBehaviour, captureable ? AggroBehaviour::SuperAggressive : AggroBehaviour::Aggressive);
+        wolf.VOK_revertRealm();
+        EXPECT_EQ(wolf.hashRealm, kingdom);
+    }
+}
+
 TEST_F(Monsters, ASafeZoneDeathRespawnsAfterTheRespawnTime) {
     TestMonster& wolf = Wolf({0, 0});
     TestPlayer& hero = Spawn<TestPlayer>("Hero", {1, 0});

@@ -121,3 +121,14 @@ TEST_F(Npcs, AWaypointWalkThatRunsTooLongTurnsRandom) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Npcs, AnNpcNobodyObservesIsStillTickedOnCalls1And302And603) {
+    std::vector<int> forced;
+    for (int call = 1; call <= 700; ++call)
+        if (npc->IsWorthUpdating()) forced.push_back(call);
+    EXPECT_EQ(forced, (std::vector<int>{1, 302, 603}));
+}
+
+}  // namespace
