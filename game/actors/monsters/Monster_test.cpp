@@ -7,6 +7,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
+#include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
@@ -299,6 +300,32 @@ TEST_F(Monsters, ACaptureableMonsterTakesItsAggressorsRealmAndAnyOtherRevertsToI
         EXPECT_EQ(wolf.aggroBehaviour, captureable ? AggroBehaviour::SuperAggressive : AggroBehaviour::Aggressive);
         wolf.VOK_revertRealm();
         EXPECT_EQ(wolf.hashRealm, kingdom);
+    }
+}
+
+TEST_F(Monsters, TheNameColourTellsTheLevelBandAgainstTheLocalPlayers) {
+    TestPlayer& hero = Spawn<TestPlayer>("Hero", {1, 0});
+    hero._level = 12;
+    Player::localPlayer = &hero;
+    struct Forget {
+        ~Forget() { Player::localPlayer = nullptr; }
+    } forget;
+    struct Case {
+        int level;
+        engine::render::Color colour;
+    };
+    for (Case c : {Case{9, {0.0f, 1.0f, 0.0f, 1.0f}}, Case{14, engine::render::Color::White()},
+                   Case{15, {1.0f, 0.92f, 0.016f, 1.0f}}}) {
+        SCOPED_TRACE(c.level);
+        TestMonster& wolf = Wolf();
+        wolf._level = c.level;
+        auto& label = wolf.GetGameObject().AddComponent<engine::render::TextLabel>();
+        wolf.nameOverlay = &label;
+        world.Step();
+        EXPECT_EQ(label.text, "Wolf");
+        EXPECT_EQ(label.style.color.r, c.colour.r);
+        EXPECT_EQ(label.style.color.g, c.colour.g);
+        EXPECT_EQ(label.style.color.b, c.colour.b);
     }
 }
 
