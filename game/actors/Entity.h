@@ -13,6 +13,7 @@
 #include "engine/core/Vector3.h"
 #include "engine/net/NetworkBehaviour.h"
 #include "engine/net/NetworkReference.h"
+#include "engine/physics/TriggerListener.h"
 #include "game/actors/DamageType.h"
 #include "game/actors/base/EntityBase.h"
 #include "game/content/HookRegistry.h"
@@ -36,6 +37,7 @@ class TextLabel;
 
 class BaseAnimationController;
 class BuffSkill;
+class ContentAsset;
 class DamageEffectController;
 class NavMeshAgent2D;
 class NetworkManagerMMO;
@@ -43,14 +45,15 @@ class ScriptableItem;
 class ScriptableSkill;
 class SkillCastArea;
 class SpeechBubbleController;
-class VOK_Tmpl_Realm;
 struct VOK_ItemRequirement;
 
 // The networked base of every live actor: its synchronised state (dirty bits
 // 0 to 14 and four lists), life cycle, per-frame tick with the frame of the
 // server state machine, derived stats, inventory helpers and remote calls.
 // One instance lives on the server; every observing client holds a mirror.
-class Entity : public engine::net::NetworkBehaviour, public virtual EntityBase {
+class Entity : public engine::net::NetworkBehaviour,
+               public virtual EntityBase,
+               public engine::physics::TriggerListener {
 public:
     enum class AggroBehaviour : int32_t { Neutral = 0, Aggressive = 1, Pacifistic = 2, SuperAggressive = 3 };
 
@@ -91,8 +94,9 @@ public:
     float VOK_Jukebox_CombatDelayEnd = 0.0f;
     bool VOK_Jukebox_Priority = false;
     engine::Handle<engine::GameObject> VOK_parentSpawnArea;
-    const VOK_Tmpl_Realm* Realm = nullptr;
-    const VOK_Tmpl_Realm* Ally = nullptr;
+    // Realm templates (the add-ons' VOK_Tmpl_Realm); the actors read only their names.
+    const ContentAsset* Realm = nullptr;
+    const ContentAsset* Ally = nullptr;
     int32_t hashRealm = 0;
     int32_t hashAlly = 0;
     int32_t _originalRealm = 0;
@@ -264,6 +268,23 @@ public:
     void Revive(float healthPercentage);
     virtual bool CanAttack(Entity* entity);
     virtual void OnAggro(Entity* entity);
+    // Nobody attacks or is attacked in a safe zone; only players, monsters and pets are targets.
+    virtual bool VOK_CanAttack(Entity* entity);
+    virtual bool VOK_getAttackAllowance(Entity* target);
+
+    // ---- Realms
+    // The realm templates by name hash; the add-ons install it with their content types.
+    using RealmLookup = const ContentAsset* (*)(int32_t nameHash);
+    static void SetRealmLookup(RealmLookup lookup);
+    // A zero or unknown hash leaves that side unchanged.
+    void VOK_setRealm(int32_t realmHash, int32_t allyHash);
+    bool VOK_getAlliedRealms(Entity* target) const;
+    // A target without a realm or ally counts as not hostile.
+    bool VOK_getHostileRealms(Entity* target) const;
+
+    // ---- Triggers: a safe zone's trigger sets and clears inSafeZone.
+    void OnTriggerEnter2D(engine::physics::Collider2D& other) override;
+    void OnTriggerExit2D(engine::physics::Collider2D& other) override;
     // Client only: how a hit shows on the damaged entity's health bar.
     virtual void OnDamageReceiveHPBar(Entity* attackerEntity);
 

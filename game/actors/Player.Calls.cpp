@@ -35,7 +35,13 @@ const std::vector<std::string>& Player::CallNames() {
                                                 "TargetShowTextState",
                                                 "TargetFollowRequest",
                                                 "TargetEffectLevelUp",
-                                                "TargetMacroAttack"};
+                                                "TargetMacroAttack",
+                                                "CmdTileDamageHp",
+                                                "CmdTileDamageMana",
+                                                "CmdTileTakeGold",
+                                                "CmdTileTakeGoldTP",
+                                                "RpcShowPlayer",
+                                                "CmdItemPickup"};
     return names;
 }
 
@@ -69,6 +75,8 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetFollowRequest>(target, "Player", "TargetFollowRequest");
         RemoteCallRegistry::Register<&Player::OnTargetEffectLevelUp>(target, "Player", "TargetEffectLevelUp");
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
+        RegisterTileCalls();
+        RegisterLootCalls();
         return true;
     }();
     (void)registered;

@@ -22,6 +22,8 @@ class AutoSelectTarget;
 class BuffSkill;
 class Npc;
 class PlayerChat;
+class ItemDrop;
+class ScriptableQuest;
 class UIManagement;
 class VOK_Tmpl_DailyRewards;
 class VOK_Tmpl_ReturnRewards;
@@ -282,6 +284,44 @@ public:
     // Client: the automatic targeting's notice that its monster target is
     // dying; built with the player's client control.
     virtual void SetDeadAutoTargetMonster(Entity* targetEntity) = 0;
+
+    // Server: every quest not completed, in list order, hears of the location.
+    void QuestsOnLocation(engine::physics::Collider2D& location);
+    // The safe-zone handling, then on the server a "QuestLocation" trigger's quests.
+    void OnTriggerEnter2D(engine::physics::Collider2D& other) override;
+
+    // The floor tile's requests, sent every tick while the local player stands
+    // on one; virtual so test doubles can record them. The server takes the
+    // flags and the teleport point from the tile it tracks the player on.
+    virtual void CmdTileDamageHp(bool healDamage, int32_t hpInt);
+    virtual void CmdTileDamageMana(bool healDamage, int32_t manaInt);
+    virtual void CmdTileTakeGold(bool takeGold, int32_t goldInt);
+    virtual void CmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
+    // Server to every observer: a change of "hp", "mana" or "gold" to show.
+    virtual void RpcShowPlayer(const std::string& attribute, bool damageHeal, int32_t amount);
+    void OnCmdTileDamageHp(bool healDamage, int32_t hpInt);
+    void OnCmdTileDamageMana(bool healDamage, int32_t manaInt);
+    void OnCmdTileTakeGold(bool takeGold, int32_t goldInt);
+    void OnCmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
+    // Its number comes with the presentation; until then it takes its arguments.
+    virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
+    static void RegisterTileCalls();
+
+    // ---- Quest offers: what the player may do with a quest an NPC offers.
+    // The active quest limit, the required level, no record of that name yet, and a completed predecessor.
+    bool CanAcceptQuest(const ScriptableQuest& quest) const;
+    // A record of that name, not completed, fulfilled or completable without fulfilment.
+    bool CanCompleteQuest(const std::string& questName) const;
+    // A record of that name that is neither deleted nor completed.
+    bool HasActiveQuest(const std::string& questName) const;
+
+    // Client: asks for a landed ground item near the moving local player.
+    void SetTargetItem(ItemDrop* item);
+    virtual void CmdItemPickup(engine::net::NetworkIdentity* item);
+    // Server: the owner's pick-up, when the item resolves, the player lives,
+    // stands or walks and is within reach; it is taken from the corpse too.
+    void OnCmdItemPickup(engine::net::NetworkIdentity* item);
+    static void RegisterLootCalls();
 
     // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 

@@ -1,11 +1,17 @@
 #include "game/actors/skills/ActorContentTypes.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "game/actors/areas/AggroArea.h"
+#include "game/actors/areas/Portal.h"
+#include "game/actors/areas/SafeZone.h"
+#include "game/actors/areas/Teleporter.h"
+#include "game/actors/areas/tileDamageAndHeal.h"
 #include "game/actors/effects/DotFixedRangeSkillEffect.h"
 #include "game/actors/effects/DotRangeSkillEffect.h"
 #include "game/actors/effects/FixedHealSkillEffect.h"
 #include "game/actors/effects/GateSkillEffect.h"
 #include "game/actors/effects/ProjectileSkillEffect.h"
+#include "game/actors/loot/ItemDrop.h"
 
 #include "game/actors/skills/AreaBuffSkill.h"
 #include "game/actors/skills/AreaHealSkill.h"
@@ -47,4 +53,10 @@ void ActorContentTypes::RegisterAll() {
     components.Register<DotFixedRangeSkillEffect>("DotFixedRangeSkillEffect");
     components.Register<FixedHealSkillEffect>("FixedHealSkillEffect");
     components.Register<GateSkillEffect>("GateSkillEffect");
+    components.Register<AggroArea>("AggroArea");
+    components.Register<SafeZone>("SafeZone");
+    components.Register<Portal>("Portal");
+    components.Register<Teleporter>("Teleporter");
+    components.Register<tileDamageAndHeal>("tileDamageAndHeal");
+    components.Register<ItemDrop>("ItemDrop");
 }

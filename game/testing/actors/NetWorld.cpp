@@ -32,6 +32,7 @@ void RegisterComponents() {
     engine::net::NetworkIdentity::Register(components);
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
+    components.Register<TestMonster>("TestWolf");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
     // The actors' content root gives client copies a speech bubble of this kind.
@@ -80,7 +81,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -143,6 +144,14 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
     engine::net::NetworkIdentity* identity = server.FindSpawned(netId);
     if (!identity) throw std::runtime_error("NetWorld: the server lost " + name);
     return *identity->GetGameObject().GetComponent<TestPlayer>();
+}
+
+TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at) {
+    engine::GameObject& object = Make(serverScene, monsterTemplate);
+    object.SetName(name);
+    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
+    server.Spawn(object);
+    return *object.GetComponent<TestMonster>();
 }
 
 TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {

@@ -10,6 +10,7 @@
 #include "engine/net/NetworkClient.h"
 #include "engine/net/NetworkServer.h"
 #include "game/testing/content/TestEntity.h"
+#include "game/testing/content/TestMonster.h"
 #include "game/testing/content/TestPlayer.h"
 
 // A server scene and two client scenes joined over loopback TCP, or a host
@@ -34,6 +35,8 @@ public:
     static constexpr const char* actorTemplate = "Prefabs/TestActor";
     // The effect template the clients can spawn.
     static constexpr const char* projectileTemplate = "Prefabs/Effects/Arrow";
+    // Real monsters, with their state machine.
+    static constexpr const char* monsterTemplate = "Prefabs/TestWolf";
 
     enum class Form { Dedicated, Host };
 
@@ -64,6 +67,7 @@ public:
     TestPlayer& Join(engine::net::NetworkClient& client, const std::string& name);
     // A plain actor spawned on the server at a position.
     TestEntity& SpawnActor(const std::string& name, engine::Vector2 at);
+    TestMonster& SpawnMonster(const std::string& name, engine::Vector2 at);
 
     // The client's copy of a spawned object, or none.
     template <class T>

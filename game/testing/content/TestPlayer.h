@@ -24,6 +24,8 @@ public:
     std::vector<int32_t> propertyChanges;
     // The dying targets the damage numbers reported, in order.
     std::vector<Entity*> deadAutoTargets;
+    // The tile commands sent and the changes shown, as "<call> <flag> <amount>", in order.
+    std::vector<std::string> tileCalls;
     // Set from inside the hook when not -1.
     int32_t setFromHook = -1;
 
@@ -42,10 +44,35 @@ public:
         shownTexts.push_back(message);
         Player::TargetShowTextState(message);
     }
+    void CmdTileDamageHp(bool flag, int32_t amount) override {
+        TileCall("CmdTileDamageHp", flag, amount);
+        Player::CmdTileDamageHp(flag, amount);
+    }
+    void CmdTileDamageMana(bool flag, int32_t amount) override {
+        TileCall("CmdTileDamageMana", flag, amount);
+        Player::CmdTileDamageMana(flag, amount);
+    }
+    void CmdTileTakeGold(bool flag, int32_t amount) override {
+        TileCall("CmdTileTakeGold", flag, amount);
+        Player::CmdTileTakeGold(flag, amount);
+    }
+    void CmdTileTakeGoldTP(bool flag, int32_t amount, engine::Vector3 to) override {
+        TileCall("CmdTileTakeGoldTP", flag, amount);
+        Player::CmdTileTakeGoldTP(flag, amount, to);
+    }
+    void RpcShowPlayer(const std::string& attribute, bool flag, int32_t amount) override {
+        TileCall("RpcShowPlayer " + attribute, flag, amount);
+        Player::RpcShowPlayer(attribute, flag, amount);
+    }
     void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
     void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
     void OnPropertyChanged(int32_t numPlayers) override {
         propertyChanges.push_back(numPlayers);
         if (setFromHook != -1) SetNumPlayers(setFromHook);
+    }
+
+private:
+    void TileCall(const std::string& call, bool flag, int32_t amount) {
+        tileCalls.push_back(call + " " + (flag ? "true" : "false") + " " + std::to_string(amount));
     }
 };
