@@ -19,6 +19,7 @@
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/login/CharacterRecord.h"
+#include "game/login/CharacterSaveSnapshot.h"
 #include "game/login/Database.h"
 #include "game/login/DbError.h"
 #include "game/testing/content/TestPlayer.h"
@@ -251,9 +252,40 @@ void BM_CharacterSnapshot(benchmark::State& state) {
     PrepareContent();
     engine::testing::SteppedScene world;
     TestPlayer& p = FullyEquipped(world.scene, "snapshot", 1);
-    for (auto _ : state) benchmark::DoNotOptimize(CharacterRecord::Of(p, 0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CharacterSaveSnapshot::Of(p, 0, 0, std::make_shared<CharacterSaveSnapshot::Names>()));
 }
 BENCHMARK(BM_CharacterSnapshot)->Unit(benchmark::kMicrosecond);
+
+// The main thread's snapshots of a save of 1,000 fully equipped players,
+// without the database: the record with its whole slots (0) against the
+// compact snapshot a queued save carries (1).
+void BM_SaveSnapshots(benchmark::State& state) {
+    PrepareContent();
+    engine::testing::SteppedScene world;
+    std::vector<TestPlayer*> players;
+    for (int i = 0; i < 1000; ++i) players.push_back(&FullyEquipped(world.scene, "s" + std::to_string(i), i + 1));
+    const bool compact = state.range(0) != 0;
+    std::vector<std::shared_ptr<const void>> saves;
+    saves.reserve(players.size());
+    for (auto _ : state) {
+        if (compact) {
+            const auto names = std::make_shared<CharacterSaveSnapshot::Names>();
+            for (TestPlayer* p : players)
+                saves.push_back(
+                    std::make_shared<const CharacterSaveSnapshot>(CharacterSaveSnapshot::Of(*p, 0, 0, names)));
+        } else {
+            for (TestPlayer* p : players)
+                saves.push_back(std::make_shared<const CharacterRecord>(CharacterRecord::SavedOf(*p, 0)));
+        }
+        // The writer frees them, not the main thread.
+        state.PauseTiming();
+        saves.clear();
+        state.ResumeTiming();
+    }
+    state.SetLabel(compact ? "compact snapshot" : "record");
+}
+BENCHMARK(BM_SaveSnapshots)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The load of a full character: the read (on a reader in the server) and the
 // main thread's share, making the player from its class and applying the record.

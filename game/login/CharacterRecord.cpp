@@ -150,6 +150,15 @@ CharacterRecord CharacterRecord::Of(const Player& p, double now) {
 }
 
 CharacterRecord CharacterRecord::SavedOf(const Player& p, double now) {
+    CharacterRecord r = SavedWithoutSlotsOf(p, now);
+    if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr)
+        Unflag(r.trash.emplace(-1, data->name, p.trash));
+    r.inventory = Slots(p.inventory);
+    r.equipment = Slots(p.equipment);
+    return r;
+}
+
+CharacterRecord CharacterRecord::SavedWithoutSlotsOf(const Player& p, double now) {
     CharacterRecord r;
     r.CharNo = p.CharNo;
     r.UserNo = p.UserNo;
@@ -181,10 +190,6 @@ CharacterRecord CharacterRecord::SavedOf(const Player& p, double now) {
     if (p.guild.name && p.guild.members)
         for (const auto& m : *p.guild.members)
             if (m.name == r.name) r.rank = static_cast<int32_t>(m.rank);
-    if (const ScriptableItem* data = p.trash.amount > 0 ? p.trash.item.data() : nullptr)
-        Unflag(r.trash.emplace(-1, data->name, p.trash));
-    r.inventory = Slots(p.inventory);
-    r.equipment = Slots(p.equipment);
     const ScriptableSkill::Dictionary* skills = ScriptableSkill::dict();
     r.skills.reserve(p.skills.Count());
     for (const Skill& s : p.skills) {
@@ -234,48 +239,60 @@ QueryData CharacterRecord::InsertStatement() const {
 
 std::vector<QueryData> CharacterRecord::SaveStatements(int64_t utcNow) const {
     std::vector<QueryData> out;
-    out.push_back(
-        {"UPDATE `characters` SET `className` = @className, `x` = @x, `y` = @y, `level` = @level, "
-         "`experience` = @experience, `skillExperience` = @skillExperience, `health` = @health, `mana` = @mana, "
-         "`gold` = @gold, `coins` = @coins, `strength` = @strength, `dexterity` = @dexterity, "
-         "`intelligence` = @intelligence, `AdvanceJob` = @AdvanceJob, `Reincarnation` = @Reincarnation, "
-         "`AbilityTanker` = @AbilityTanker, `AbilityDPS` = @AbilityDPS, `AbilityHealer` = @AbilityHealer, "
-         "`SkillTanker` = @SkillTanker, `SkillDPS` = @SkillDPS, `SkillHealer` = @SkillHealer, `PvpPoint` = @PvpPoint, "
-         "`guild` = @guild, `rank` = @rank WHERE `CharNo` = @CharNo",
-         {{"className", className},
-          {"x", x},
-          {"y", y},
-          {"level", level},
-          {"experience", experience},
-          {"skillExperience", skillExperience},
-          {"health", health},
-          {"mana", mana},
-          {"gold", gold},
-          {"coins", coins},
-          {"strength", strength},
-          {"dexterity", dexterity},
-          {"intelligence", intelligence},
-          {"AdvanceJob", AdvanceJob},
-          {"Reincarnation", Reincarnation},
-          {"AbilityTanker", AbilityTanker},
-          {"AbilityDPS", AbilityDPS},
-          {"AbilityHealer", AbilityHealer},
-          {"SkillTanker", SkillTanker},
-          {"SkillDPS", SkillDPS},
-          {"SkillHealer", SkillHealer},
-          {"PvpPoint", PvpPoint},
-          {"guild", guild ? DbValue(*guild) : DbValue::Null()},
-          {"rank", rank},
-          {"CharNo", CharNo}}});
-
+    out.push_back(RowStatement());
     std::vector<std::vector<DbValue>> inventoryRows;
     if (trash) inventoryRows.push_back(SlotRow(CharNo, *trash));
     for (const auto& s : inventory) inventoryRows.push_back(SlotRow(CharNo, s));
-    ReplaceRows(out, "character_inventory", CharNo, kSlotColumns, inventoryRows);
+    AppendSlotStatements(out, "character_inventory", CharNo, inventoryRows);
     std::vector<std::vector<DbValue>> equipmentRows;
     for (const auto& s : equipment) equipmentRows.push_back(SlotRow(CharNo, s));
-    ReplaceRows(out, "character_equipment", CharNo, kSlotColumns, equipmentRows);
+    AppendSlotStatements(out, "character_equipment", CharNo, equipmentRows);
+    AppendPartStatements(out, utcNow);
+    return out;
+}
 
+QueryData CharacterRecord::RowStatement() const {
+    return {
+        "UPDATE `characters` SET `className` = @className, `x` = @x, `y` = @y, `level` = @level, "
+        "`experience` = @experience, `skillExperience` = @skillExperience, `health` = @health, `mana` = @mana, "
+        "`gold` = @gold, `coins` = @coins, `strength` = @strength, `dexterity` = @dexterity, "
+        "`intelligence` = @intelligence, `AdvanceJob` = @AdvanceJob, `Reincarnation` = @Reincarnation, "
+        "`AbilityTanker` = @AbilityTanker, `AbilityDPS` = @AbilityDPS, `AbilityHealer` = @AbilityHealer, "
+        "`SkillTanker` = @SkillTanker, `SkillDPS` = @SkillDPS, `SkillHealer` = @SkillHealer, `PvpPoint` = @PvpPoint, "
+        "`guild` = @guild, `rank` = @rank WHERE `CharNo` = @CharNo",
+        {{"className", className},
+         {"x", x},
+         {"y", y},
+         {"level", level},
+         {"experience", experience},
+         {"skillExperience", skillExperience},
+         {"health", health},
+         {"mana", mana},
+         {"gold", gold},
+         {"coins", coins},
+         {"strength", strength},
+         {"dexterity", dexterity},
+         {"intelligence", intelligence},
+         {"AdvanceJob", AdvanceJob},
+         {"Reincarnation", Reincarnation},
+         {"AbilityTanker", AbilityTanker},
+         {"AbilityDPS", AbilityDPS},
+         {"AbilityHealer", AbilityHealer},
+         {"SkillTanker", SkillTanker},
+         {"SkillDPS", SkillDPS},
+         {"SkillHealer", SkillHealer},
+         {"PvpPoint", PvpPoint},
+         {"guild", guild ? DbValue(*guild) : DbValue::Null()},
+         {"rank", rank},
+         {"CharNo", CharNo}}};
+}
+
+void CharacterRecord::AppendSlotStatements(std::vector<QueryData>& out, const std::string& table, int64_t charNo,
+                                           const std::vector<std::vector<DbValue>>& rows) {
+    ReplaceRows(out, table, charNo, kSlotColumns, rows);
+}
+
+void CharacterRecord::AppendPartStatements(std::vector<QueryData>& out, int64_t utcNow) const {
     std::vector<std::vector<DbValue>> skillRows;
     for (const auto& s : skills) {
         std::vector<DbValue> row{CharNo, s.name, s.level};
@@ -314,7 +331,6 @@ std::vector<QueryData> CharacterRecord::SaveStatements(int64_t utcNow) const {
     if (dailyRewards)
         for (auto& q : Database::DailyRewardsStatements(CharNo, dailyRewards->first, dailyRewards->second, utcNow))
             out.push_back(std::move(q));
-    return out;
 }
 
 std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characterName) {

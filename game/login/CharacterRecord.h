@@ -99,11 +99,18 @@ struct CharacterRecord {
     // The same without what a save never writes (the guild's notice and
     // members, the access, the warehouse's rows): the snapshot a save carries.
     static CharacterRecord SavedOf(const Player& player, double networkNow);
+    // The same without the trash, inventory and equipment, for a snapshot that keeps those itself.
+    static CharacterRecord SavedWithoutSlotsOf(const Player& player, double networkNow);
     // The stored state of a character, none when no row has that name. Any thread.
     static std::optional<CharacterRecord> Read(const std::string& characterName);
 
     // The statements of one save: the row, then every part deleted and written again.
     std::vector<QueryData> SaveStatements(int64_t utcNow) const;
+    // Its pieces, in that order: the row's update, the slot lists, every other part.
+    QueryData RowStatement() const;
+    static void AppendSlotStatements(std::vector<QueryData>& out, const std::string& table, int64_t CharNo,
+                                     const std::vector<std::vector<DbValue>>& rows);
+    void AppendPartStatements(std::vector<QueryData>& out, int64_t utcNow) const;
     // The character's row as a new insert (its CharNo is read back on the same connection).
     QueryData InsertStatement() const;
 

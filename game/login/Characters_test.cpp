@@ -13,6 +13,7 @@
 #include "game/content/ScriptableQuest.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/login/CharacterRecord.h"
+#include "game/login/CharacterSaveSnapshot.h"
 #include "game/login/LoginTestDatabase.h"
 #include "game/testing/content/TestPlayer.h"
 
@@ -202,6 +203,57 @@ TEST_F(CharactersTest, OneCharactersBadRowNeverRollsBackAnothersSave) {
     EXPECT_EQ(level("good"), 20);
     EXPECT_EQ(level("bad"), 7);
     EXPECT_EQ(Count("character_inventory"), 4);  // the good one's trash and three items; none of the bad one's
+}
+
+// A queued save writes from its compact snapshot exactly what the record's
+// statements write, for slots of every kind and for players sharing one save's names.
+TEST_F(CharactersTest, AQueuedSaveWritesWhatTheRecordWrites) {
+    TestPlayer& hero = FullPlayer("검사");
+    TestPlayer& other = FullPlayer("마법사");
+    hero.CharNo = 11;
+    other.CharNo = 12;
+    ItemSlot out = hero.inventory[29];
+    out.item.summoned = 77;  // a creature out now: its network id is never stored
+    out.changed = true;
+    hero.inventory.Set(29, out);
+    ItemSlot blank = Slot("Cap", 2);
+    blank.skillName = "";  // present but empty: stored as no skill
+    hero.inventory.Set(5, blank);
+    ItemSlot unknown = Slot("Ore", 3);
+    unknown.item.hash = Extensions::GetStableHashCode("NoSuchItem");
+    hero.inventory.Set(6, unknown);
+    ItemSlot emptied = Slot("Gem", 0);  // an item hash with nothing in the slot
+    hero.equipment.Set(2, emptied);
+    ItemSlot worn(Item(ItemNamed("Bow")), std::string("Toughness"), 5, 2, -1.5f, 1, 9, false, true);
+    other.equipment.Set(0, worn);
+    other.SetTrash(ItemSlot{});
+    other.inventory.Set(1, Slot("Gem", 4));
+    constexpr int64_t kUtc = 1'700'000'000;
+
+    struct Case {
+        TestPlayer* player;
+        size_t inventoryRows, equipmentRows;
+    };
+    const auto names = std::make_shared<CharacterSaveSnapshot::Names>();
+    for (const auto& [p, inventoryRows, equipmentRows] : {Case{&hero, 5, 1}, Case{&other, 4, 2}}) {
+        const std::vector<QueryData> expected = CharacterRecord::SavedOf(*p, kNow).SaveStatements(kUtc);
+        // The row, then each slot list deleted and inserted: the slots compared below are all there.
+        ASSERT_GE(expected.size(), 5u);
+        EXPECT_EQ(expected[2].parameters.size(), 13 * inventoryRows);
+        EXPECT_EQ(expected[4].parameters.size(), 13 * equipmentRows);
+        const std::vector<QueryData> actual = CharacterSaveSnapshot::Of(*p, kNow, kUtc, names).Statements();
+        // The record's statements, then the warehouse's row (no slot of it changed).
+        ASSERT_EQ(actual.size(), expected.size() + 1) << p->GetGameObject().Name();
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(actual[i].SQL, expected[i].SQL) << "statement " << i;
+            ASSERT_EQ(actual[i].parameters.size(), expected[i].parameters.size()) << "statement " << i;
+            for (size_t v = 0; v < expected[i].parameters.size(); ++v) {
+                EXPECT_EQ(actual[i].parameters[v].name, expected[i].parameters[v].name);
+                EXPECT_TRUE(actual[i].parameters[v].value == expected[i].parameters[v].value)
+                    << p->GetGameObject().Name() << ": statement " << i << ", " << expected[i].parameters[v].name;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -4,34 +4,20 @@
 #include "game/actors/Player.h"
 #include "game/content/NetworkClock.h"
 #include "game/login/CharacterRecord.h"
+#include "game/login/CharacterSaveSnapshot.h"
 #include "game/login/DbError.h"
 
 namespace {
 
-// What a queued save carries to the writer, in one allocation: the snapshot,
-// the warehouse's changed slots and the UTC time of the save.
-struct SaveSnapshot {
-    CharacterRecord record;
-    std::vector<CharacterRecord::StoredSlot> changedWarehouse;
-    int64_t utcNow = 0;
-};
-
 // The unit carries the snapshot; the writer builds its statements. The clocks
-// are read once by the caller, for every player of a save.
-QueryUnit SaveUnit(Player& player, double networkNow, int64_t utcNow) {
-    // The warehouse's flags are cleared now, on the main thread; its changed slots go along.
-    auto save = std::make_shared<const SaveSnapshot>(
-        SaveSnapshot{CharacterRecord::SavedOf(player, networkNow),
-                     Database::WarehouseTakeChanged(player.VOK_playerWarehouse), utcNow});
+// and the item names' table are shared by every player of a save.
+QueryUnit SaveUnit(Player& player, double networkNow, int64_t utcNow,
+                   const std::shared_ptr<CharacterSaveSnapshot::Names>& names) {
+    auto save =
+        std::make_shared<const CharacterSaveSnapshot>(CharacterSaveSnapshot::Of(player, networkNow, utcNow, names));
     QueryUnit unit;
     unit.userNo = player.UserNo;
-    unit.build = [save = std::move(save)] {
-        const CharacterRecord& record = save->record;
-        std::vector<QueryData> statements = record.SaveStatements(save->utcNow);
-        for (auto& q : Database::WarehouseStatements(record.UserNo, save->changedWarehouse, record.warehouse))
-            statements.push_back(std::move(q));
-        return statements;
-    };
+    unit.build = [save = std::move(save)] { return save->Statements(); };
     return unit;
 }
 
@@ -51,7 +37,8 @@ void Database::CharacterSave(Player& player, bool online, bool UserOnline) {
 }
 
 void Database::CharacterSave(Player& player, bool /*online*/, bool /*useTransaction*/, bool isUserOnline) {
-    QueryUnit unit = SaveUnit(player, NetworkClock::Time(), Current().UtcNow());
+    QueryUnit unit =
+        SaveUnit(player, NetworkClock::Time(), Current().UtcNow(), std::make_shared<CharacterSaveSnapshot::Names>());
     if (isUserOnline) {
         WaitForAccount(player.UserNo);
         RunNow(std::move(unit));
@@ -65,10 +52,11 @@ void Database::CharacterSaveMany(const std::vector<Player*>& players, bool /*onl
     DatabaseInstance& db = Current();
     const double networkNow = NetworkClock::Time();
     const int64_t utcNow = db.UtcNow();
+    const auto names = std::make_shared<CharacterSaveSnapshot::Names>();
     std::vector<QueryUnit> units;
     units.reserve(players.size());
     for (Player* player : players)
-        if (player) units.push_back(SaveUnit(*player, networkNow, utcNow));
+        if (player) units.push_back(SaveUnit(*player, networkNow, utcNow, names));
     if (QueuedQueries* queue = db.queryQueue()) {
         queue->Queue(std::move(units));
         return;
