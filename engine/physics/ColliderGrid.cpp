@@ -9,8 +9,8 @@ namespace {
 constexpr int64_t kMaxCells = int64_t(1) << 18;
 // Beyond this a coordinate's cell would not fit the grid anyway.
 constexpr float kMaxCoordinate = 1.0e6f;
-// Room added on a side the grid grows towards, so that walkers drifting out
-// do not regrow it cell by cell.
+// Room added on a side the grid grows towards (this many cells and half the
+// grid again), so that walkers drifting out do not regrow it cell by cell.
 constexpr int32_t kMinGrowth = 16;
 }  // namespace
 
@@ -33,23 +33,31 @@ bool ColliderGrid::Place(int32_t slot, const b2AABB& box) {
     if (static_cast<size_t>(slot) >= where.size()) where.resize(static_cast<size_t>(slot) + 1);
     Where& w = where[static_cast<size_t>(slot)];
     if (w.cell == cell) {
-        cells[static_cast<size_t>(cell)][static_cast<size_t>(w.index)].box = box;
+        At(cell, w.index).box = box;
         return true;
     }
     Remove(slot);
-    auto& items = cells[static_cast<size_t>(cell)];
-    w = Where{cell, static_cast<int32_t>(items.size())};
-    items.push_back(Item{box, slot});
+    Cell& into = cells[static_cast<size_t>(cell)];
+    w = Where{cell, into.count};
+    if (into.count < kInline) {
+        into.first[into.count] = Item{box, slot};
+    } else {
+        overflow[static_cast<size_t>(cell)].push_back(Item{box, slot});
+    }
+    ++into.count;
     return true;
 }
 
 void ColliderGrid::Remove(int32_t slot) {
     if (!Holds(slot)) return;
     Where& w = where[static_cast<size_t>(slot)];
-    auto& items = cells[static_cast<size_t>(w.cell)];
-    items[static_cast<size_t>(w.index)] = items.back();
-    where[static_cast<size_t>(items[static_cast<size_t>(w.index)].slot)].index = w.index;
-    items.pop_back();
+    Cell& from = cells[static_cast<size_t>(w.cell)];
+    const int32_t last = from.count - 1;
+    Item& gap = At(w.cell, w.index);
+    gap = At(w.cell, last);
+    where[static_cast<size_t>(gap.slot)].index = w.index;
+    if (last >= kInline) overflow[static_cast<size_t>(w.cell)].pop_back();
+    --from.count;
     w = Where{};
 }
 
@@ -62,7 +70,7 @@ bool ColliderGrid::Reach(int32_t cx, int32_t cy) {
         y0 = std::min(originY, cy);
         y1 = std::max(originY + height - 1, cy);
     }
-    const int32_t growX = std::max(kMinGrowth, width), growY = std::max(kMinGrowth, height);
+    const int32_t growX = kMinGrowth + width / 2, growY = kMinGrowth + height / 2;
     const int32_t roomyX0 = width > 0 && x0 == originX ? x0 : x0 - growX;
     const int32_t roomyX1 = width > 0 && x1 == originX + width - 1 ? x1 : x1 + growX;
     const int32_t roomyY0 = width > 0 && y0 == originY ? y0 : y0 - growY;
@@ -76,16 +84,21 @@ bool ColliderGrid::Reach(int32_t cx, int32_t cy) {
         return false;
     }
     const int32_t newWidth = x1 - x0 + 1, newHeight = y1 - y0 + 1;
-    std::vector<std::vector<Item>> grown(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
+    const size_t newCount = static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight);
+    std::vector<Cell> grown(newCount);
+    std::vector<std::vector<Item>> grownOverflow(newCount);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
-            auto& items = cells[static_cast<size_t>(y * width + x)];
+            const int32_t old = y * width + x;
             const int32_t cell = (y + originY - y0) * newWidth + (x + originX - x0);
-            for (const Item& item : items) where[static_cast<size_t>(item.slot)].cell = cell;
-            grown[static_cast<size_t>(cell)] = std::move(items);
+            for (int32_t i = 0; i < cells[static_cast<size_t>(old)].count; ++i)
+                where[static_cast<size_t>(At(old, i).slot)].cell = cell;
+            grown[static_cast<size_t>(cell)] = cells[static_cast<size_t>(old)];
+            grownOverflow[static_cast<size_t>(cell)] = std::move(overflow[static_cast<size_t>(old)]);
         }
     }
     cells = std::move(grown);
+    overflow = std::move(grownOverflow);
     originX = x0, originY = y0, width = newWidth, height = newHeight;
     return true;
 }

@@ -41,6 +41,13 @@ private:
         b2AABB box;
         int32_t slot;
     };
+    // A cell's first few colliders in place, so that a row of cells is one
+    // run of memory; the rest, seldom, in the cell's overflow.
+    static constexpr int32_t kInline = 3;
+    struct Cell {
+        Item first[kInline];
+        int32_t count = 0;
+    };
     struct Where {
         int32_t cell = -1;
         int32_t index = 0;
@@ -54,8 +61,14 @@ private:
 
     int32_t originX = 0, originY = 0;  // the first cell
     int32_t width = 0, height = 0;     // in cells
-    std::vector<std::vector<Item>> cells;
-    std::vector<Where> where;  // by slot
+    Item& At(int32_t cell, int32_t index) {
+        return index < kInline ? cells[static_cast<size_t>(cell)].first[index]
+                               : overflow[static_cast<size_t>(cell)][static_cast<size_t>(index - kInline)];
+    }
+
+    std::vector<Cell> cells;
+    std::vector<std::vector<Item>> overflow;  // by cell
+    std::vector<Where> where;                 // by slot
 };
 
 template <class Fn>
@@ -63,9 +76,16 @@ void ColliderGrid::Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box
     if (cy < originY || cy >= originY + height) return;
     const int32_t x0 = fromX > originX ? fromX : originX;
     const int32_t x1 = toX < originX + width - 1 ? toX : originX + width - 1;
+    if (x0 > x1) return;
     const size_t rowStart = static_cast<size_t>(cy - originY) * static_cast<size_t>(width);
-    for (int32_t cx = x0; cx <= x1; ++cx) {
-        for (const Item& item : cells[rowStart + static_cast<size_t>(cx - originX)]) {
+    for (size_t c = rowStart + static_cast<size_t>(x0 - originX); c <= rowStart + static_cast<size_t>(x1 - originX);
+         ++c) {
+        const Cell& cell = cells[c];
+        for (int32_t i = 0; i < cell.count && i < kInline; ++i) {
+            if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot);
+        }
+        if (cell.count <= kInline) continue;
+        for (const Item& item : overflow[c]) {
             if (b2TestOverlap(item.box, box)) fn(item.slot);
         }
     }

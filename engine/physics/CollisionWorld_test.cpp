@@ -129,7 +129,8 @@ TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     auto chance = [&](float p) { return uniform(0, 1) < p; };
     // Mostly walkers well inside a cell, some larger than a cell, a few boxes
-    // far beyond where the grid may reach (those stay in the tree).
+    // far beyond where the grid may reach (those stay in the tree), a crowd
+    // that fills cells past what they hold in place.
     auto randomDesc = [&] {
         ShapeDesc d;
         d.kind = chance(0.5f) ? ShapeKind::Box : ShapeKind::Circle;
@@ -140,6 +141,7 @@ TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
     };
     auto randomPlace = [&] {
         if (chance(0.02f)) return PlaneTransform::Translation({uniform(2.0e5f, 2.1e5f), uniform(-2.1e5f, -2.0e5f)});
+        if (chance(0.15f)) return PlaneTransform::Translation({uniform(0, 6), uniform(0, 6)});  // a crowd
         return PlaneTransform::Translation({uniform(-40, 40), uniform(-40, 40)});
     };
     std::vector<int32_t> slots;
