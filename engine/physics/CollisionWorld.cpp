@@ -48,6 +48,14 @@ void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
         e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
         return;
     }
+    if (e.flags.trigger != flags.trigger && GridOf(e).Holds(slot)) {
+        // Into the other grid, or its tree should that grid not reach so far.
+        GridOf(e).Remove(slot);
+        e.flags = flags;
+        if (!GridOf(e).Place(slot, e.geometry.Aabb()))
+            e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
+        return;
+    }
     e.flags = flags;
 }
 
@@ -73,6 +81,14 @@ void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
 
 void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
     b2DynamicTree& tree = TreeOf(e);
+    ColliderGrid& grid = GridOf(e);
+    const bool small = !e.geometry.Empty() && ColliderGrid::Fits(e.geometry.Aabb());
+    if (small && grid.Place(slot, e.geometry.Aabb())) {
+        if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+        e.proxy = b2_nullNode;
+        return;
+    }
+    grid.Remove(slot);
     if (e.geometry.Empty()) {
         if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
         e.proxy = b2_nullNode;
@@ -102,6 +118,7 @@ void CollisionWorld::Remove(int32_t slot) {
     Entry& e = entries.at(static_cast<size_t>(slot));
     if (!e.live) return;
     if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
+    GridOf(e).Remove(slot);
     e = Entry();
     freeSlots.push_back(slot);
     --liveCount;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/physics/ColliderGeometry.h"
+#include "engine/physics/ColliderGrid.h"
 
 #include <box2d/b2_dynamic_tree.h>
 
@@ -22,8 +23,9 @@ struct ColliderFlags {
     friend bool operator==(const ColliderFlags&, const ColliderFlags&) = default;
 };
 
-// Every collider's world-space geometry in one Box2D dynamic tree, with the
-// queries answered in a stable order: ascending collider id. It knows nothing
+// Every collider's world-space geometry, the small ones in a uniform grid and
+// the rest in a Box2D dynamic tree, with the queries answered in a stable
+// order: ascending collider id. It knows nothing
 // of scenes; `user` is whatever the caller hangs on an entry.
 class CollisionWorld {
 public:
@@ -66,7 +68,8 @@ public:
     // Slots in use or free: At(slot).live tells which.
     int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
 
-    // How many times a moved entry left its fat bounds and was put back into its tree.
+    // How many times a moved entry left its fat bounds and was put back into its
+    // tree (entries in the grid are never counted).
     uint64_t Reinsertions() const { return reinsertions; }
 
     // The union of all bounds; empty (zero box at the origin) with no geometry.
@@ -91,8 +94,8 @@ public:
     template <class Accept>
     std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds = Kinds::Both);
 
-    // Calls fn(const Entry&) for every entry of those kinds whose fattened
-    // bounds touch `box`.
+    // Calls fn(const Entry&) for every entry of those kinds whose bounds (in the
+    // tree, fattened) touch `box`.
     template <class Fn>
     void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
@@ -129,6 +132,7 @@ private:
     // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
     void Replace(Entry& e, int32_t slot, b2Vec2 before);
     b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
+    ColliderGrid& GridOf(const Entry& e) { return grids[e.flags.trigger ? 1 : 0]; }
     template <class Fn>
     static void ForKinds(Kinds kinds, Fn&& fn) {
         if (kinds != Kinds::Trigger) fn(0);
@@ -136,6 +140,7 @@ private:
     }
 
     b2DynamicTree trees[2];  // solid, trigger
+    ColliderGrid grids[2];   // solid, trigger: an entry is in its kind's grid or its tree, never both
     std::vector<Entry> entries;
     std::vector<int32_t> freeSlots;
     size_t liveCount = 0;
@@ -150,6 +155,7 @@ void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) c
     ForKinds(kinds, [&](int t) {
         QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].Query(&adapter, box);
+        grids[t].Query(box, visit);
     });
 }
 
@@ -212,6 +218,7 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
     ForKinds(kinds, [&](int t) {
         RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].RayCast(&adapter, input);
+        grids[t].Segment(from, to, visit);
     });
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace engine::physics {
 namespace {
 
@@ -45,25 +47,26 @@ TEST(CollisionWorld, AcceptFilterRunsBeforeTheExactTest) {
 }
 
 TEST(CollisionWorld, AWalkerThatTurnsOrStopsInsideItsFatBoundsStaysInItsTreeAndIsFoundWhereItIs) {
+    // Larger than a grid cell, so that it is kept in the tree.
     CollisionWorld w;
-    const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}));
+    const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}, {5, 5}));
     ColliderFlags flags;
     std::string problem;
-    ShapeDesc unit;
-    unit.size = {1, 1};
-    auto moveTo = [&](b2Vec2 at) { w.Rebuild(a, flags, unit, PlaneTransform::Translation(at), problem); };
+    ShapeDesc big;
+    big.size = {5, 5};
+    auto moveTo = [&](b2Vec2 at) { w.Rebuild(a, flags, big, PlaneTransform::Translation(at), problem); };
     moveTo({0.2f, 0});  // leaves the unstretched bounds of its creation: stretched ahead
     EXPECT_EQ(w.Reinsertions(), 1u);
     for (b2Vec2 at :
          {b2Vec2(0.3f, 0), b2Vec2(0.5f, 0), b2Vec2(0.5f, 0.05f), b2Vec2(0.45f, 0.05f), b2Vec2(0.45f, 0.05f)})
         moveTo(at);  // on, turning, back, resting
     EXPECT_EQ(w.Reinsertions(), 1u);
-    EXPECT_EQ(Ids(w.Overlap(CircleAt({1.0f, 0.05f}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
-    EXPECT_EQ(Ids(w.Overlap(CircleAt({-0.5f, 0}, 0.1f), kAll)),
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({3.0f, 0.05f}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({-2.5f, 0}, 0.1f), kAll)),
               (std::vector<uint64_t>{}));  // within the old bounds only
-    moveTo({5, 0});
+    moveTo({9, 0});
     EXPECT_EQ(w.Reinsertions(), 2u);
-    EXPECT_EQ(Ids(w.Overlap(CircleAt({5, 0}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({9, 0}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
 }
 
 TEST(CollisionWorld, UpdateMovesAndRemoveForgetsAndASlotIsReused) {
@@ -116,6 +119,126 @@ TEST(CollisionWorld, RayStartingInsideHitsAtTheOrigin) {
     EXPECT_EQ(hits[0].fraction, 0.0f);
     EXPECT_EQ(hits[0].point, b2Vec2(0, 0));
     EXPECT_EQ(hits[0].normal, b2Vec2(-1, 0));
+}
+
+// Small colliders live in a grid and large ones in a tree: whatever moves
+// between them, the queries must find exactly what testing every collider finds.
+TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
+    CollisionWorld w;
+    std::mt19937 rng(11);
+    auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+    auto chance = [&](float p) { return uniform(0, 1) < p; };
+    // Mostly walkers well inside a cell, some larger than a cell, a few boxes
+    // far beyond where the grid may reach (those stay in the tree), a crowd
+    // that fills cells past what they hold in place.
+    auto randomDesc = [&] {
+        ShapeDesc d;
+        d.kind = chance(0.5f) ? ShapeKind::Box : ShapeKind::Circle;
+        const float side = chance(0.7f) ? uniform(0.2f, 3.9f) : uniform(4.0f, 12.0f);
+        d.size = {side, chance(0.5f) ? side : uniform(0.2f, 3.9f)};
+        d.radius = 0.5f * side;
+        return d;
+    };
+    auto randomPlace = [&] {
+        if (chance(0.02f)) return PlaneTransform::Translation({uniform(2.0e5f, 2.1e5f), uniform(-2.1e5f, -2.0e5f)});
+        if (chance(0.15f)) return PlaneTransform::Translation({uniform(0, 6), uniform(0, 6)});  // a crowd
+        return PlaneTransform::Translation({uniform(-40, 40), uniform(-40, 40)});
+    };
+    std::vector<int32_t> slots;
+    uint64_t nextId = 1;
+    auto add = [&] {
+        ColliderFlags f;
+        f.trigger = chance(0.3f);
+        std::string problem;
+        const int32_t slot = w.Add(nextId++, nullptr, f, ColliderGeometry::Build(randomDesc(), randomPlace(), problem));
+        slots.push_back(slot);
+    };
+    for (int i = 0; i < 400; ++i) add();
+
+    auto live = [&](CollisionWorld::Kinds kinds, auto&& keep) {
+        std::vector<uint64_t> ids;
+        w.ForEachLive([&](const CollisionWorld::Entry& e) {
+            const bool kindOk =
+                kinds == CollisionWorld::Kinds::Both || e.flags.trigger == (kinds == CollisionWorld::Kinds::Trigger);
+            if (kindOk && !e.geometry.Empty() && keep(e)) ids.push_back(e.id);
+        });
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    const CollisionWorld::Kinds allKinds[] = {CollisionWorld::Kinds::Solid, CollisionWorld::Kinds::Trigger,
+                                              CollisionWorld::Kinds::Both};
+    int mismatches = 0, found = 0;
+    for (int round = 0; round < 40; ++round) {
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const int32_t slot = slots[i];
+            if (!w.At(slot).live) continue;
+            ColliderFlags f = w.At(slot).flags;
+            std::string problem;
+            if (chance(0.6f)) {  // walks a little, now and then crossing cells
+                const b2AABB box = w.At(slot).geometry.Aabb();
+                ShapeDesc d;
+                d.size = box.upperBound - box.lowerBound;
+                const b2Vec2 at = box.GetCenter() + b2Vec2(uniform(-1.5f, 1.5f), uniform(-1.5f, 1.5f));
+                if (!w.At(slot).geometry.Empty()) w.Rebuild(slot, f, d, PlaneTransform::Translation(at), problem);
+            } else if (chance(0.1f)) {  // resized, maybe past a cell, and placed anew
+                w.Rebuild(slot, f, randomDesc(), randomPlace(), problem);
+            } else if (chance(0.05f)) {
+                f.trigger = !f.trigger;
+                w.SetFlags(slot, f);
+            } else if (chance(0.05f)) {  // disabled, or enabled again
+                w.Update(slot, f,
+                         w.At(slot).geometry.Empty() ? ColliderGeometry::Build(randomDesc(), randomPlace(), problem)
+                                                     : ColliderGeometry());
+            } else if (chance(0.02f)) {
+                w.Remove(slot);
+            }
+        }
+        for (int i = 0; i < 8; ++i) add();  // some into removed slots
+
+        for (int q = 0; q < 30; ++q) {
+            const b2Vec2 at = chance(0.05f) ? b2Vec2(uniform(2.0e5f, 2.1e5f), uniform(-2.1e5f, -2.0e5f))
+                                            : b2Vec2(uniform(-45, 45), uniform(-45, 45));
+            const b2CircleShape circle = CircleAt(at, chance(0.2f) ? uniform(5, 20) : uniform(0, 5));
+            b2AABB box;
+            b2Transform identity;
+            identity.SetIdentity();
+            circle.ComputeAABB(&box, identity, 0);
+            const b2Vec2 to = at + b2Vec2(uniform(-60, 60), uniform(-60, 60));
+            for (const CollisionWorld::Kinds kinds : allKinds) {
+                const auto overlap = Ids(w.Overlap(circle, kAll, kinds));
+                mismatches += overlap != live(kinds, [&](const auto& e) { return e.geometry.Overlaps(circle, box); });
+                found += static_cast<int>(overlap.size());
+                mismatches += Ids(w.OverlapPoint(at, kAll, kinds)) !=
+                              live(kinds, [&](const auto& e) { return e.geometry.Contains(at); });
+
+                std::vector<std::pair<float, uint64_t>> rays, expected;
+                for (const auto& h : w.RayCast(at, to, kAll, kinds)) rays.push_back({h.fraction, h.entry->id});
+                const b2RayCastInput input{at, to, 1.0f};
+                live(kinds, [&](const CollisionWorld::Entry& e) {
+                    b2RayCastOutput out;
+                    if (e.geometry.Contains(at)) {
+                        expected.push_back({0.0f, e.id});
+                    } else if (e.geometry.RayCast(input, out)) {
+                        expected.push_back({out.fraction, e.id});
+                    }
+                    return false;
+                });
+                std::sort(expected.begin(), expected.end());
+                mismatches += rays != expected;
+
+                // Every candidate once, none whose bounds it could touch left out.
+                std::vector<uint64_t> candidates;
+                w.ForEachCandidate(
+                    box, [&](const CollisionWorld::Entry& e) { candidates.push_back(e.id); }, kinds);
+                std::sort(candidates.begin(), candidates.end());
+                mismatches += std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
+                for (uint64_t id : live(kinds, [&](const auto& e) { return b2TestOverlap(e.geometry.Aabb(), box); }))
+                    mismatches += !std::binary_search(candidates.begin(), candidates.end(), id);
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(found, 2000);  // the queries did find things
 }
 
 TEST(CollisionWorld, ExtentCoversEveryCollider) {
