@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/UtcTime.h"
 #include "game/actors/Player.h"
+#include "game/content/ContentAsset.h"
 #include "game/content/Extensions.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableQuest.h"
@@ -216,6 +217,7 @@ CharacterRecord CharacterRecord::SavedWithoutSlotsOf(const Player& p, double now
     r.travelroutes.reserve(p.VOK_travelroutes.Count());
     for (const auto& route : p.VOK_travelroutes) r.travelroutes.push_back(route.name);
     r.dailyRewards = std::pair{p.dailyRewardCounter, p.dailyRewardReset};
+    r.pvpZone = std::pair{p.Realm ? p.Realm->name : std::string(), p.Ally ? p.Ally->name : std::string()};
     r.warehouse = {p._playerWarehouseGold, p._playerWarehouseLevel};
     return r;
 }
@@ -331,6 +333,12 @@ void CharacterRecord::AppendPartStatements(std::vector<QueryData>& out, int64_t 
     if (dailyRewards)
         for (auto& q : Database::DailyRewardsStatements(CharNo, dailyRewards->first, dailyRewards->second, utcNow))
             out.push_back(std::move(q));
+    if (pvpZone) {
+        out.push_back({"DELETE FROM `character_pvpzones` WHERE `character` = @name", {{"name", name}}});
+        out.push_back(
+            {"INSERT INTO `character_pvpzones` (`character`, `realm`, `alliedrealm`) VALUES (@name, @realm, @ally)",
+             {{"name", name}, {"realm", pvpZone->first}, {"ally", pvpZone->second}}});
+    }
 }
 
 std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characterName) {
@@ -404,6 +412,7 @@ std::optional<CharacterRecord> CharacterRecord::Read(const std::string& characte
     r.travelroutes = Database::TravelroutesLoad(r.CharNo, r.UserNo);
     if (auto daily = Database::DailyRewardsLoad(r.CharNo, r.UserNo))
         r.dailyRewards = std::pair{daily->counter, daily->resetHours};
+    if (auto zone = Database::PvpZoneLoad(r.name, r.UserNo)) r.pvpZone = std::pair{zone->realm, zone->alliedrealm};
     if (r.guild) {
         auto notice =
             Database::ExecuteScalarMySql("SELECT `notice` FROM `guild_info` WHERE `name` = @g", {{"g", *r.guild}});
@@ -502,6 +511,9 @@ void CharacterRecord::ApplyTo(Player& p, double now) const {
         p.dailyRewardCounter = dailyRewards->first;
         p.dailyRewardReset = dailyRewards->second;
     }
+    // A name no realm has leaves that side as it is.
+    if (pvpZone)
+        p.VOK_setRealm(Extensions::GetStableHashCode(pvpZone->first), Extensions::GetStableHashCode(pvpZone->second));
     if (guild) {
         Guild g;
         g.name = guild;

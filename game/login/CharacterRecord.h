@@ -88,6 +88,9 @@ struct CharacterRecord {
     std::vector<StoredQuest> quests;
     std::vector<std::string> travelroutes;
     std::optional<std::pair<int32_t, double>> dailyRewards;  // counter, series start in hours
+    // The PVP-zone realm and ally by name ("" for none); a load finds them only
+    // when exactly one row is stored.
+    std::optional<std::pair<std::string, std::string>> pvpZone;
     // The account's warehouse, read with the character (saved from its changed slots only).
     WarehouseState warehouse;
     std::vector<StoredSlot> warehouseRows;

@@ -7,6 +7,8 @@
 #include "engine/core/Transform.h"
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
+#include "game/actors/Entity.h"
+#include "game/content/ContentAsset.h"
 #include "game/content/Extensions.h"
 #include "game/content/NetworkClock.h"
 #include "game/content/ScriptableItem.h"
@@ -41,7 +43,7 @@ protected:
         if (!instance) return;
         for (const char* table : {"character_inventory", "character_equipment", "character_skills", "character_buffs",
                                   "character_quests", "character_travelroutes", "character_dailyrewards",
-                                  "character_lastonline", "guild_info", "vok_warehouse"})
+                                  "character_lastonline", "guild_info", "vok_warehouse", "character_pvpzones"})
             Database::_ExecuteNonQueryMySql(std::string("DELETE FROM `") + table + "`");
         NetworkClock::Bind([] { return kNow; });
         Database::IsValidAccount(kIdentity);
@@ -169,6 +171,48 @@ TEST_F(CharactersTest, AFullPlayerSavedAndLoadedBackIsEqual) {
     EXPECT_EQ(loaded->_playerWarehouseGold, 77);
     ASSERT_EQ(loaded->VOK_playerWarehouse.Count(), static_cast<size_t>(Database::kWarehouseSlots));
     EXPECT_EQ(loaded->VOK_playerWarehouse[2].amount, 5);
+    EXPECT_EQ(Database::queryQueue()->failures(), 0u);
+}
+
+// Two realms the add-ons would load from "Realm/".
+struct TestRealm : ContentAsset {
+    explicit TestRealm(std::string realmName) { name = std::move(realmName); }
+    void Load(const nlohmann::json&) override {}
+};
+
+const ContentAsset& RealmNamed(const std::string& name) {
+    static const TestRealm red("Red");
+    static const TestRealm blue("Blue");
+    return name == "Red" ? static_cast<const ContentAsset&>(red) : blue;
+}
+
+const ContentAsset* FindTestRealm(int32_t hash) {
+    for (const char* name : {"Red", "Blue"})
+        if (Extensions::GetStableHashCode(name) == hash) return &RealmNamed(name);
+    return nullptr;
+}
+
+TEST_F(CharactersTest, ThePvpZoneRealmAndAllyTravelByNameAndAnUnknownNameLeavesTheSide) {
+    Entity::SetRealmLookup(&FindTestRealm);
+    Database::StartWriter();
+    TestPlayer& hero = FullPlayer("기사");
+    hero.Realm = &RealmNamed("Red");
+    hero.Ally = &RealmNamed("Blue");
+    ASSERT_GT(Database::CharacterInsert(hero), 0);
+    Database::CharacterSave(hero, false, false, false);
+    Player* loaded = Database::CharacterLoad("기사", {playerClass}, world.scene);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Realm, &RealmNamed("Red"));
+    EXPECT_EQ(loaded->Ally, &RealmNamed("Blue"));
+    EXPECT_EQ(loaded->hashRealm, Extensions::GetStableHashCode("Red"));
+
+    // A realm renamed away since the save: that side stays as the class has it.
+    Database::_ExecuteNonQueryMySql("UPDATE `character_pvpzones` SET `realm` = 'Gone' WHERE `character` = '기사'");
+    loaded = Database::CharacterLoad("기사", {playerClass}, world.scene);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Realm, nullptr);
+    EXPECT_EQ(loaded->Ally, &RealmNamed("Blue"));
+    Entity::SetRealmLookup(nullptr);
     EXPECT_EQ(Database::queryQueue()->failures(), 0u);
 }
 
