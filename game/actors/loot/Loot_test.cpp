@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/testing/ScriptedRandom.h"
+#include "game/actors/ActorWorld.h"
 #include "game/actors/loot/ItemDrop.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
@@ -78,6 +80,26 @@ TEST_F(Loot, GoldRollsFromTheRangeAndTheLevelAndOnePileCarriesTheWholeSum) {
         EXPECT_EQ(corpse.inventory.Count(), 1u);
         EXPECT_TRUE(corpse.HasLoot());
     }
+}
+
+TEST_F(Loot, TheFirstUniqueDropSetsTheUserBoardEntryAndALaterOneLeavesIt) {
+    TestMonster& boar = Spawn<TestMonster>("Boar", {0, 0});
+    const ScriptableItem& elixir = Definition("Elixir");
+    engine::testing::ScriptedRandomScope random;
+    for (TestMonster* corpse : {wolf, &boar}) {
+        SCOPED_TRACE(corpse->GetGameObject().Name());
+        // No gold; of the band's candidates only the unique one passes its roll.
+        random->QueueRangeInt(0).QueueRangeInt(0);
+        ScriptableItem::dict();
+        for (const ScriptableItem* candidate : ScriptableItem::dropItems()[0].dropItem)
+            if (candidate->maxStack == 1) random->QueueValue(candidate == &elixir ? 0.0f : 1.0f);
+        corpse->OnDeathReward("Hero");
+        EXPECT_TRUE(random->AllConsumed());
+        ASSERT_EQ(corpse->inventory.Count(), 1u);
+        EXPECT_EQ(corpse->inventory[0].item.data(), &elixir);
+    }
+    const std::vector<std::pair<int32_t, std::string>> board{{1, "누군가가 Wolf을 잡아서 Elixir를 얻었다는데?"}};
+    EXPECT_EQ(ActorWorld::Of(world.scene).ResetUserBoard, board);
 }
 
 TEST_F(Loot, PetItemsAndItemsWithoutImageStayOnTheCorpse) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -13,7 +15,9 @@
 #include "game/client/services/BaseAnimationController.h"
 #include "game/content/ContentAsset.h"
 #include "game/content/Extensions.h"
+#include "game/content/ItemDropChance.h"
 #include "game/content/NetworkClock.h"
+#include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
 
@@ -45,8 +49,23 @@ void Monster::DeclareFields(engine::FieldTable& fields) {
     fields.Field("attackToMoveRangeRatio", &Monster::attackToMoveRangeRatio);
     fields.Field("LevelExpBonusValue", &Monster::LevelExpBonusValue);
     fields.Field("SkillExpBonusValue", &Monster::SkillExpBonusValue);
+    fields.Field("_experienceMax", &Monster::_experienceMax);
+    fields.Field("_skillExperienceMax", &Monster::_skillExperienceMax);
     fields.Field("lootGoldMin", &Monster::lootGoldMin);
     fields.Field("lootGoldMax", &Monster::lootGoldMax);
+    fields.Custom<Monster>(
+        "dropChances",
+        [](Monster& self, const nlohmann::json& j) {
+            self.dropChances.clear();
+            for (const nlohmann::json& entry : j) self.dropChances.push_back(ItemDropChance::FromJson(entry));
+        },
+        [](const Monster& self) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const ItemDropChance& chance : self.dropChances)
+                list.push_back({{"item", chance.item ? nlohmann::json(chance.item->ResourcePath()) : nlohmann::json()},
+                                {"probability", chance.probability}});
+            return list;
+        });
     fields.Field("UniqueDropBonus", &Monster::UniqueDropBonus);
     fields.Field("NormalDropBonus", &Monster::NormalDropBonus);
     fields.Field("OverPower", &Monster::OverPower);

@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/Template.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Extensions.h"
+#include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
 #include "game/testing/actors/CombatWorld.h"
@@ -136,6 +143,32 @@ TEST_F(Monsters, ExperienceAndPowerScaling) {
     wolf._healthMax = {101, 0};
     wolf.OverPower = 1.5f;
     EXPECT_EQ(wolf.healthMax(), 151);
+}
+
+TEST_F(Monsters, TheDropChancesAndTheExperienceMaximaAreAuthoredAndSurviveACapture) {
+    engine::ComponentRegistry registry;
+    engine::net::NetworkIdentity::Register(registry);
+    registry.Register<TestMonster>("TestWolf");
+    std::unique_ptr<engine::Template> authored = engine::Template::FromJson(nlohmann::json::parse(R"({"components": [
+        {"type": "NetworkIdentity"},
+        {"type": "TestWolf", "_experienceMax": {"baseValue": 100, "bonusPerLevel": 10},
+         "_skillExperienceMax": {"baseValue": 5},
+         "dropChances": [{"item": "Designs/Datas/Items/Sword", "probability": 0.25}, {"probability": 0.5}]}]})"),
+                                                                            nullptr, registry);
+    const ScriptableItem* sword = ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Sword");
+    TestMonster& wolf = *world.scene.Instantiate(*authored).GetComponent<TestMonster>();
+    std::unique_ptr<engine::Template> captured = engine::Template::Capture(wolf.GetGameObject(), registry);
+    TestMonster& clone = *world.scene.Instantiate(*captured).GetComponent<TestMonster>();
+    for (TestMonster* m : {&wolf, &clone}) {
+        EXPECT_EQ(m->_experienceMax.Get(3), 120);
+        EXPECT_EQ(m->_skillExperienceMax.baseValue, 5);
+        EXPECT_EQ(m->_skillExperienceMax.bonusPerLevel, 0);
+        ASSERT_EQ(m->dropChances.size(), 2u);
+        EXPECT_EQ(m->dropChances[0].item, sword);
+        EXPECT_FLOAT_EQ(m->dropChances[0].probability, 0.25f);
+        EXPECT_EQ(m->dropChances[1].item, nullptr);
+        EXPECT_FLOAT_EQ(m->dropChances[1].probability, 0.5f);
+    }
 }
 
 TEST_F(Monsters, NextSkillContinuesAfterTheLastSkillAndSkipsOnesNotReady) {

@@ -81,7 +81,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,

@@ -37,6 +37,8 @@ public:
     static constexpr const char* projectileTemplate = "Prefabs/Effects/Arrow";
     // Real monsters, with their state machine.
     static constexpr const char* monsterTemplate = "Prefabs/TestWolf";
+    // The ground item that loot flies out as.
+    static constexpr const char* itemTemplate = "Item";
 
     enum class Form { Dedicated, Host };
 
