@@ -135,6 +135,10 @@ void NetworkManagerMMO::PrepareServer() {
     }
     Database::StartWriter();
     ActorWorld::Of(RoadScene()).settings = actorSettings;
+    // Each object's proximity checker rebuilds its observers once a second, and
+    // one without a checker is seen by every ready connection: the layer's own
+    // sweep would only rebuild everything a second time.
+    server.observerRebuildInterval = 0.0;
     ScheduleRepeating("SavePlayers", saveInterval, saveInterval, [this] { SavePlayers(); });
     ScheduleRepeating("ResetUserBoards", resetUserBoard, resetUserBoard, [this] { ResetUserBoards(); });
     ScheduleRepeating("KeepAlive", keepAliveSec, keepAliveSec, [this] { KeepAlive(); });
