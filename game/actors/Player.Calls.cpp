@@ -88,6 +88,34 @@ void Player::CmdKeepAliveReset() { Command<&Player::OnCmdKeepAliveReset>(); }
 
 void Player::TargetShowTextState(const std::string& message) { Target<&Player::OnTargetShowTextState>(message); }
 
+void Player::CmdUseSkill(int32_t skillIndex, Vector2 direction) {
+    Command<&Player::OnCmdUseSkill>(skillIndex, direction);
+}
+void Player::CmdUpgradeSkill(int32_t skillIndex) { Command<&Player::OnCmdUpgradeSkill>(skillIndex); }
+void Player::CmdAdvanceSkill(int32_t skillIndex, AdvanceType advanceType, SkillAdvanceType skillType) {
+    Command<&Player::OnCmdAdvanceSkill>(skillIndex, advanceType, skillType);
+}
+void Player::CmdAdvanceSkillReset(int32_t skillIndex) { Command<&Player::OnCmdAdvanceSkillReset>(skillIndex); }
+void Player::CmdIncreaseStrengths(int32_t addValue) { Command<&Player::OnCmdIncreaseStrengths>(addValue); }
+void Player::CmdIncreaseDexteritys(int32_t addValue) { Command<&Player::OnCmdIncreaseDexteritys>(addValue); }
+void Player::CmdIncreaseIntelligences(int32_t addValue) { Command<&Player::OnCmdIncreaseIntelligences>(addValue); }
+void Player::CmdIncreaseStrength() { Command<&Player::OnCmdIncreaseStrength>(); }
+void Player::CmdIncreaseDexterity() { Command<&Player::OnCmdIncreaseDexterity>(); }
+void Player::CmdIncreaseIntelligence() { Command<&Player::OnCmdIncreaseIntelligence>(); }
+void Player::CmdIncreaseTanker() { Command<&Player::OnCmdIncreaseTanker>(); }
+void Player::CmdIncreaseDPS() { Command<&Player::OnCmdIncreaseDPS>(); }
+void Player::CmdIncreaseHealer() { Command<&Player::OnCmdIncreaseHealer>(); }
+void Player::CmdAdvance(int32_t advance) { Command<&Player::OnCmdAdvance>(advance); }
+void Player::CmdReinCarn() { Command<&Player::OnCmdReinCarn>(); }
+void Player::CmdMacroAttackSend(NetworkIdentity* ni) { Command<&Player::OnCmdMacroAttackSend>(ni); }
+void Player::CmdRespawn() { Command<&Player::OnCmdRespawn>(); }
+void Player::CmdCancelAction() { Command<&Player::OnCmdCancelAction>(); }
+void Player::CmdSetTarget(NetworkIdentity* ni) { Command<&Player::OnCmdSetTarget>(ni); }
+void Player::CmdClearTarget() { Command<&Player::OnCmdClearTarget>(); }
+void Player::TargetFollowRequest(Vector2 goalPosition) { Target<&Player::OnTargetFollowRequest>(goalPosition); }
+void Player::TargetEffectLevelUp() { Target<&Player::OnTargetEffectLevelUp>(); }
+void Player::TargetMacroAttack() { Target<&Player::OnTargetMacroAttack>(); }
+
 void Player::OnCmdEffectOnOff(bool onOff) { EffectOnOff = onOff; }
 
 // The layer takes commands from the owner's connection only, so a client can

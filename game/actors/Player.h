@@ -329,6 +329,31 @@ public:
     // a command on the host's own player runs its action at once.
     void CmdEffectOnOff(bool onOff);
     void CmdKeepAliveReset();
+    // Senders of the player's other calls; virtual so test doubles can
+    // record what a client sends.
+    virtual void CmdUseSkill(int32_t skillIndex, engine::Vector2 direction);
+    virtual void CmdUpgradeSkill(int32_t skillIndex);
+    virtual void CmdAdvanceSkill(int32_t skillIndex, AdvanceType advanceType, SkillAdvanceType skillType);
+    virtual void CmdAdvanceSkillReset(int32_t skillIndex);
+    virtual void CmdIncreaseStrengths(int32_t addValue);
+    virtual void CmdIncreaseDexteritys(int32_t addValue);
+    virtual void CmdIncreaseIntelligences(int32_t addValue);
+    virtual void CmdIncreaseStrength();
+    virtual void CmdIncreaseDexterity();
+    virtual void CmdIncreaseIntelligence();
+    virtual void CmdIncreaseTanker();
+    virtual void CmdIncreaseDPS();
+    virtual void CmdIncreaseHealer();
+    virtual void CmdAdvance(int32_t advance);
+    virtual void CmdReinCarn();
+    virtual void CmdMacroAttackSend(engine::net::NetworkIdentity* ni);
+    virtual void CmdRespawn();
+    virtual void CmdCancelAction();
+    virtual void CmdSetTarget(engine::net::NetworkIdentity* ni);
+    virtual void CmdClearTarget();
+    virtual void TargetFollowRequest(engine::Vector2 goalPosition);
+    virtual void TargetEffectLevelUp();
+    virtual void TargetMacroAttack();
     // Server to the owner's client: a short state text. Virtual so test
     // doubles can record it.
     void TargetShowTextState(const std::string& message) override;
