@@ -33,6 +33,7 @@ void RegisterComponents() {
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
     components.Register<TestMonster>("TestWolf");
+    components.Register<TestNpc>("TestNpc");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
     // The actors' content root gives client copies a speech bubble of this kind.
@@ -81,7 +82,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate}) {
+        for (const char* path :
+             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, npcTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -152,6 +154,10 @@ TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at)
     object.GetTransform().SetPosition({at.x, at.y, 0.0f});
     server.Spawn(object);
     return *object.GetComponent<TestMonster>();
+}
+
+engine::GameObject& NetWorld::Place(const std::string& path, engine::Vector2 at) {
+    return Make(serverScene, path, {at.x, at.y, 0.0f});
 }
 
 TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {
