@@ -3,6 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/NetworkMessages.h"
+#include "engine/net/NetworkWriter.h"
+#include "engine/net/RemoteCallRegistry.h"
 #include "engine/testing/ScriptedRandom.h"
 #include "game/actors/loot/ItemDrop.h"
 #include "game/content/ContentLoader.h"
@@ -88,6 +91,14 @@ TEST_F(LootNet, LootLandsOnBothClientsAndOnlyItsOwnerPicksItUpOverTheWire) {
     Local(w->b).CmdItemPickup(&w->Copy<ItemDrop>(w->b, daggerId)->Identity());
     // Ids that name nothing, or no ground item, are ignored.
     Local(w->a).CmdItemPickup(nullptr);
+    engine::net::NetworkWriter unknown;
+    unknown.WriteNetId(999999);
+    engine::net::CommandMessage named;
+    named.netId = hero->NetId();
+    named.componentIndex = hero->ComponentIndex();
+    named.callId = engine::net::RemoteCallRegistry::CallId("Player", "CmdItemPickup");
+    named.arguments = {unknown.Data().begin(), unknown.Data().end()};
+    w->a.Send(named);
     ASSERT_NE(w->Copy<TestMonster>(w->a, wolf->NetId()), nullptr);
     Local(w->a).CmdItemPickup(&w->Copy<TestMonster>(w->a, wolf->NetId())->Identity());
     hero->inventory.Add(ItemSlot{});
