@@ -2,58 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
+#include <vector>
 
+#include "app/road/RoadWorld.h"
 #include "app/testing/ClosedPort.h"
 #include "engine/testing/ScopedEnv.h"
-#include "game/login/LobbyWorld.h"
-#include "tools/certstandin/LoginCertStandIn.h"
 
 namespace {
 
-// The road against a real server manager and the real stand-in, both on free
-// loopback ports, with the login tests' classes.
-class ClientRoadTest : public LobbyWorld {
-protected:
-    void SetUp() override {
-        LobbyWorld::SetUp();
-        if (!server) return;
-        LoginCertStandIn::Settings s;
-        s.port = 0;
-        s.servers = {{"Local", "127.0.0.1", std::to_string(server->server.Port()), 1}};
-        standIn = std::make_unique<LoginCertStandIn>(s);
-        standIn->Start();
-    }
-    void TearDown() override {
-        if (standIn) standIn->Stop();
-        LobbyWorld::TearDown();
-    }
-
-    ClientRoad& Road(const std::string& user, const std::string& name, uint16_t standInPort = 0) {
-        Client& c = clients.emplace_back();
-        c.scene = std::make_unique<engine::Scene>(time, "road" + std::to_string(clients.size()));
-        engine::GameObject& holder = c.scene->CreateObject("NetworkManager");
-        c.manager = &holder.AddComponent<NetworkManagerMMO>();
-        Configure(*c.manager);
-        c.popup = &holder.AddComponent<RecordingPopup>();
-        c.manager->uiPopup = c.popup;
-        auto& road = holder.AddComponent<ClientRoad>();
-        road.options.userId = user;
-        road.options.characterName = name;
-        road.options.standInPort = standInPort ? standInPort : standIn->Port();
-        return road;
-    }
-
-    bool Ends(ClientRoad& road) {
-        return Until(
-            [&] { return road.step() == ClientRoad::Step::InWorld || road.step() == ClientRoad::Step::Failed; });
-    }
-
-    std::unique_ptr<LoginCertStandIn> standIn;
-};
-
-TEST_F(ClientRoadTest, ANewAccountGetsACharacterOfTheFirstClassAndComesBackToIt) {
+TEST_F(RoadWorld, ANewAccountGetsACharacterOfTheFirstClassAndComesBackToIt) {
     if (!server) return;
     ClientRoad& first = Road("walker-1", "Walker");
     ASSERT_TRUE(Ends(first));
@@ -79,7 +37,7 @@ TEST_F(ClientRoadTest, ANewAccountGetsACharacterOfTheFirstClassAndComesBackToIt)
               std::vector<std::string>{"Walker"});
 }
 
-TEST_F(ClientRoadTest, AFailedStepNamesItselfAndWhy) {
+TEST_F(RoadWorld, AFailedStepNamesItselfAndWhy) {
     if (!server) return;
     struct Case {
         std::string user;
@@ -100,7 +58,7 @@ TEST_F(ClientRoadTest, AFailedStepNamesItselfAndWhy) {
     }
 }
 
-TEST_F(ClientRoadTest, AStepWithoutAnAnswerEndsAtItsBound) {
+TEST_F(RoadWorld, AStepWithoutAnAnswerEndsAtItsBound) {
     if (!server) return;
     // The server refuses this name, so the lobby never gets a character.
     ClientRoad& road = Road("bound-1", "no spaces allowed");
