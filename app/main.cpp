@@ -43,6 +43,13 @@ void PrintUsage(const engine::Settings& settings) {
     }
 }
 
+volatile std::sig_atomic_t stopSignalled = 0;
+
+void OnStopSignal(int) {
+    stopSignalled = 1;
+    engine::Application::RequestQuit();
+}
+
 struct Arguments {
     bool server = false;
     bool help = false;
@@ -117,8 +124,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, [](int) { engine::Application::RequestQuit(); });
-    std::signal(SIGTERM, [](int) { engine::Application::RequestQuit(); });
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     if (parsed.server || headless) engine::Application::SetNoGraphicsDevice(true);
 
     try {
@@ -170,6 +177,11 @@ int main(int argc, char** argv) {
         if (manager.IsServerActive()) {
             engine::Log::Info("serving on port " + std::to_string(manager.server.Port()));
         }
+        // The loop clears a quit asked before it runs: a signal that came during the start still stops it.
+        loop.onFrame = [hook = loop.onFrame] {
+            if (hook) hook();
+            if (stopSignalled) engine::Application::RequestQuit();
+        };
         loop.Run();
         if (window) window.reset();
         engine::Log::Info("stopping");
