@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/road/ClientRoad.h"
 #include "app/road/GameComponents.h"
 #include "engine/core/Application.h"
@@ -111,7 +113,14 @@ int main(int argc, char** argv) {
         return bot->step() == Bot::Step::Done ? 0 : 1;
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("bot stopped: ") + error.what());
-        if (bot) std::printf("%s\n", bot->Summary(user).c_str());
+        // Before the script ran (its settings, its world): the start is the step that failed.
+        const std::string summary = bot ? bot->Summary(user)
+                                        : nlohmann::json{{"user", user},
+                                                         {"ok", false},
+                                                         {"steps", nlohmann::json::array()},
+                                                         {"failure", std::string("start: ") + error.what()}}
+                                              .dump();
+        std::printf("%s\n", summary.c_str());
         return 1;
     }
 }
