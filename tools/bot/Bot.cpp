@@ -13,6 +13,7 @@
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Player.h"
 #include "game/login/NetworkManagerMMO.h"
+#include "tools/bot/BotPopup.h"
 
 namespace {
 // Close enough to the walk's point; the server's copy follows the reports.
@@ -95,7 +96,10 @@ void Bot::Tick() {
     const double bound = step_ == Step::Attack ? options.attackSeconds : options.stepSeconds;
     switch (step_) {
         case Step::Road:
-            if (road->step() == ClientRoad::Step::Failed) return Fail(road->failure(), now);
+            if (road->step() == ClientRoad::Step::Failed) {
+                const bool told = popup && !popup->last.empty();
+                return Fail(road->failure() + (told ? " (the server said: " + popup->last + ")" : ""), now);
+            }
             if (road->step() == ClientRoad::Step::InWorld) return Enter(Step::Walk, now);
             // The road keeps its own bounds.
             return;

@@ -9,6 +9,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Vector2.h"
 
+class BotPopup;
 class ClientRoad;
 class Monster;
 class NetworkManagerMMO;
@@ -34,6 +35,8 @@ public:
     Options options;
     ClientRoad* road = nullptr;
     NetworkManagerMMO* manager = nullptr;
+    // Where the server's messages show; a failed road step adds the last one.
+    BotPopup* popup = nullptr;
 
     Step step() const { return step_; }
     bool Finished() const { return step_ == Step::Done || step_ == Step::Failed; }

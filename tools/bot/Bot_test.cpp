@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/road/RoadWorld.h"
+#include "tools/bot/BotPopup.h"
 
 namespace {
 
@@ -59,6 +60,22 @@ TEST_F(BotTest, TwoBotsWalkWhereTheServerAcceptsSeeEachOtherAndAStepWithoutAMons
     EXPECT_EQ(summary["steps"][2]["ok"], false);
     EXPECT_EQ(summary["observedPlayers"], nlohmann::json::array({"Bom"}));
     EXPECT_EQ(nlohmann::json::parse(b.Summary("bot-b"))["observedPlayers"], nlohmann::json::array({"Ara"}));
+}
+
+TEST_F(BotTest, ARoadStepTheServerRefusedNamesWhatTheServerSaid) {
+    if (!server) return;
+    // The server refuses this name, so the account never gets a character.
+    ClientRoad& road = Road("bot-refused", "no spaces allowed");
+    road.options.stepSeconds = 5;
+    Bot& bot = BotFor(road, {13, 3});
+    auto& popup = road.GetGameObject().AddComponent<BotPopup>();
+    clients.back().manager->uiPopup = &popup;
+    bot.popup = &popup;
+    ASSERT_TRUE(Until([&] { return !popup.last.empty(); }));
+    Pass(6);
+    ASSERT_EQ(bot.step(), Bot::Step::Failed);
+    EXPECT_EQ(nlohmann::json::parse(bot.Summary("bot-refused"))["failure"],
+              "road: create character: nothing within 5 s (the server said: " + popup.last + ")");
 }
 
 }  // namespace

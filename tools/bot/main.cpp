@@ -20,6 +20,7 @@
 #include "game/login/NetworkManagerMMO.h"
 #include "game/login/logoutTools.h"
 #include "tools/bot/Bot.h"
+#include "tools/bot/BotPopup.h"
 
 namespace {
 
@@ -94,7 +95,10 @@ int main(int argc, char** argv) {
         road.options.standInPort = static_cast<uint16_t>(settings.GetInt("standInPort"));
         road.options.stepSeconds = settings.GetDouble("botStepSeconds");
         holder.AddComponent<logoutTools>().manager = &manager;
+        auto& popup = holder.AddComponent<BotPopup>();
+        manager.uiPopup = &popup;
         bot = &holder.AddComponent<Bot>();
+        bot->popup = &popup;
         bot->road = &road;
         bot->manager = &manager;
         bot->options.walkTo = {static_cast<float>(settings.GetDouble("botWalkX")),
