@@ -41,7 +41,12 @@ const std::vector<std::string>& Player::CallNames() {
                                                 "CmdTileTakeGold",
                                                 "CmdTileTakeGoldTP",
                                                 "RpcShowPlayer",
-                                                "CmdItemPickup"};
+                                                "CmdItemPickup",
+                                                "CmdUseInventoryItem",
+                                                "RpcUsedItem",
+                                                "CmdPetSetAutoAttack",
+                                                "CmdPetSetDefendOwner",
+                                                "CmdPetUnsummon"};
     return names;
 }
 
@@ -77,6 +82,8 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
         RegisterTileCalls();
         RegisterLootCalls();
+        RegisterItemCalls();
+        RegisterPetCalls();
         return true;
     }();
     (void)registered;
