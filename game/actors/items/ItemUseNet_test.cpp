@@ -99,6 +99,14 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
         return copy->state() == "CASTING" && copy->target() == Seen<TestMonster>(w->b, wolf);
     }));
 
+    // The pet panel's switches reach the pet and come back to both clients.
+    Mine().CmdPetSetAutoAttack(false);
+    Mine().CmdPetSetDefendOwner(false);
+    ASSERT_TRUE(w->Until([&] {
+        const TestPet* copy = Seen<TestPet>(w->b, pet);
+        return !copy->autoAttack() && !copy->defendOwner() && !Seen<TestPet>(w->a, pet)->autoAttack();
+    }));
+
     // Called off, it stands; the owner dismisses it and its item keeps its state.
     pet.SetTarget(nullptr);
     ASSERT_TRUE(w->Until([&] { return pet.state() == "IDLE"; }));
@@ -114,6 +122,10 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
     EXPECT_EQ(item.summonedHealth, 250);
     EXPECT_EQ(item.summonedExperience, 12);
     EXPECT_EQ(hero->activePet(), nullptr);
+    // Without a pet the commands do nothing.
+    hero->OnCmdPetSetAutoAttack(true);
+    hero->OnCmdPetUnsummon();
+    EXPECT_EQ(w->server.Spawned().size(), 3u);
 }
 
 TEST_F(ItemUseNet, RefusedUsesChangeNothingAndAnAllowedOneReachesBothClients) {

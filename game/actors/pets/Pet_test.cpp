@@ -11,6 +11,7 @@
 #include "engine/net/NetworkReader.h"
 #include "engine/net/NetworkWriter.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
@@ -264,6 +265,28 @@ TEST_F(Pets, ADeltaWhereOnlyDefendOwnerChangedWritesBothFieldsOfItsBit) {
     EXPECT_FALSE(copy.defendOwner());
     EXPECT_EQ(copy.hashRealm, 7);
     EXPECT_EQ(reader.Remaining(), 0u);
+}
+
+TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
+    TestPlayer& owner = Owner();
+    TestPet& pet = PetOf(owner, {2, 17});
+    auto& label = pet.GetGameObject().AddComponent<engine::render::TextLabel>();
+    pet.ownerNameOverlay = &label;
+    TestPlayer& local = Spawn<TestPlayer>("Local", {5, 17});
+    Player::localPlayer = &local;
+    struct Forget {
+        ~Forget() { Player::localPlayer = nullptr; }
+    } forget;
+    world.Step();
+    EXPECT_EQ(label.text, "Owner");
+    EXPECT_EQ(label.style.color, owner.nameOverlayDefaultColor);
+    local.party.partyId = 3;
+    local.party.members = std::vector<std::string>{"Local", "Owner"};
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayPartyColor);
+    pet.SetOwner(nullptr);
+    world.Step();
+    EXPECT_EQ(label.text, "?");
 }
 
 TEST_F(Pets, OnlyAPetAndItsOwnerStandingOrWalkingCanBeUnsummoned) {
