@@ -21,9 +21,11 @@
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/content/NetworkClock.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
 #include "game/testing/actors/RecordingSpeechBubble.h"
+#include "game/testing/content/TestPet.h"
 
 namespace {
 
@@ -34,6 +36,7 @@ void RegisterComponents() {
     components.Register<TestEntity>("TestMonster");
     components.Register<TestMonster>("TestWolf");
     components.Register<TestNpc>("TestNpc");
+    components.Register<TestPet>("TestPet");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
     // The actors' content root gives client copies a speech bubble of this kind.
@@ -61,6 +64,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     loader.Load(serverScene, "NetWorld");
 
     server.clock = &clock;
+    // The actors' network time is the server's: it runs with the stepped clock.
+    NetworkClock::Bind([this] { return server.Time(); });
     // Stands in for the login, which decides who is authenticated.
     server.onConnected = [](engine::net::NetworkConnection& connection) { connection.isAuthenticated = true; };
     server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
@@ -83,7 +88,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         client->clock = &clock;
         client->scene = scene;
         for (const char* path :
-             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, npcTemplate}) {
+             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, npcTemplate,
+              petTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -99,6 +105,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
 }
 
 NetWorld::~NetWorld() {
+    NetworkClock::Unbind();
     a.Disconnect();
     b.Disconnect();
     server.Stop();

@@ -42,6 +42,8 @@ public:
     static constexpr const char* itemTemplate = "Item";
     // A walking NPC with a recording animation controller.
     static constexpr const char* npcTemplate = "Prefabs/TestNpc";
+    // The pet the pet items summon.
+    static constexpr const char* petTemplate = "Prefabs/TestPet";
 
     enum class Form { Dedicated, Host };
 
