@@ -14,9 +14,12 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Window.h"
 #include "engine/testing/OffscreenWindow.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Player.h"
+#include "game/client/services/UIUtils.h"
 #include "game/content/Skill.h"
 #include "game/features/UIOption.h"
 #include "game/testing/actors/ActorContentTest.h"
@@ -236,6 +239,34 @@ TEST_F(ClientControl, TheCancelKeyClearsThePathAndAsksTheServer) {
     Key(me->cancelActionKey);
     EXPECT_FALSE(me->agent->hasPath());
     EXPECT_EQ(me->controlCalls, (std::vector<std::string>{"CmdCancelAction"}));
+}
+
+TEST_F(ClientControl, AFocusedTextFieldHoldsTheJoystickAndTheKeysButNotTheFrozenFlagTheJoystick) {
+    engine::ui::UiSystem& ui = *engine::ui::UiSystem::Of(w->sceneA);
+    engine::ui::InputField& field =
+        engine::ui::UiBuilder::CreateInputField(ui.CreateCanvas("UI"), "Chat", {0, 0}, {400, 50}, "");
+    me->JoyStickMoveDirection = {1.0f, 0.0f};
+    field.ActivateInputField();
+    ASSERT_TRUE(UIUtils::AnyInputActive(w->sceneA));
+    Step([&] { input.PressKey(SDLK_RIGHT); });
+    EXPECT_EQ(me->agent->velocity().x, 0.0f);
+
+    field.DeactivateInputField();
+    ui.Events().SetSelected(nullptr);
+    EXPECT_FALSE(UIUtils::AnyInputActive(w->sceneA));
+    me->_frozen = 1;
+    Step([] {});
+    EXPECT_GT(me->agent->velocity().x, 0.0f);
+}
+
+TEST_F(ClientControl, AFollowRequestWalksNowOrAfterTheRunningCast) {
+    me->_state = "CASTING";
+    me->OnTargetFollowRequest({4.0f, 4.0f});
+    EXPECT_TRUE(me->pendingDestinationValid);
+    EXPECT_FALSE(me->agent->hasPath());
+    me->_state = "IDLE";
+    me->OnTargetFollowRequest({4.0f, 4.0f});
+    EXPECT_NEAR(Vector2::Distance(me->agent->destination(), {4.0f, 4.0f}), 0.0f, 0.2f);
 }
 
 }  // namespace
