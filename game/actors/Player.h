@@ -526,7 +526,8 @@ public:
     static void RegisterItemCalls();
 
     // True for a missing or empty list, else when one of the player templates
-    // has this player's class icon.
+    // is of this player's class. Compared by class name: the class icon is
+    // not authored on templates, so every class would look alike by it.
     bool VOK_checkHasClass(const std::vector<const engine::Template*>* classes) const;
     // Players only, through a box fRadius wide and high that sees at most
     // the first seven colliders.
