@@ -77,6 +77,7 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
         RegisterTileCalls();
         RegisterLootCalls();
+        RegisterPresentationCalls();
         return true;
     }();
     (void)registered;

@@ -325,6 +325,26 @@ public:
 
     // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
 
+    // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
+    engine::Vector2 _prevPosition{0.0f, 0.0f};
+    // The first late tick only takes the position: no jump from nowhere.
+    bool _prevPositionKnown = false;
+    engine::Handle<engine::render::TextLabel> advanceOverlay;
+    engine::Handle<engine::render::TextLabel> guildOverlay;
+    // The advance overlay's text: "" before the first reincarnation, then the
+    // advance number, then the class line of the advanced job.
+    std::string AdvanceText() const;
+    // Client to server: where a party member this client does not see stands.
+    virtual void CmdPartyPosition(const std::string& member);
+    // Server to the asking client: that member's position, for a direction line.
+    virtual void TargetPartyPosition(engine::Vector2 position);
+    void OnCmdPartyPosition(std::string member);
+    void OnTargetPartyPosition(engine::Vector2 position);
+    static void RegisterPresentationCalls();
+    void LateTick() override;
+    void UpdateOverlays() override;
+    void UpdatePartyMemberPositionLines();
+
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.
     void CmdEffectOnOff(bool onOff);
