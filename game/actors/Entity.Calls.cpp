@@ -88,14 +88,9 @@ void Entity::TargetOnAddHpMpReceived(NetworkIdentity* tartgetNetId, const std::s
 
 // ---- Receivers: the arguments are read by the registry; the client actions
 // belong to the presentation and music code. Those of combat and casting are
-// in combat/.
+// in combat/, the hit effects and the cast start in Entity.Effects.cpp.
 
 void Entity::OnRpcSpawnBuffEffect(std::string, Vector2) {}
-void Entity::OnRpcSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
-void Entity::OnRpcSpawnNonTargetEffect(std::string, bool, Vector2) {}
-void Entity::OnRpcCastingSkillAnimation(NetworkIdentity*, std::string, int32_t, Vector2) {}
 void Entity::OnTarget_VOK_JukeboxRevert(NetworkConnection*) {}
 void Entity::OnTarget_VOK_Jukebox(NetworkConnection*) {}
-void Entity::OnTargetSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
 void Entity::OnTargetRangeSpawnEffect(std::string, bool, Vector2, Vector2) {}
-void Entity::OnTargetSpawnClientBuff(std::string, NetworkIdentity*) {}

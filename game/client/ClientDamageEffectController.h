@@ -22,7 +22,8 @@ public:
     static constexpr float HIT_DIV_ADD_POSITION_Y = 0.3f;
     static constexpr float ADD_DAMAGE_POSITION_X = 0.12f;
     static constexpr float ADD_DAMAGE_POSITION_Y = 0.4f;
-    static constexpr int FontSize = 36;
+    // Text pixels: one world unit high.
+    static constexpr int FontSize = 100;
 
     struct DamageEffectInfo {
         int32_t HitDiv = 1;
