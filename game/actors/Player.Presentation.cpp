@@ -8,11 +8,14 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/net/RemoteCallRegistry.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/TextLabel.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Player.h"
 #include "game/client/services/AutoSelectTarget.h"
 #include "game/client/services/BaseAnimationController.h"
+#include "game/client/services/DamageEffectController.h"
+#include "game/client/services/PVPLandDamageEffect.h"
 #include "game/client/services/PartyMemberPositionLine.h"
 #include "game/content/PassiveSkill.h"
 #include "game/content/ScriptableSkill.h"
@@ -36,11 +39,22 @@ void Player::RegisterPresentationCalls() {
     RemoteCallRegistry::Register<&Player::OnCmdPartyPosition>(RemoteCallKind::Command, "Player", "CmdPartyPosition");
     RemoteCallRegistry::Register<&Player::OnTargetPartyPosition>(RemoteCallKind::TargetRpc, "Player",
                                                                  "TargetPartyPosition");
+    RemoteCallRegistry::Register<&Player::OnTargetPVPLandEffect>(RemoteCallKind::TargetRpc, "Player",
+                                                                 "TargetPVPLandEffect");
 }
 
 void Player::CmdPartyPosition(const std::string& member) { Command<&Player::OnCmdPartyPosition>(member); }
 
 void Player::TargetPartyPosition(engine::Vector2 position) { Target<&Player::OnTargetPartyPosition>(position); }
+
+void Player::TargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec) {
+    Target<&Player::OnTargetPVPLandEffect>(center, pvpZoneSize, range, tickSec);
+}
+
+void Player::OnTargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec) {
+    if (PVPLandDamageEffect* border = PVPLandDamageEffect::singleton(GetScene()))
+        border->StartPVPLandEffect(center, pvpZoneSize, range, tickSec);
+}
 
 void Player::OnCmdPartyPosition(std::string member) {
     if (!InParty() || !party.members) return;
@@ -181,4 +195,23 @@ void Player::UpdatePartyMemberPositionLines() {
         if (object) scene.Destroy(*object);
         partyMemberPositionLines.erase(partyMemberPositionLines.begin() + static_cast<std::ptrdiff_t>(i));
     }
+}
+
+void Player::OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount) {
+    if (!damageEffectController) return;
+    engine::Vector3 centre = GetTransform().Position();
+    float top = centre.y;
+    if (collider) {
+        engine::physics::Bounds bounds = collider->GetBounds();
+        centre = bounds.center;
+        top = bounds.Max().y;
+    }
+    if (attribute == "hp")
+        damageEffectController->ShowTHDDamagePopup({centre.x, top, centre.z}, damageHeal, amount, defaultColor, healHp);
+    else if (attribute == "mana")
+        damageEffectController->ShowTHDDamagePopup({centre.x + 0.5f, top - 0.5f, centre.z}, damageHeal, amount,
+                                                   damageMana, healMana);
+    else if (attribute == "gold")
+        damageEffectController->ShowTHDDamagePopup({centre.x, top - 1.0f, centre.z}, damageHeal, amount, takeGold,
+                                                   giveGold);
 }

@@ -303,7 +303,7 @@ public:
     void OnCmdTileDamageMana(bool healDamage, int32_t manaInt);
     void OnCmdTileTakeGold(bool takeGold, int32_t goldInt);
     void OnCmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
-    // Its number comes with the presentation; until then it takes its arguments.
+    // Clients show the number above the player (Player.Presentation.cpp).
     virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
     static void RegisterTileCalls();
 
@@ -340,6 +340,10 @@ public:
     virtual void TargetPartyPosition(engine::Vector2 position);
     void OnCmdPartyPosition(std::string member);
     void OnTargetPartyPosition(engine::Vector2 position);
+    // Server to one client: a shrink step of the PVP zone's border, shown on
+    // the scene's border when there is one.
+    virtual void TargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
+    void OnTargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
     static void RegisterPresentationCalls();
     void LateTick() override;
     void UpdateOverlays() override;

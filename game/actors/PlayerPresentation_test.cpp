@@ -14,6 +14,7 @@
 #include "game/content/ScriptableSkill.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/RecordingAnimationController.h"
+#include "game/testing/actors/RecordingDamageEffectController.h"
 #include "game/testing/content/ScopedNetworkTime.h"
 #include "game/testing/content/TestPlayer.h"
 
@@ -179,6 +180,30 @@ TEST_F(PlayerPresentation, TheLocalPlayerAsksOnlyForMembersItDoesNotSeeEveryTwoS
     world.StepSeconds(0.3);
     EXPECT_EQ(local.asked, (std::vector<std::string>{"Away"}));
     ActorWorld::Of(world.scene).localPlayer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayerPresentation, AShownChangeIsOnePlainNumberAboveThePlayerInItsColourPair) {
+    engine::GameObject& object = world.scene.CreateObject("Hero");
+    object.GetTransform().SetPosition({2, 3, 0});
+    object.AddComponent<engine::net::NetworkIdentity>();
+    auto& numbers = object.AddComponent<RecordingDamageEffectController>();
+    TestPlayer& player = object.AddComponent<TestPlayer>();
+    player.OnRpcShowPlayer("hp", true, 12);
+    player.OnRpcShowPlayer("mana", false, 5);
+    player.OnRpcShowPlayer("gold", true, 9);
+    player.OnRpcShowPlayer("exp", true, 9);
+    ASSERT_EQ(numbers.plainNumbers.size(), 3u);
+    EXPECT_EQ(numbers.plainNumbers[0].position, engine::Vector3(2, 3, 0));
+    EXPECT_EQ(numbers.plainNumbers[0].color, player.defaultColor);
+    EXPECT_EQ(numbers.plainNumbers[1].position, engine::Vector3(2.5f, 2.5f, 0));
+    EXPECT_EQ(numbers.plainNumbers[1].color, player.healMana);
+    EXPECT_EQ(numbers.plainNumbers[2].position, engine::Vector3(2, 2, 0));
+    EXPECT_EQ(numbers.plainNumbers[2].amount, 9);
+    EXPECT_EQ(numbers.plainNumbers[2].color, player.takeGold);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ public:
     void OnUpdate() override;
     // One plain number at a world position; an amount of 0 shows nothing.
     void ShowTHDDamagePopup(engine::Vector3 position, bool damageHeal, int32_t amount,
-                            engine::render::Color damageHealColor, engine::render::Color noDamageHealColor);
+                            engine::render::Color damageHealColor, engine::render::Color noDamageHealColor) override;
 
     const std::deque<DamageEffectInfo>& Queue() const { return _damageEffectInfos; }
     // Spawns a hit animation on an actor's effect mount for its play time.

@@ -202,7 +202,9 @@ namespace {
 TEST_F(ClientSkillVisuals, APvpBorderStepDrawsFourEdgesInsideTheZoneAndFadesOnlyTheNewestRingIn) {
     auto& border = world.scene.CreateObject("PVPLand").AddComponent<ClientPVPLandDamageEffect>();
     EXPECT_EQ(PVPLandDamageEffect::singleton(world.scene), &border);
-    border.StartPVPLandEffect({0, 0}, 20, 2, 1.0f);
+    // The player's zone call steps the scene's border.
+    TestPlayer& hero = Actor<TestPlayer>("Hero", {0, 0, 0});
+    hero.OnTargetPVPLandEffect({0, 0}, 20, 2, 1.0f);
     struct Edge {
         engine::Vector3 at;
         engine::Vector2 size;
