@@ -196,3 +196,31 @@ void Entity::OnTargetSpawnClientBuff(std::string buffName, NetworkIdentity* spaw
         engine::Log::Error("ERROR : " + buffName);
     }
 }
+
+void Entity::OnTargetRangeSpawnEffect(std::string skillName, bool followSkill, Vector2 TargetPos, Vector2) {
+    if (TargetPos == Vector2{0.0f, 0.0f}) return;
+    const auto* range = dynamic_cast<const RangeDamageSkill*>(FindSkillByName(skillName));
+    if (!range) return;
+    try {
+        const engine::Template* effect = range->effect();
+        if (!effect) return;
+        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(GetScene(), *effect);
+        if (hit && followSkill) FollowLocalPlayer(GetScene(), *hit);
+    } catch (const std::exception&) {
+        engine::Log::Error("ERROR : " + skillName);
+    }
+}
+
+void Entity::OnRpcSpawnBuffEffect(std::string skillName, Vector2 spawnPos) {
+    const auto* buff = dynamic_cast<const BuffSkill*>(FindSkillByName(skillName));
+    if (!buff || buff->spawnCastEffect.empty()) return;
+    try {
+        const engine::Template* effect = ContentLoader::LoadPath<engine::Template>(buff->spawnCastEffect);
+        if (!effect) return;
+        engine::GameObject& made = GetScene().Instantiate(*effect);
+        made.GetTransform().SetLocalPosition({spawnPos.x, spawnPos.y, 0.0f});
+        GetScene().Destroy(made, buff->spawnCastingTime);
+    } catch (const std::exception&) {
+        engine::Log::Error("ERROR : " + skillName);
+    }
+}

@@ -144,6 +144,22 @@ TEST_F(ClientAnimation, TheCameraJumpsToAFarTargetAndGlidesSnappedToPixelsToANea
     EXPECT_EQ(at.y * 16, std::nearbyint(at.y * 16));
 }
 
+TEST(ClientCamera, TheMainPictureKeepsSixteenByNineWithBars) {
+    struct Case {
+        int width, height;
+        engine::render::RectF rect;
+    };
+    const Case cases[] = {
+        {1024, 768, {0, 0.125f, 1, 0.75f}}, {2000, 1000, {0.0555556f, 0, 0.8888889f, 1}}, {1280, 720, {0, 0, 1, 1}}};
+    for (const Case& c : cases) {
+        engine::render::RectF r = ClientCameraMMO2D::PictureRect(c.width, c.height);
+        EXPECT_NEAR(r.x, c.rect.x, 1e-5f) << c.width;
+        EXPECT_NEAR(r.y, c.rect.y, 1e-5f) << c.width;
+        EXPECT_NEAR(r.w, c.rect.w, 1e-5f) << c.width;
+        EXPECT_NEAR(r.h, c.rect.h, 1e-5f) << c.width;
+    }
+}
+
 class MacroPanel : public ActorContentTest {
 public:
     engine::ui::UiTestScene ui;

@@ -5,9 +5,12 @@
 #include "engine/core/FieldTable.h"
 #include "engine/core/FramePhase.h"
 #include "engine/core/FrameSystems.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderWorld.h"
 
 void ClientCameraMMO2D::DeclareFields(engine::FieldTable& fields) {
     fields.Field("snapToGrid", &ClientCameraMMO2D::snapToGrid);
@@ -15,6 +18,19 @@ void ClientCameraMMO2D::DeclareFields(engine::FieldTable& fields) {
     fields.Field("damp", &ClientCameraMMO2D::damp);
     fields.Field("pixelsToUnits", &ClientCameraMMO2D::pixelsToUnits);
     fields.Field("zoom", &ClientCameraMMO2D::zoom);
+}
+
+engine::render::RectF ClientCameraMMO2D::PictureRect(int screenWidth, int screenHeight, float targetAspect) {
+    if (screenWidth <= 0 || screenHeight <= 0) return {0.0f, 0.0f, 1.0f, 1.0f};
+    float a = static_cast<float>(screenWidth) / static_cast<float>(screenHeight) / targetAspect;
+    if (a < 1.0f) return {0.0f, (1.0f - a) / 2.0f, 1.0f, a};
+    return {(1.0f - 1.0f / a) / 2.0f, 0.0f, 1.0f / a, 1.0f};
+}
+
+void ClientCameraMMO2D::OnCreate() {
+    auto* camera = GetGameObject().GetComponent<engine::render::Camera>();
+    auto* world = GetScene().FindService<engine::render::RenderWorld>();
+    if (camera && world) camera->rect = PictureRect(world->ScreenWidth(), world->ScreenHeight());
 }
 
 void ClientCameraMMO2D::OnEnable() {

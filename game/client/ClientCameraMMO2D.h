@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Vector2.h"
+#include "engine/render/Geometry.h"
 #include "game/client/services/CameraMMO2D.h"
 
 namespace engine {
@@ -23,8 +24,12 @@ public:
 
     // The post-late step.
     void Follow();
+    // The viewport that keeps the picture at targetAspect on a screen of
+    // that size: bars above and below, or left and right.
+    static engine::render::RectF PictureRect(int screenWidth, int screenHeight, float targetAspect = 16.0f / 9.0f);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -245,3 +245,20 @@ TEST_F(ClientSkillVisuals, APvpBorderStepDrawsFourEdgesInsideTheZoneAndFadesOnly
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClientSkillVisuals, ABuffsCastEffectStandsAtItsPointForTheCastingTimeAndARangeEffectNeedsATargetPoint) {
+    TestEntity& caster = Actor("Caster", {0, 0, 0});
+    caster.OnRpcSpawnBuffEffect("Glow", {4, 2});
+    engine::GameObject* spark = world.scene.Find("Spark");
+    ASSERT_NE(spark, nullptr);
+    EXPECT_EQ(spark->GetTransform().Position(), engine::Vector3(4, 2, 0));
+    world.StepSeconds(0.6);
+    EXPECT_EQ(world.scene.Find("Spark"), nullptr);
+
+    caster.OnTargetRangeSpawnEffect("Tremor", false, {0, 0}, {1, 1});
+    EXPECT_EQ(world.scene.FindObjectOfType<ClientOneTimeTargetSkillEffect>(), nullptr);
+}
+
+}  // namespace
