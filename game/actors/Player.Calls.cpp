@@ -129,25 +129,6 @@ void Player::OnTargetShowTextState(std::string message) {
 }
 
 void Player::OnCmdUseSkill(int32_t, Vector2) {}
-void Player::OnCmdUpgradeSkill(int32_t) {}
-void Player::OnCmdAdvanceSkill(int32_t, AdvanceType, SkillAdvanceType) {}
-void Player::OnCmdAdvanceSkillReset(int32_t) {}
-void Player::OnCmdIncreaseStrengths(int32_t) {}
-void Player::OnCmdIncreaseDexteritys(int32_t) {}
-void Player::OnCmdIncreaseIntelligences(int32_t) {}
-void Player::OnCmdIncreaseStrength() {}
-void Player::OnCmdIncreaseDexterity() {}
-void Player::OnCmdIncreaseIntelligence() {}
-void Player::OnCmdIncreaseTanker() {}
-void Player::OnCmdIncreaseDPS() {}
-void Player::OnCmdIncreaseHealer() {}
-void Player::OnCmdAdvance(int32_t) {}
-void Player::OnCmdReinCarn() {}
-void Player::OnCmdMacroAttackSend(NetworkIdentity*) {}
 void Player::OnCmdRespawn() {}
 void Player::OnCmdCancelAction() {}
-void Player::OnCmdSetTarget(NetworkIdentity*) {}
-void Player::OnCmdClearTarget() {}
-void Player::OnTargetFollowRequest(Vector2) {}
 void Player::OnTargetEffectLevelUp(NetworkConnection*) {}
-void Player::OnTargetMacroAttack() {}
