@@ -30,7 +30,8 @@ class VOK_Tmpl_ReturnRewards;
 
 namespace engine {
 class GameObject;
-}
+class Template;
+}  // namespace engine
 namespace engine::render {
 struct Sprite;
 }
@@ -367,7 +368,51 @@ public:
     void OnCmdItemPickup(engine::net::NetworkIdentity* item);
     static void RegisterLootCalls();
 
-    // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
+    // ---- Pets, item use and the add-on target helpers
+    // One body width behind the player along its facing.
+    engine::Vector2 petDestination() const override;
+    // An active pet, and both the player and the pet standing or walking.
+    bool CanUnsummonPet() const;
+    // Commands of the pet panel; virtual so test doubles can record them.
+    virtual void CmdPetSetAutoAttack(bool value);
+    virtual void CmdPetSetDefendOwner(bool value);
+    virtual void CmdPetUnsummon();
+    // Server: the active pet's flag; nothing without a pet.
+    void OnCmdPetSetAutoAttack(bool value);
+    void OnCmdPetSetDefendOwner(bool value);
+    // Server: when CanUnsummonPet holds, the pet is destroyed on the network
+    // and its state returns to its item.
+    void OnCmdPetUnsummon();
+    static void RegisterPetCalls();
+
+    // Standing, walking, casting, or trading with the offer still free.
+    bool InventoryOperationsAllowed() const;
+    virtual void CmdUseInventoryItem(int32_t index);
+    // Server to every observer: the item that was used.
+    virtual void RpcUsedItem(const Item& item);
+    // Server: a valid index, a living player whose inventory may change, and
+    // a usable item the definition lets the player use; anything else is
+    // ignored. Then the use, and its announcement.
+    void OnCmdUseInventoryItem(int32_t index);
+    // Client: the definition's OnUsed. Virtual so test doubles can record it.
+    virtual void OnRpcUsedItem(Item item);
+    static void RegisterItemCalls();
+
+    // True for a missing or empty list, else when one of the player templates
+    // is of this player's class. Compared by class name: the class icon is
+    // not authored on templates, so every class would look alike by it.
+    bool VOK_checkHasClass(const std::vector<const engine::Template*>* classes) const;
+    // Players only, through a box fRadius wide and high that sees at most
+    // the first seven colliders.
+    std::vector<Entity*> VOK_GetCorrectedTargetsInSphere(engine::Transform& origin, float fRadius, bool deadOnly,
+                                                         bool affectSelf, bool affectOwnParty, bool affectOwnGuild,
+                                                         bool affectOwnRealm, bool reverseTargets) override;
+    bool VOK_SameCheck(Player* p, bool bSelf, bool bParty, bool bGuild, bool bRealm, bool bReverse);
+    bool VOK_SameParty(const Player* p) const;
+    bool VOK_SameGuild(const Player* p) const;
+    std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
+
+    // Still only declared: SetExperience and VOK_Warp (PlayerBase).
 
     // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
     engine::Vector2 _prevPosition{0.0f, 0.0f};
