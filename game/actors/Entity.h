@@ -212,6 +212,9 @@ public:
     engine::Transform* CreateEffect(const std::string& effectName, engine::Vector3 pivot, bool isDeadCheck,
                                     bool changeParent);
     void RemoveCastSkillArea();
+    // Client: the ground indicator of a cast starting, by the skill's kind;
+    // replaces the previous one.
+    void CreateCastSkillArea(const ScriptableSkill& skill, int32_t skillLevel);
     void InitilizeSpeechBubble(engine::Vector3 pivot);
 
     // ---- Derived stats, read through their slots so overrides are used.

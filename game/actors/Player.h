@@ -475,7 +475,7 @@ public:
     void OnCmdTileDamageMana(bool healDamage, int32_t manaInt);
     void OnCmdTileTakeGold(bool takeGold, int32_t goldInt);
     void OnCmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
-    // Its number comes with the presentation; until then it takes its arguments.
+    // Clients show the number above the player (Player.Presentation.cpp).
     virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
     static void RegisterTileCalls();
 
@@ -540,6 +540,30 @@ public:
     std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
 
     // Still only declared: SetExperience and VOK_Warp (PlayerBase).
+
+    // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
+    engine::Vector2 _prevPosition{0.0f, 0.0f};
+    // The first late tick only takes the position: no jump from nowhere.
+    bool _prevPositionKnown = false;
+    engine::Handle<engine::render::TextLabel> advanceOverlay;
+    engine::Handle<engine::render::TextLabel> guildOverlay;
+    // The advance overlay's text: "" before the first reincarnation, then the
+    // advance number, then the class line of the advanced job.
+    std::string AdvanceText() const;
+    // Client to server: where a party member this client does not see stands.
+    virtual void CmdPartyPosition(const std::string& member);
+    // Server to the asking client: that member's position, for a direction line.
+    virtual void TargetPartyPosition(engine::Vector2 position);
+    void OnCmdPartyPosition(std::string member);
+    void OnTargetPartyPosition(engine::Vector2 position);
+    // Server to one client: a shrink step of the PVP zone's border, shown on
+    // the scene's border when there is one.
+    virtual void TargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
+    void OnTargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
+    static void RegisterPresentationCalls();
+    void LateTick() override;
+    void UpdateOverlays() override;
+    void UpdatePartyMemberPositionLines();
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.

@@ -21,6 +21,7 @@
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/content/ContentLoader.h"
 #include "game/content/NetworkClock.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
@@ -59,6 +60,10 @@ void LoadNavigation(engine::Scene& scene) {
 
 NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root) / "Resources"), form(form) {
     RegisterComponents();
+    // Client copies load their presentation templates ("SpeechBubbleController",
+    // effects) from the test content, never from the shipped assets, whose
+    // components only a client program registers.
+    ContentLoader::SetRoot(engine::testing::SourceTree::Path(root) / "Resources");
     engine::SceneLoader loader(resources, engine::testing::SourceTree::Path(root) / "Scenes");
     engine::nav::SceneNavigation::RegisterSceneSection(loader);
     loader.Load(serverScene, "NetWorld");
