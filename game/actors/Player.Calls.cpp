@@ -135,4 +135,3 @@ void Player::OnTargetShowTextState(std::string message) {
     if (UISystemMessage* messages = UISystemMessage::Instance(GetScene()))
         messages->CreateMessagePopup(message, engine::render::Color::White());
 }
-
