@@ -9,6 +9,7 @@
 #include "engine/net/NetworkWriter.h"
 #include "engine/net/RemoteCallRegistry.h"
 #include "engine/testing/ScriptedRandom.h"
+#include "game/actors/ActorWorld.h"
 #include "game/actors/loot/ItemDrop.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
@@ -142,6 +143,10 @@ TEST_F(LootNet, APartySplitsAGoldPileAmongItsMembersNearbyAndGivesMonsterLootToO
     party.shareGold = party.shareItem = true;
     hero->party = other->party = party;
     ASSERT_TRUE(w->Until([&] { return hero->GetPartyMembersInProximity().size() == 2; }));
+    std::vector<std::string> logged;
+    ActorWorld::Of(w->serverScene).itemLog = [&](const std::string& name, const std::string& line) {
+        logged.push_back(name + ": " + line);
+    };
     auto pickUp = [&](ItemDrop& drop) {
         const uint32_t id = drop.NetId();
         hero->OnCmdItemPickup(&drop.Identity());
@@ -176,6 +181,8 @@ TEST_F(LootNet, APartySplitsAGoldPileAmongItsMembersNearbyAndGivesMonsterLootToO
         EXPECT_EQ(texts(*hero), told);
         EXPECT_EQ(texts(*other), told);
     }
+    EXPECT_EQ(logged, std::vector<std::string>(2, "Other: DropItem,AddItem,Elixir,E0,O0,OV0,S,SV0"));
+    logged.clear();
     // With nobody's room it stays.
     ItemDrop& stays = Ground("Elixir", 1, "Hero", *hero);
     {
@@ -197,6 +204,17 @@ TEST_F(LootNet, APartySplitsAGoldPileAmongItsMembersNearbyAndGivesMonsterLootToO
     EXPECT_TRUE(pickUp(Ground("Gold", 7, "Hero", *hero)));
     EXPECT_EQ(hero->gold(), 12);
     EXPECT_EQ(texts(*hero), std::vector<std::string>{"7골드 획득"});
+    // A common find is not logged, a unique one is.
+    EXPECT_TRUE(logged.empty());
+    hero->inventory.Add(ItemSlot{});
+    ItemDrop& unique = Ground("Elixir", 1, "Hero", *hero);
+    unique.statEnchant = 2;
+    unique.optionValue = 2.5f;
+    unique.skillName = "Bolt";
+    EXPECT_TRUE(pickUp(unique));
+    EXPECT_EQ(texts(*hero), std::vector<std::string>{"<Color=#F2CB61>Elixir 획득</Color>"});
+    EXPECT_EQ(logged, std::vector<std::string>{"Hero: DropItem,AddItem,Elixir,E2,O0,OV2.5,SBolt,SV0"});
+    ActorWorld::Of(w->serverScene).itemLog = nullptr;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
+#include "game/content/TextFormat.h"
 
 namespace {
 
@@ -80,6 +81,16 @@ std::string RarityColour(const ScriptableItem& data) {
     return "";
 }
 
+// A rare or unique find is written to the item log of the character who got it.
+void LogFind(Player& finder, const ItemDrop& drop, const ScriptableItem& data) {
+    if (data.rarity != ScriptableItem::Rarity::Rare && data.rarity != ScriptableItem::Rarity::Unique) return;
+    const auto& log = ActorWorld::Of(finder.GetScene()).itemLog;
+    if (!log) return;
+    log(finder.Name(), "DropItem,AddItem," + data.name + ",E" + std::to_string(drop.statEnchant) + ",O" +
+                           std::to_string(drop.optionBonus) + ",OV" + TextFormat::General(drop.optionValue) + ",S" +
+                           drop.skillName.value_or("") + ",SV" + std::to_string(drop.skillValue));
+}
+
 bool Credit(Player& player, int64_t amount) {
     if (amount < 0 || player.gold() + amount > Entity::GoldMax) return false;
     player.SetGold(player.gold() + amount);
@@ -123,6 +134,7 @@ bool Player::PickUpItem(const ItemDrop& drop, const ScriptableItem& data) {
                 !member->InventoryCanAdd(Item(data), drop.amount()))
                 continue;
             if (!add(*member)) return false;
+            LogFind(*member, drop, data);
             if (colour.empty()) {
                 member->TargetShowTextState(text);
             } else {
@@ -138,6 +150,7 @@ bool Player::PickUpItem(const ItemDrop& drop, const ScriptableItem& data) {
         TargetShowTextState("인벤토리 공간이 부족합니다.");
         return false;
     }
+    LogFind(*this, drop, data);
     TargetShowTextState(colour.empty() ? text : colour + text + "</Color>");
     return true;
 }
