@@ -227,7 +227,7 @@ void Monster::OnStartServer() {
 void Monster::Start() {}
 
 void Monster::LateTick() {
-    if (IsClient()) return;
+    if (!WorthUpdatingThisFrame() || IsClient()) return;
     MinionOptionRun();
     if (animationController) animationController->OnUpdate();
 }
