@@ -381,6 +381,8 @@ public:
 
     // ---- Tick
     virtual bool IsWorthUpdating();
+    // Whether this frame's tick found the entity worth updating; the late ticks follow it.
+    bool WorthUpdatingThisFrame() const { return worthUpdatingThisFrame_; }
 
 protected:
     // ---- Life cycle
@@ -424,4 +426,6 @@ private:
     Value BuffSum(BuffProperty buffProperty) const;
     int32_t RecoveryRate(float baseRate, float passivePercent, float buffPercent, int32_t maximum) const;
     bool IsNpc() const;
+
+    bool worthUpdatingThisFrame_ = false;
 };

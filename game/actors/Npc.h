@@ -128,9 +128,6 @@ public:
     // The walking state machine; public so tests can drive it.
     std::string UpdateServer() override;
 
-    // Remembered for the late tick, which runs only in frames the tick found worth it.
-    bool IsWorthUpdating() override;
-
 protected:
     void OnCreate() override;
     void OnEnable() override;
@@ -152,5 +149,4 @@ private:
     void UpdateCategoryOverlay();
 
     std::array<engine::physics::Collider2D*, 7> colliders_GetPlayersNearby{};
-    bool worthUpdating_ = false;
 };

@@ -487,6 +487,12 @@ public:
     // A record of that name that is neither deleted nor completed.
     bool HasActiveQuest(const std::string& questName) const;
 
+    // ---- Pick-up shares (server): false when the ground item stays.
+    // Gold: the picker's, or split evenly among the party members nearby when the party shares gold.
+    bool PickUpGold(const ItemDrop& drop);
+    // An item: the picker's, or a monster's loot to one random member nearby with room when the party shares items.
+    bool PickUpItem(const ItemDrop& drop, const ScriptableItem& data);
+
     // Client: asks for a landed ground item near the moving local player.
     void SetTargetItem(ItemDrop* item);
     virtual void CmdItemPickup(engine::net::NetworkIdentity* item);

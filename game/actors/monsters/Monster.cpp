@@ -235,6 +235,7 @@ void Monster::LateTick() {
         LateTickClient();
         return;
     }
+    if (!WorthUpdatingThisFrame()) return;
     MinionOptionRun();
     if (animationController) animationController->OnUpdate();
 }

@@ -120,6 +120,24 @@ TEST(MonsterNet, APlayerWhoseClientDoesNotSeeTheMonsterCannotPullItAndItsIdReach
     EXPECT_EQ(wolf.mana(), 0);
 }
 
+TEST(MonsterNet, AMinionNobodySeesKeepsNoRuleUntilSomeoneDoes) {
+    NetWorld w;
+    TestPlayer& hero = w.Join(w.a, "Hero");
+    // Two grid cells from the hero: no observer.
+    TestMonster& master = w.SpawnMonster("Master", {35, 25});
+    TestMonster& minion = w.SpawnMonster("Minion", {33, 25});
+    for (TestMonster* wolf : {&master, &minion}) wolf->moveProbability = 0.0f;
+    minion.myMaster = &master.GetGameObject();
+    minion.boundToMaster = true;
+    master.SetHealth(0);
+    for (int i = 0; i < 30; ++i) w.Frame();
+    ASSERT_EQ(minion.Identity().ObserverCount(), 0u);
+    EXPECT_GT(minion.health(), 0);
+    minion.WarpBySkill(minion, hero.GetTransform().Position().XY() + engine::Vector2{2.0f, 0.0f});
+    ASSERT_TRUE(w.Until([&] { return minion.health() == 0; }));
+    EXPECT_GT(minion.Identity().ObserverCount(), 0u);
+}
+
 TEST(MonsterNet, AfterItsRespawnTimeADeadMonsterIsBackAtHomeWithFullHealthOnBothClients) {
     NetWorld w;
     // The respawn time counts in network time, which no network manager keeps here.

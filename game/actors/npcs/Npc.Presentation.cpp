@@ -20,13 +20,8 @@ constexpr float kAppearDistance = 2.0f;
 
 }  // namespace
 
-bool Npc::IsWorthUpdating() {
-    worthUpdating_ = Entity::IsWorthUpdating();
-    return worthUpdating_;
-}
-
 void Npc::LateTick() {
-    if (!worthUpdating_) return;
+    if (!WorthUpdatingThisFrame()) return;
     if (animationController) {
         std::vector<bool>& flags = animationController->States;
         if (flags.size() < kFlags) flags.resize(kFlags);

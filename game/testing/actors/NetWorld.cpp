@@ -161,9 +161,9 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
 }
 
 TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at) {
-    engine::GameObject& object = Make(serverScene, monsterTemplate);
+    // Placed as it is made: its navigation agent starts there.
+    engine::GameObject& object = Make(serverScene, monsterTemplate, {at.x, at.y, 0.0f});
     object.SetName(name);
-    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
     server.Spawn(object);
     return *object.GetComponent<TestMonster>();
 }
