@@ -171,7 +171,8 @@ TEST_F(PlayerPresentation, TheAdvanceTextAndTheNameColourOfAPartyMember) {
 TEST_F(PlayerPresentation, TheLocalPlayerAsksOnlyForMembersItDoesNotSeeEveryTwoSeconds) {
     PartyPlayer& local = PlayerWithController<PartyPlayer>("Me");
     TestPlayer& seen = PlayerWithController("Seen");
-    (void)seen;
+    // A client lists the players it is shown from their first frame; these have no network.
+    ActorWorld::Of(world.scene).onlinePlayers = {{"Me", &local}, {"Seen", &seen}};
     ActorWorld::Of(world.scene).localPlayer = &local;
     local.party.partyId = 1;
     local.party.members = std::vector<std::string>{"Me", "Seen", "Away"};

@@ -63,8 +63,9 @@ TEST_F(ClientHud, TheRespawnWindowShowsOnlyAtHealthZeroAndItsButtonAsksToRespawn
 }
 
 TEST_F(ClientHud, APartyMembersButtonTargetsOnlyAMemberThisClientSees) {
-    Player("Seen").GetGameObject();
-    ui.driver.Step();  // the players are online from their first frame
+    // A client lists the players it is shown from their first frame; these have no network.
+    ActorWorld::Of(ui.scene).onlinePlayers = {{"Me", me}, {"Seen", &Player("Seen")}};
+    ui.driver.Step();
     me->party.partyId = 2;
     me->party.members = std::vector<std::string>{"Me", "Seen", "Away"};
     auto& hud = engine::ui::UiBuilder::Element(ui.root, "Party", {0, 200}, {200, 200}).AddComponent<UIPartyHUD>();

@@ -33,6 +33,8 @@ protected:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
+        // The anti-macro limits run on a hand-set network time, not the world's.
+        NetworkClock::Bind([this] { return time.now; });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         ASSERT_TRUE(w->Until([&] {
@@ -79,7 +81,6 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
     hero->_level = 3;  // 6 attribute points and 20 of the reincarnations
     hero->Reincarnation = 4;
     hero->_gold = 1000000;
-    hero->maxLevel = 80;
     hero->skills.Add(Skill(*Entity::FindSkillByName("Strike")));
     hero->SkillTanker = 1;
     engine::GameObject& elderObject = w->serverScene.CreateObject("Elder");

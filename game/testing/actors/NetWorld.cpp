@@ -92,9 +92,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path :
-             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, npcTemplate,
-              petTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate,
+                                 npcTemplate, petTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
