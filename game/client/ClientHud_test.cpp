@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Preferences.h"
 #include "engine/ui/ElementPath.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -12,7 +13,11 @@
 #include "game/actors/ActorWorld.h"
 #include "game/client/MoveButtonScript.h"
 #include "game/client/UIPartyHUD.h"
+#include "game/client/UIPlayerController.h"
 #include "game/client/UIRespawn.h"
+#include "game/client/UISkillbar.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/ScriptableSkill.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/content/TestPlayer.h"
 
@@ -22,6 +27,7 @@ class CommandPlayer : public TestPlayer {
 public:
     std::vector<std::string> sent;
     void CmdRespawn() override { sent.push_back("CmdRespawn"); }
+    void CmdUseInventoryItem(int32_t index) override { sent.push_back("CmdUseInventoryItem " + std::to_string(index)); }
     void CmdSetTarget(engine::net::NetworkIdentity* ni) override {
         sent.push_back("CmdSetTarget " + ni->GetGameObject().Name());
     }
@@ -34,9 +40,15 @@ public:
 
     void SetUp() override {
         ActorContentTest::SetUp();
+        previous = engine::Preferences::SetShared(engine::Preferences::InMemory());
         me = &Player<CommandPlayer>("Me");
         ActorWorld::Of(ui.scene).localPlayer = me;
     }
+    void TearDown() override {
+        engine::Preferences::SetShared(std::move(previous));
+        ActorContentTest::TearDown();
+    }
+    std::unique_ptr<engine::Preferences> previous;
     template <class T = TestPlayer>
     T& Player(const std::string& name) {
         engine::GameObject& object = ui.scene.CreateObject(name);
@@ -98,6 +110,38 @@ TEST_F(ClientHud, TheJoystickWritesTheUnitDragDirectionNothingAtItsCentreAndZero
     EXPECT_NEAR(me->JoyStickMoveDirection.y, 0.8f, 1e-4f);
     ui.driver.Step([&](engine::input::InputState& in) { in.ReleaseMouse(0); });
     EXPECT_EQ(me->JoyStickMoveDirection, engine::Vector2(0, 0));
+}
+
+TEST_F(ClientHud, ASkillBarButtonInAttachModeStoresTheBarAndOtherwiseAnItemEntryUsesTheItem) {
+    me->CharNo = 3;
+    Skill strike(*ContentLoader::LoadPath<ScriptableSkill>("Skills/Casting/Strike"));
+    strike.level = 1;
+    me->skills.Add(strike);
+    auto& bar = engine::ui::UiBuilder::Element(ui.root, "Skillbar", {0, -300}, {700, 80}).AddComponent<UISkillbar>();
+    bar.Build(3);
+    EXPECT_FALSE(bar.SetEnableAttachSlot("Nothing"));
+    ASSERT_TRUE(bar.SetEnableAttachSlot("Strike"));
+    ui.driver.Step();
+    ui.driver.Click(engine::ui::UiDriver::CenterOf(At("Skillbar/Slot2")));
+    EXPECT_EQ(me->skillbar[1].reference, "Strike");
+    EXPECT_EQ(engine::Preferences::Shared().GetString("3_Me_skillbar_1"), "Strike");
+    EXPECT_FALSE(bar.IsAttaching());
+    EXPECT_TRUE(me->sent.empty());
+
+    // Outside attach mode an item entry sends its inventory index (-1 for one not in the bag).
+    bar.OnClickQuickSlot(*me, 2, 4, false, true);
+    EXPECT_EQ(me->sent, (std::vector<std::string>{"CmdUseInventoryItem 4"}));
+}
+
+TEST_F(ClientHud, TheControllerPanelShowsWhileALocalPlayerExists) {
+    auto& panel = engine::ui::UiBuilder::Element(ui.root, "Controller").AddComponent<UIPlayerController>();
+    panel.Build();
+    ui.driver.Step();
+    EXPECT_TRUE(At("Controller/Panel").ActiveSelf());
+    ui.driver.Click(engine::ui::UiDriver::CenterOf(At("Controller/Panel/AutoTarget")));
+    ActorWorld::Of(ui.scene).localPlayer = nullptr;
+    ui.driver.Step();
+    EXPECT_FALSE(At("Controller/Panel").ActiveSelf());
 }
 
 }  // namespace
