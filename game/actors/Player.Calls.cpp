@@ -84,6 +84,7 @@ void Player::RegisterCalls() {
         RegisterLootCalls();
         RegisterItemCalls();
         RegisterPetCalls();
+        RegisterProgressionCalls();
         return true;
     }();
     (void)registered;
@@ -134,7 +135,6 @@ void Player::OnTargetShowTextState(std::string message) {
         messages->CreateMessagePopup(message, engine::render::Color::White());
 }
 
-void Player::OnCmdUseSkill(int32_t, Vector2) {}
 void Player::OnCmdUpgradeSkill(int32_t) {}
 void Player::OnCmdAdvanceSkill(int32_t, AdvanceType, SkillAdvanceType) {}
 void Player::OnCmdAdvanceSkillReset(int32_t) {}
@@ -150,10 +150,7 @@ void Player::OnCmdIncreaseHealer() {}
 void Player::OnCmdAdvance(int32_t) {}
 void Player::OnCmdReinCarn() {}
 void Player::OnCmdMacroAttackSend(NetworkIdentity*) {}
-void Player::OnCmdRespawn() {}
-void Player::OnCmdCancelAction() {}
 void Player::OnCmdSetTarget(NetworkIdentity*) {}
 void Player::OnCmdClearTarget() {}
 void Player::OnTargetFollowRequest(Vector2) {}
-void Player::OnTargetEffectLevelUp(NetworkConnection*) {}
 void Player::OnTargetMacroAttack() {}

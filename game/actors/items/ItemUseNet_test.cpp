@@ -11,7 +11,6 @@
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
-#include "game/content/NetworkClock.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
@@ -32,15 +31,12 @@ public:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
-        // The server's time, as the network manager gives it in the program.
-        NetworkClock::Bind([this] { return w->server.Time(); });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         for (const char* name : {"Egg", "", "Gem", "Elixir"}) hero->inventory.Add(Slot(name));
         ASSERT_TRUE(w->Until([&] { return Mine().inventory.Count() == 4 && Seen(w->b, *hero); }));
     }
     void TearDown() override {
-        NetworkClock::Unbind();
         w.reset();
         ActorContentTest::TearDown();
     }

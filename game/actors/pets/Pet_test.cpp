@@ -171,6 +171,25 @@ TEST_F(Pets, ExperienceLevelsThePetUpToItsMaximumAndItsOwnersLevelWritingTheItem
     }
 }
 
+TEST_F(Pets, APetsKillGivesItsOwnerTheRewardsOnce) {
+    TestPlayer& owner = Owner({3, 17}, 1);
+    TestPet& pet = PetOf(owner, {2, 17});
+    owner.SetActivePet(&pet);
+    TestMonster& wolf = Spawn<TestMonster>("Wolf", {1, 17}, 10);
+    pet.DealDamageAt(wolf, "Bite", 5, 0, 0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(owner.experience(), 0);  // a hit that does not kill rewards nothing
+    pet.DealDamageAt(wolf, "Bite", 50, 0, 0, 1, 0.0f, 0.0f);
+    ASSERT_EQ(wolf.health(), 0);
+    const int64_t rewarded = owner.experience();
+    const int64_t petRewarded = pet.experience();
+    EXPECT_GT(rewarded, 0);
+    EXPECT_GT(petRewarded, 0);
+    // A later hit on the corpse gives nothing twice.
+    pet.DealDamageAt(wolf, "Bite", 50, 0, 0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(owner.experience(), rewarded);
+    EXPECT_EQ(pet.experience(), petRewarded);
+}
+
 TEST_F(Pets, AfterACastThePetStaysCastingUntilTheAttackTimeEndsAndAStunOrALostTargetEndsItEarlier) {
     for (const char* ending : {"attack time", "stun", "target gone"}) {
         SCOPED_TRACE(ending);
