@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/content/BuffSkill.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
@@ -286,7 +287,7 @@ TEST_F(Pets, ADeltaWhereOnlyDefendOwnerChangedWritesBothFieldsOfItsBit) {
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
-TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
+TEST_F(Pets, TheOwnerLabelNamesTheOwnerColouredByItsMarksOrTheLocalPlayersParty) {
     TestPlayer& owner = Owner();
     TestPet& pet = PetOf(owner, {2, 17});
     auto& label = pet.GetGameObject().AddComponent<engine::render::TextLabel>();
@@ -303,6 +304,19 @@ TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
     local.party.members = std::vector<std::string>{"Local", "Owner"};
     world.Step();
     EXPECT_EQ(label.style.color, owner.nameOverlayPartyColor);
+    // An owner's marks come before the party.
+    const auto mark = [](const char* name) {
+        return dynamic_cast<const BuffSkill*>(
+            ContentLoader::LoadPath<ScriptableSkill>(std::string("Skills/Casting/Buffs/") + name));
+    };
+    owner.murdererBuff = mark("Ward");
+    owner.offenderBuff = mark("Shield");
+    owner.StartOffender();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayOffenderColor);
+    owner.StartMurderer();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayMurdererColor);
     pet.SetOwner(nullptr);
     world.Step();
     EXPECT_EQ(label.text, "?");
