@@ -82,9 +82,9 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
         RegisterTileCalls();
         RegisterLootCalls();
+        RegisterProgressionCalls();
         RegisterItemCalls();
         RegisterPetCalls();
-        RegisterProgressionCalls();
         return true;
     }();
     (void)registered;

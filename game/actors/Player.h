@@ -359,6 +359,8 @@ public:
     // Server: the hit, then the victim's class decides what the kill gives.
     void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk, int32_t magicalAtk,
                       int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime) override;
+    // Server: a pet that defends its owner takes on the aggressor; the player itself does nothing.
+    void OnAggro(Entity* entity) override;
     // The skill request that arrived during a cast, set when the cast ends; -1 for none.
     int32_t pendingCastSkill = -1;
 

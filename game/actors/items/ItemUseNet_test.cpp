@@ -81,7 +81,7 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
                !hero->IsMoving() && pet.state() == "IDLE" && near(w->a) && near(w->b);
     }));
 
-    // It turns on what its owner fights and casts at it.
+    // It turns on what its owner hits and casts at it.
     TestMonster& wolf = w->SpawnMonster("Wolf", {4, 12});
     wolf.moveProbability = 0.0f;
     wolf.agent->Warp({4, 12});  // its agent starts where the template put it
@@ -89,7 +89,7 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
     strike.level = 1;
     pet.skills.Add(strike);
     pet.SetMana(pet.manaMax());
-    pet.OnAggro(&wolf);
+    hero->DealDamageAt(wolf, "Strike", 1, 0, 0, 1, 0.0f, 0.0f);
     ASSERT_TRUE(w->Until([&] {
         const TestPet* copy = Seen<TestPet>(w->b, pet);
         return copy->state() == "CASTING" && copy->target() == Seen<TestMonster>(w->b, wolf);

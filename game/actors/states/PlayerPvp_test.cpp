@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     TestPet& PetOf(TestPlayer& owner, engine::Vector2 at) {
         TestPet& pet = Spawn<TestPet>(owner.Name() + "'s pet", at, 100);
         pet.SetOwner(&owner);
-        owner.pet = &pet;
+        owner.SetActivePet(&pet);
         return pet;
     }
     static const BuffSkill* Mark(const std::string& name) {
@@ -128,6 +129,30 @@ TEST_F(PlayerPvp, APlayerAttacksPlayersMonstersAndPetsAndAnotherPlayersPetEvenIn
     EXPECT_TRUE(hero.CanAttack(&theirs));
     other.SetHealth(0);
     EXPECT_FALSE(hero.CanAttack(&other));
+}
+
+TEST_F(PlayerPvp, ThePetJoinsItsOwnersFightsAsItsSwitchesSay) {
+    TestPlayer& hero = Player("Hero", {0, 0});
+    TestPet& pet = PetOf(hero, {1, 0});
+    TestPlayer& rival = Player("Rival", {2, 0});
+    struct Case {
+        const char* name;
+        bool autoAttack, defendOwner;
+        std::function<void()> act;
+        bool takesOn;
+    };
+    for (const Case& c :
+         {Case{"the owner's hit, auto attack", true, false, [&] { Hit(hero, rival, 1); }, true},
+          Case{"the owner's hit, no auto attack", false, true, [&] { Hit(hero, rival, 1); }, false},
+          Case{"aggro on the owner, defending", false, true, [&] { hero.OnAggro(&rival); }, true},
+          Case{"aggro on the owner, not defending", true, false, [&] { hero.OnAggro(&rival); }, false}}) {
+        SCOPED_TRACE(c.name);
+        pet.SetTarget(nullptr);
+        pet.SetAutoAttack(c.autoAttack);
+        pet.SetDefendOwner(c.defendOwner);
+        c.act();
+        EXPECT_EQ(pet.target() == &rival, c.takesOn);
+    }
 }
 
 TEST(PlayerChatLines, TheClientKeepsTheLatestHundredInformationLines) {

@@ -31,8 +31,6 @@ public:
     std::vector<std::string> tileCalls;
     // Set from inside the hook when not -1.
     int32_t setFromHook = -1;
-    // The item names announced as used, and those whose announcement this side received, in order.
-    std::vector<std::string> usedItemsSent, usedItemsReceived;
     // The calls into the party, guild, coin-order and equipment-sprite
     // features, as "<call> <argument>", in order.
     std::vector<std::string> featureCalls;
@@ -43,6 +41,8 @@ public:
     // The popup texts and the level-up effects sent to the owner, in order.
     std::vector<std::string> popups;
     int levelUpEffects = 0;
+    // The item names announced as used, and those whose announcement this side received, in order.
+    std::vector<std::string> usedItemsSent, usedItemsReceived;
 
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
@@ -79,14 +79,6 @@ public:
         TileCall("RpcShowPlayer " + attribute, flag, amount);
         Player::RpcShowPlayer(attribute, flag, amount);
     }
-    void RpcUsedItem(const Item& item) override {
-        usedItemsSent.push_back(item.data() ? item.name() : "?");
-        Player::RpcUsedItem(item);
-    }
-    void OnRpcUsedItem(Item item) override {
-        usedItemsReceived.push_back(item.data() ? item.name() : "?");
-        Player::OnRpcUsedItem(item);
-    }
     bool CanAttack(Entity* entity) override {
         return entityCombatRules ? Entity::CanAttack(entity) : Player::CanAttack(entity);
     }
@@ -112,6 +104,14 @@ public:
     }
     void ProcessCoinOrders() override { featureCalls.push_back("ProcessCoinOrders"); }
     void RefreshLocation(int32_t index) override { featureCalls.push_back("RefreshLocation " + std::to_string(index)); }
+    void RpcUsedItem(const Item& item) override {
+        usedItemsSent.push_back(item.data() ? item.name() : "?");
+        Player::RpcUsedItem(item);
+    }
+    void OnRpcUsedItem(Item item) override {
+        usedItemsReceived.push_back(item.data() ? item.name() : "?");
+        Player::OnRpcUsedItem(item);
+    }
     void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
     void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
     void OnPropertyChanged(int32_t numPlayers) override {
