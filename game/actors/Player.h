@@ -545,7 +545,7 @@ public:
     bool VOK_SameGuild(const Player* p) const;
     std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
 
-    // Still only declared: SetExperience and VOK_Warp (PlayerBase).
+    // Still only declared: VOK_Warp (PlayerBase).
 
     // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
     engine::Vector2 _prevPosition{0.0f, 0.0f};
