@@ -77,6 +77,7 @@ void Player::RegisterCalls() {
         RemoteCallRegistry::Register<&Player::OnTargetMacroAttack>(target, "Player", "TargetMacroAttack");
         RegisterTileCalls();
         RegisterLootCalls();
+        RegisterProgressionCalls();
         return true;
     }();
     (void)registered;
@@ -126,8 +127,3 @@ void Player::OnTargetShowTextState(std::string message) {
     if (UISystemMessage* messages = UISystemMessage::Instance(GetScene()))
         messages->CreateMessagePopup(message, engine::render::Color::White());
 }
-
-void Player::OnCmdUseSkill(int32_t, Vector2) {}
-void Player::OnCmdRespawn() {}
-void Player::OnCmdCancelAction() {}
-void Player::OnTargetEffectLevelUp(NetworkConnection*) {}

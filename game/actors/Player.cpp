@@ -25,37 +25,13 @@ void Player::DeclareFields(engine::FieldTable& fields) {
     fields.Field("activeQuestLimit", &Player::activeQuestLimit);
     fields.Field("pickupRange", &Player::pickupRange);
     fields.Field("interactionRange", &Player::interactionRange);
-    fields.Field("experienceMax", &Player::experienceMax);
-    fields.Field("maxLevel", &Player::maxLevel);
+    fields.Field("experienceMax", &Player::_experienceMax);
     fields.Field("EffectOnOff", &Player::EffectOnOff);
     fields.Field("localPlayerClickThrough", &Player::localPlayerClickThrough);
     fields.Field("autoRetaliation", &Player::autoRetaliation);
 }
 
 void Player::RegisterHooks(HookRegistrar<Player>& hooks) { hooks.Inherits<Entity>(); }
-
-// ---- Upkeep of the side-wide tables
-
-void Player::Start() {
-    onlineName = GetGameObject().Name();
-    ActorWorld::Of(GetScene()).onlinePlayers[onlineName] = this;
-    registeredOnline = true;
-}
-
-void Player::OnStartLocalPlayer() {
-    ActorWorld::Of(GetScene()).localPlayer = this;
-    localPlayer = this;
-}
-
-void Player::OnDestroy() {
-    if (ActorWorld* world = GetScene().FindService<ActorWorld>()) {
-        // The name goes whichever player of that name is destroyed.
-        if (registeredOnline) world->onlinePlayers.erase(onlineName);
-        if (world->localPlayer == this) world->localPlayer = nullptr;
-    }
-    if (localPlayer == this) localPlayer = nullptr;
-    Entity::OnDestroy();
-}
 
 // ---- Setters
 

@@ -20,6 +20,7 @@
 
 class AutoSelectTarget;
 class BuffSkill;
+class Monster;
 class Npc;
 class PlayerChat;
 class ItemDrop;
@@ -135,8 +136,8 @@ public:
     engine::render::Color nameOverlayMurdererColor{1.0f, 0.0f, 0.0f, 1.0f};
     engine::render::Color nameOverlayPartyColor{0.341f, 0.965f, 0.702f, 1.0f};
     int32_t lastSkill = -1;
-    LevelBasedLong experienceMax{10, 10};
-    int32_t maxLevel = 1;
+    // The experience a level needs: its base and per-level numbers (read by experienceMax()).
+    LevelBasedLong _experienceMax{10, 10};
     int32_t inventorySize = 30;
     // What a new character of the class carries, slot by slot from the first.
     std::vector<ScriptableItemAndAmount> defaultItems;
@@ -274,6 +275,130 @@ public:
     // window's online list, which comes with that window.
     virtual void OnPropertyChanged(int32_t numPlayers);
 
+    // ---- Stats, experience and levels
+    // Recomputed on every read from the equipment, attribute and role points
+    // and the advancement; "base" is the entity's value of the same getter.
+    int32_t healthMax() const override;
+    int32_t manaMax() const override;
+    int32_t healthRecoveryRate() const override;
+    int32_t manaRecoveryRate() const override;
+    int32_t physicalAtk() const override;
+    int32_t magicalAtk() const override;
+    int32_t physicalDefense() const override;
+    int32_t magicalDefense() const override;
+    int32_t addFixedDamage() const override;
+    int32_t addSkillLevel() const override;
+    float addSkillTime() const override;
+    float elementalAtk() const override;
+    float castSpeed() const override;
+    float addCastRange() const override;
+    float addPhysicalDamage() const override;
+    float addMagicalDamage() const override;
+    float manaDrainBonus() const override;
+    float healthDrainBonus() const override;
+    int32_t coolDownBonus() const override;
+    float coolDownReset() const override;
+    float doubleCasting() const override;
+    float blockChance() const override;
+    float criticalChance() const override;
+    float speed() const override;
+    // The worn items' cast-time bonus; nothing reads it.
+    float equipCastTimeBonus() const;
+    // The total attributes: worn bonuses, options, per-level bonuses and spent points.
+    int32_t TotalStrength() const;
+    int32_t TotalWisdom() const;
+    int32_t TotalDexterity() const;
+
+    // The level cap grows with each reincarnation, to 80 at most.
+    int32_t maxLevel() const;
+    int64_t experienceMax() const;
+    float ExperiencePercent() const;
+    // Server: a gain may raise the level (to maxLevel), a loss never lowers it.
+    void SetExperience(int64_t value) override;
+    // Server: the level-up popup and effect on the owner's client.
+    void LevelUpNotice();
+    // The reward shrinks by a step for every five levels between the two.
+    static int64_t BalanceExpReward(int64_t reward, int32_t attackerLevel, int32_t victimLevel);
+    // Every member gets the whole balanced reward plus a capped bonus.
+    static int64_t CalculatePartyExperienceShare(int64_t total, int32_t memberCount, float bonusPercentagePerMember,
+                                                 int32_t memberLevel, int32_t killedLevel);
+    // Server: the rewards of the hit that killed the monster.
+    void OnDamageDealtToMonster(Monster& monster);
+    // Server: every quest not completed, in list order, hears of the kill.
+    void QuestsOnKilled(Entity& victim);
+    // Server to a connection: an add-on popup's text, icon and sound.
+    virtual void Target_VOK_ShowPopup(engine::net::NetworkConnection* connection, const std::string& message,
+                                      uint8_t iconId, uint8_t soundId);
+    void OnTarget_VOK_ShowPopup(engine::net::NetworkConnection* connection, std::string message, uint8_t iconId,
+                                uint8_t soundId);
+    static void RegisterProgressionCalls();
+
+    // ---- Life cycle and the server state machine
+    // The next state, from the state function of the current one; public so
+    // tests can drive it tick by tick.
+    std::string UpdateServer() override;
+    // The one-shot events and the state tests of the machine.
+    bool EventDied() const;
+    bool EventStunned() const;
+    bool EventCancelAction();
+    bool EventRespawn();
+    bool EventTradeStarted();
+    bool EventTradeDone() const;
+    bool EventMoveStart() const;
+    bool EventMoveEnd() const;
+    bool EventSkillRequest() const;
+    bool EventSkillFinished() const;
+    bool EventSkillCastFinished() const;
+    bool EventTargetDisappeared() const;
+    bool EventTargetDied() const;
+    void UseNextTargetIfAny();
+    // Server: the entity's death step, then the experience loss or, for a PVP
+    // participant in an open PVP area, the waiting-room line.
+    void OnDeath() override;
+    // Server: the hit, then the victim's class decides what the kill gives.
+    void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk, int32_t magicalAtk,
+                      int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime) override;
+    // The skill request that arrived during a cast, set when the cast ends; -1 for none.
+    int32_t pendingCastSkill = -1;
+
+    // ---- Trading, PVP marks and points
+    // Server: the online player this one asked to trade with, or none.
+    Player* FindPlayerFromTradeInvitation();
+    // Server: empties the offer and ends the request.
+    void TradeCleanup();
+    bool CanAttack(Entity* entity) override;
+    // Server: the PVP points of a kill in an open PVP area.
+    void OnDamageDealtToPlayer(Player& victim);
+    // Server: the marks of hitting or killing a pet.
+    void OnDamageDealtToPet(Pet& pet);
+    void StartMurderer();
+    void StartOffender();
+    bool IsMurderer() const;
+    bool IsOffender() const;
+
+    // ---- Built by the party, guild, coin-order and equipment-sprite
+    // features; the life cycle calls them at their points.
+    virtual void PartyDismiss() = 0;
+    virtual void PartyLeave() = 0;
+    virtual void SetGuildOnline(bool online) = 0;
+    virtual void ProcessCoinOrders() = 0;
+    virtual void RefreshLocation(int32_t index) = 0;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnStartServer() override;
+    void OnStartClient() override;
+    std::string UpdateServer_IDLE();
+    std::string UpdateServer_MOVING();
+    std::string UpdateServer_CASTING();
+    std::string UpdateServer_STUNNED();
+    std::string UpdateServer_TRADING();
+    std::string UpdateServer_DEAD();
+    // The identity forgets its side before the object is destroyed.
+    bool startedOnServer = false;
+
+public:
     // ---- Party
     // In a party: the synchronised party's id is above 0.
     bool InParty() const { return party.partyId > 0; }

@@ -247,8 +247,6 @@ TEST_F(PlayerNet, BothClientsReceiveThePlayersListsAndFields) {
     hero.SetClassName("Archer");
     hero.SetCoins(77);
     hero.SetTradeStatus(TradeStatus::Accepted);
-    hero.tradeOfferItems.Add(-1);
-    hero.tradeOfferItems.Add(-1);
     hero.quests.Add(Quest());
     hero.VOK_playerWarehouse.Add(ItemSlot());
     hero.VOK_travelroutes.Add(VOK_TravelrouteClass{"Harbour"});
@@ -257,7 +255,8 @@ TEST_F(PlayerNet, BothClientsReceiveThePlayersListsAndFields) {
     for (engine::net::NetworkClient* client : {&w.a, &w.b}) {
         ASSERT_TRUE(w.Until([&] {
             TestPlayer* copy = w.Copy<TestPlayer>(*client, hero.NetId());
-            return copy && copy->coins == 77 && copy->tradeOfferItems.Count() == 2;
+            // The server start offers six empty trade slots.
+            return copy && copy->coins == 77 && copy->tradeOfferItems.Count() == 6;
         }));
         TestPlayer& copy = *w.Copy<TestPlayer>(*client, hero.NetId());
         EXPECT_EQ(copy.className, "Archer");

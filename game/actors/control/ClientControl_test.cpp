@@ -212,11 +212,13 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     me->TryUseSkill(0, false, true);
     ASSERT_EQ(me->useSkillWhenCloser, 0);
     EXPECT_TRUE(me->controlCalls.empty());
-    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
-    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
 
+    // The step measures with the cast range bonus.
+    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
     me->agent->Warp(Position(wolf) - Vector2{0.0f, range + 0.5f});
     Step([] {});
     EXPECT_EQ(me->controlCalls, (std::vector<std::string>{"CmdUseSkill 0"}));

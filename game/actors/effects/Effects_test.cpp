@@ -38,6 +38,7 @@ class Effects : public CombatWorld {
 public:
     TestPlayer& Caster(engine::Vector2 at = {0, 0}) {
         TestPlayer& caster = Spawn<TestPlayer>("Caster", at, 1000);
+        caster.entityCombatRules = true;
         caster._pysicalDamage = {10, 0};
         caster._magicalDamage = {0, 0};
         return caster;
@@ -217,6 +218,7 @@ TEST_F(EffectsNet, AProjectileKillIsSeenOnBothClientsAndItsNumbersOnlyOnTheCaste
     // The cooldown and double-cast rolls, then the hit's two criticals.
     random->QueueRangeInt(99).QueueRangeInt(99).QueueValue(0.9f).QueueValue(0.9f);
     TestPlayer& hero = w.Join(w.a, "Hero");
+    hero.entityCombatRules = true;
     TestPlayer& other = w.Join(w.b, "Other");
     hero._pysicalDamage = {500, 0};
     TestEntity& wolf = w.SpawnActor("Wolf", {6, 3});

@@ -103,7 +103,13 @@ TEST_F(PlayerMovement, RefusedReportsAreAnsweredByAResetToTheServersPositionAndM
         {"a point behind the wall", {-5.0f, 2.0f}, 1.0, nothing},
         {"a frozen player", {0.0f, 2.0f}, 1.0, [](TestPlayer& p) { p.SetFrozen(1); }},
         {"a dead player", {0.0f, 2.0f}, 1.0, [](TestPlayer& p) { p.SetHealth(0); }},
-        {"a casting player", {0.0f, 2.0f}, 1.0, [](TestPlayer& p) { p.stateChange("CASTING"); }},
+        {"a stunned player",
+         {0.0f, 2.0f},
+         1.0,
+         [](TestPlayer& p) {
+             p.stunTimeEnd = 1e9;
+             p.stateChange("STUNNED");
+         }},
         {"ten seconds of walking after standing still", {29.0f, 2.0f}, 10.0, nothing},
         {"NaN", {nan, 2.0f}, 1.0, nothing},
         {"infinity", {-1.0f, -inf}, 1.0, nothing},
@@ -118,6 +124,7 @@ TEST_F(PlayerMovement, RefusedReportsAreAnsweredByAResetToTheServersPositionAndM
         SCOPED_TRACE(c.name);
         hero.SetHealth(hero.healthMax());
         hero.SetFrozen(0);
+        hero.stunTimeEnd = 0.0;
         hero.stateChange("IDLE");
         StandAt(base);
         for (double waited = 0.0; waited < c.waitSeconds; waited += 0.1) w.Frame();

@@ -66,7 +66,6 @@ protected:
         Settle();
     }
 
-    ScopedNetworkTime time{1000.0};
     std::unique_ptr<NetWorld> w;
     TestPlayer* hero = nullptr;
     TestPlayer* other = nullptr;
@@ -79,7 +78,6 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
     hero->_level = 3;  // 6 attribute points and 20 of the reincarnations
     hero->Reincarnation = 4;
     hero->_gold = 1000000;
-    hero->maxLevel = 80;
     hero->skills.Add(Skill(*Entity::FindSkillByName("Strike")));
     hero->SkillTanker = 1;
     engine::GameObject& elderObject = w->serverScene.CreateObject("Elder");
@@ -142,6 +140,7 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
 }
 
 TEST_F(PointsNet, TheAntiMacroTestNeedsANearSeenPlayerAndKeepsItsLimits) {
+    ScopedNetworkTime time(1000.0);  // in place of the server's
     Place(*other, hero->GetTransform().Position().XY() + Vector2{20.0f, 0.0f});
     TestPlayer* theirs = w->Copy<TestPlayer>(w->a, other->NetId());
     if (theirs) mine->CmdMacroAttackSend(&theirs->Identity());

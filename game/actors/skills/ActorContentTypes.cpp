@@ -28,6 +28,7 @@
 #include "game/actors/skills/TargetDamageSkill.h"
 #include "game/actors/skills/TargetHealSkill.h"
 #include "game/actors/skills/TargetProjectileSkill.h"
+#include "game/actors/states/PlayerChat.h"
 #include "game/content/ContentLoader.h"
 
 void ActorContentTypes::RegisterAll() {
@@ -59,4 +60,5 @@ void ActorContentTypes::RegisterAll() {
     components.Register<Teleporter>("Teleporter");
     components.Register<tileDamageAndHeal>("tileDamageAndHeal");
     components.Register<ItemDrop>("ItemDrop");
+    components.Register<PlayerChat>("PlayerChat");
 }

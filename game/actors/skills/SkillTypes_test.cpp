@@ -35,6 +35,7 @@ public:
     // A caster with attacks 333 and 77, health 1000 and mana 500.
     TestPlayer& Caster(engine::Vector2 at = {0, 0}) {
         TestPlayer& caster = Spawn<TestPlayer>("Caster", at, 1000);
+        caster.entityCombatRules = true;
         caster._mana = 500;
         caster._pysicalDamage = {333, 0};
         caster._magicalDamage = {77, 0};

@@ -66,6 +66,7 @@ TEST_F(SkillsNet, APlayerCasterDoesNotHitWhatItsClientDoesNotSee) {
     engine::testing::ScriptedRandomScope random;
     random->QueueValue(0.9f).QueueValue(0.9f);
     TestPlayer& hero = w.Join(w.a, "Hero");
+    hero.entityCombatRules = true;
     engine::Vector2 at = hero.GetTransform().Position().XY();
     TestEntity& seen = w.SpawnActor("Seen", at + engine::Vector2{1, 0});
     TestEntity& unseen = w.SpawnActor("Unseen", at + engine::Vector2{-1, 0});

@@ -21,6 +21,7 @@
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/content/NetworkClock.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
 #include "game/testing/actors/RecordingSpeechBubble.h"
@@ -60,6 +61,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     loader.Load(serverScene, "NetWorld");
 
     server.clock = &clock;
+    // The actors' network time is the server's: it runs with the stepped clock.
+    NetworkClock::Bind([this] { return server.Time(); });
     // Stands in for the login, which decides who is authenticated.
     server.onConnected = [](engine::net::NetworkConnection& connection) { connection.isAuthenticated = true; };
     server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
@@ -97,6 +100,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
 }
 
 NetWorld::~NetWorld() {
+    NetworkClock::Unbind();
     a.Disconnect();
     b.Disconnect();
     server.Stop();

@@ -28,12 +28,21 @@ public:
     std::vector<std::string> tileCalls;
     // Set from inside the hook when not -1.
     int32_t setFromHook = -1;
+    // The calls into the party, guild, coin-order and equipment-sprite
+    // features, as "<call> <argument>", in order.
+    std::vector<std::string> featureCalls;
+    // Tests of skill and effect mechanics may keep the entity's attack rule
+    // (alive, of another class) and cast range: the player's rule counts no
+    // plain actor as a target, and its range needs a weapon.
+    bool entityCombatRules = false;
+    // The popup texts and the level-up effects sent to the owner, in order.
+    std::vector<std::string> popups;
+    int levelUpEffects = 0;
 
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
     static void DeclareFields(engine::FieldTable& fields) { Player::DeclareFields(fields); }
 
-    void SetExperience(int64_t value) override { SetSyncVar(_experience, value, ExperienceBit); }
     Pet* activePet() const override { return pet ? pet : Player::activePet(); }
     void SetActivePet(PetBase* value) override {
         pet = dynamic_cast<Pet*>(value);
@@ -64,6 +73,31 @@ public:
         TileCall("RpcShowPlayer " + attribute, flag, amount);
         Player::RpcShowPlayer(attribute, flag, amount);
     }
+    bool CanAttack(Entity* entity) override {
+        return entityCombatRules ? Entity::CanAttack(entity) : Player::CanAttack(entity);
+    }
+    float addCastRange() const override { return entityCombatRules ? Entity::addCastRange() : Player::addCastRange(); }
+    // The real state machine, counted.
+    std::string UpdateServer() override {
+        ++updateServerCalls;
+        return Player::UpdateServer();
+    }
+    void Target_VOK_ShowPopup(engine::net::NetworkConnection* connection, const std::string& message, uint8_t iconId,
+                              uint8_t soundId) override {
+        popups.push_back(message);
+        Player::Target_VOK_ShowPopup(connection, message, iconId, soundId);
+    }
+    void TargetEffectLevelUp() override {
+        ++levelUpEffects;
+        Player::TargetEffectLevelUp();
+    }
+    void PartyDismiss() override { featureCalls.push_back("PartyDismiss"); }
+    void PartyLeave() override { featureCalls.push_back("PartyLeave"); }
+    void SetGuildOnline(bool online) override {
+        featureCalls.push_back(std::string("SetGuildOnline ") + (online ? "true" : "false"));
+    }
+    void ProcessCoinOrders() override { featureCalls.push_back("ProcessCoinOrders"); }
+    void RefreshLocation(int32_t index) override { featureCalls.push_back("RefreshLocation " + std::to_string(index)); }
     void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
     // Client control: the target, skill and cancel commands sent, as "<call> <net id or index>", in order.
     std::vector<std::string> controlCalls;

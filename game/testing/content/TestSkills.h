@@ -25,11 +25,13 @@ public:
     };
     mutable std::vector<Call> distanceChecks;
     mutable std::vector<Call> applications;
+    // When set, the distance check fails (the target is out of reach).
+    mutable bool outOfReach = false;
 
     bool CheckTarget(EntityBase&) const override { return true; }
     bool CheckDistance(EntityBase&, int32_t skillLevel, engine::Vector2&, int32_t tanker_Wis) const override {
         distanceChecks.push_back({skillLevel, tanker_Wis});
-        return true;
+        return !outOfReach;
     }
     void Apply(EntityBase&, int32_t skillLevel, const std::array<int32_t, 9>& advances) const override {
         applications.push_back({skillLevel, advances[4]});

@@ -1,0 +1,92 @@
+// The player's life cycle on the server, on its owner's client and on the
+// other clients.
+
+#include "game/actors/Player.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "game/actors/ActorWorld.h"
+#include "game/actors/states/PlayerChat.h"
+#include "game/client/services/CameraMMO2D.h"
+#include "game/client/services/CopyPosition.h"
+#include "game/content/BuffSkill.h"
+#include "game/content/Extensions.h"
+#include "game/content/ScriptableSkill.h"
+#include "game/content/TextFormat.h"
+#include "game/content/Utils.h"
+
+void Player::OnCreate() {
+    Entity::OnCreate();
+    chat = GetGameObject().GetComponent<PlayerChat>();
+    Utils::InvokeMany<Player>(this, "Awake_");
+}
+
+void Player::OnEnable() { Entity::OnEnable(); }
+
+void Player::OnStartServer() {
+    Entity::OnStartServer();
+    startedOnServer = true;
+    for (int i = 0; i < 6; ++i) tradeOfferItems.Add(-1);
+    ScheduleRepeating("ProcessCoinOrders", 5.0, 5.0, [this] { ProcessCoinOrders(); });
+    Utils::InvokeMany<Player>(this, "OnStartServer_");
+}
+
+void Player::OnStartClient() {
+    Entity::OnStartClient();
+    equipment.callback = [this](auto, size_t index, const auto&, const auto&) {
+        RefreshLocation(static_cast<int32_t>(index));
+    };
+    for (size_t i = 0; i < equipment.Count(); ++i) RefreshLocation(static_cast<int32_t>(i));
+}
+
+void Player::OnStartLocalPlayer() {
+    ActorWorld::Of(GetScene()).localPlayer = this;
+    localPlayer = this;
+    if (engine::render::Camera* camera = engine::render::Camera::Main(GetScene()))
+        if (auto* follow = camera->GetGameObject().GetComponent<CameraMMO2D>()) follow->target = &GetTransform();
+    if (engine::GameObject* minimap = GetScene().FindWithTag("MinimapCamera"))
+        if (auto* copy = minimap->GetComponent<CopyPosition>()) copy->target = &GetTransform();
+    LoadSkillbar();
+    Utils::InvokeMany<Player>(this, "OnStartLocalPlayer_");
+}
+
+void Player::Start() {
+    if (!IsServer() && !IsClient()) return;
+    onlineName = GetGameObject().Name();
+    ActorWorld::Of(GetScene()).onlinePlayers[onlineName] = this;
+    registeredOnline = true;
+    if (IsServer()) {
+        const ScriptableSkill::Dictionary* all = ScriptableSkill::dict();
+        for (const Buff& buff : buffs) {
+            if (buff.BuffTimeRemaining() <= 0.0f || !all) continue;
+            auto found = all->find(buff.hash);
+            if (found == all->end()) continue;
+            if (const auto* definition = dynamic_cast<const BuffSkill*>(found->second)) definition->SpawnEffect(*this);
+        }
+        SetGuildOnline(true);
+    }
+    Utils::InvokeMany<Player>(this, "Start_");
+}
+
+void Player::OnDestroy() {
+    if (startedOnServer) {
+        if (InParty()) {
+            // The first member is the master.
+            if (party.members && !party.members->empty() && party.members->front() == Name())
+                PartyDismiss();
+            else
+                PartyLeave();
+        }
+        SetGuildOnline(false);
+    }
+    if (localPlayer == this) SaveSkillbar();
+    // The tables are kept clean on every side, whatever the identity still says.
+    if (ActorWorld* world = GetScene().FindService<ActorWorld>()) {
+        // The name goes whichever player of that name is destroyed.
+        if (registeredOnline) world->onlinePlayers.erase(onlineName);
+        if (world->localPlayer == this) world->localPlayer = nullptr;
+    }
+    if (localPlayer == this) localPlayer = nullptr;
+    if (startedOnServer || registeredOnline) Utils::InvokeMany<Player>(this, "OnDestroy_");
+    Entity::OnDestroy();
+}
