@@ -9,6 +9,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputState.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderWorld.h"
@@ -18,9 +20,11 @@
 #include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/actors/Npc.h"
 #include "game/actors/Player.h"
 #include "game/client/services/UIUtils.h"
 #include "game/content/Skill.h"
+#include "game/features/UINpcDialogue.h"
 #include "game/features/UIOption.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
@@ -216,6 +220,8 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
     const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
 
+    // The step measures with the cast range bonus.
+    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
@@ -259,6 +265,30 @@ TEST_F(ClientControl, AFocusedTextFieldHoldsTheJoystickAndTheKeysButNotTheFrozen
     me->_frozen = 1;
     Step([] {});
     EXPECT_GT(me->agent->velocity().x, 0.0f);
+}
+
+TEST_F(ClientControl, TheSecondClickOnANpcTalksWithinReachAndWalksToItOtherwise) {
+    struct Dialogue : UINpcDialogue {
+        int shown = 0;
+        void Show() override { ++shown; }
+    };
+    Dialogue& dialogue = w->sceneA.CreateObject("Dialogue").AddComponent<Dialogue>();
+    engine::GameObject& object = w->sceneA.CreateObject("Elder");
+    object.GetTransform().SetPosition({Position(*me).x + 1.5f, Position(*me).y, 0.0f});
+    object.AddComponent<engine::net::NetworkIdentity>();
+    object.AddComponent<engine::physics::BoxCollider2D>();
+    Npc& elder = object.AddComponent<Npc>();
+    me->currentTarget = &elder;
+    w->Frame();
+    Click(Position(elder));
+    EXPECT_EQ(dialogue.shown, 1);
+    EXPECT_TRUE(me->controlCalls.empty());
+
+    object.GetTransform().SetPosition({Position(*me).x + 6.0f, Position(*me).y, 0.0f});
+    w->Frame();
+    Click(Position(elder));
+    EXPECT_EQ(dialogue.shown, 1);
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->interactionRange);
 }
 
 TEST_F(ClientControl, AFollowRequestWalksNowOrAfterTheRunningCast) {

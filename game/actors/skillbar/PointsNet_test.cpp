@@ -68,7 +68,6 @@ protected:
         Settle();
     }
 
-    ScopedNetworkTime time{1000.0};
     std::unique_ptr<NetWorld> w;
     TestPlayer* hero = nullptr;
     TestPlayer* other = nullptr;
@@ -143,6 +142,7 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
 }
 
 TEST_F(PointsNet, TheAntiMacroTestNeedsANearSeenPlayerAndKeepsItsLimits) {
+    ScopedNetworkTime time(1000.0);  // in place of the server's
     Place(*other, hero->GetTransform().Position().XY() + Vector2{20.0f, 0.0f});
     TestPlayer* theirs = w->Copy<TestPlayer>(w->a, other->NetId());
     if (theirs) mine->CmdMacroAttackSend(&theirs->Identity());

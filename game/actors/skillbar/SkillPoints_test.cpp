@@ -183,18 +183,8 @@ TEST(SkillbarGuard, LoadingWithoutAClientOnlyWarns) {
                              "[Client] function 'System.Void Player::LoadSkillbar()' called on server"));
 }
 
-class SkillbarNet : public ActorContentTest {
-protected:
-    void SetUp() override {
-        ActorContentTest::SetUp();
-        previous = engine::Preferences::SetShared(engine::Preferences::InMemory());
-    }
-    void TearDown() override {
-        engine::Preferences::SetShared(std::move(previous));
-        ActorContentTest::TearDown();
-    }
-    std::unique_ptr<engine::Preferences> previous;
-};
+// NetWorld keeps the preferences in memory.
+class SkillbarNet : public ActorContentTest {};
 
 TEST_F(SkillbarNet, AFirstLoginTakesTheLearnedSkillsAndAStoredItemStaysOnlyWhileHeld) {
     NetWorld w;
