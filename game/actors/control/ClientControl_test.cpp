@@ -209,11 +209,14 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     me->TryUseSkill(0, false, true);
     ASSERT_EQ(me->useSkillWhenCloser, 0);
     EXPECT_TRUE(me->controlCalls.empty());
+    // The request walks to a share of the skill's range; the next control step
+    // narrows it by the player's own range.
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
     const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
-    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
 
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
     me->agent->Warp(Position(wolf) - Vector2{0.0f, range + 0.5f});
     Step([] {});
     EXPECT_EQ(me->controlCalls, (std::vector<std::string>{"CmdUseSkill 0"}));

@@ -190,7 +190,7 @@ void Player::OnCmdAdvance(int32_t advance) {
 }
 
 void Player::OnCmdReinCarn() {
-    if (level() < maxLevel) return;
+    if (level() < maxLevel()) return;
     const Npc* npc = NpcInReach(*this, [](const Npc& candidate) { return candidate.reincarnation.isReincarnation; });
     if (!npc || Reincarnation >= kInt32Max || !Charge(*this, npc->reincarnation.needGold)) return;
     SetReincarnation(Reincarnation + 1);

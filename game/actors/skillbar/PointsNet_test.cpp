@@ -15,6 +15,7 @@
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Player.h"
+#include "game/content/NetworkClock.h"
 #include "game/content/Skill.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
@@ -33,6 +34,8 @@ protected:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
+        // The anti-macro limits count in a network time the tests move by hand, not the server's.
+        NetworkClock::Bind([this] { return time.now; });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         ASSERT_TRUE(w->Until([&] {
@@ -79,7 +82,6 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
     hero->_level = 3;  // 6 attribute points and 20 of the reincarnations
     hero->Reincarnation = 4;
     hero->_gold = 1000000;
-    hero->maxLevel = 80;
     hero->skills.Add(Skill(*Entity::FindSkillByName("Strike")));
     hero->SkillTanker = 1;
     engine::GameObject& elderObject = w->serverScene.CreateObject("Elder");

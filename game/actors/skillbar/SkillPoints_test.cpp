@@ -121,6 +121,9 @@ TEST_F(SkillPoints, AttributePointsAreTakenOnlyWithinWhatIsUnspent) {
 }
 
 TEST_F(SkillPoints, AnAbilityLevelCostsExperienceAndGrantsASkillPointOfItsKind) {
+    // Room below the level's bar for the experience set here, so none of it levels up.
+    hero->Reincarnation = 4;
+    hero->_level = 75;
     hero->SetExperience(20000000);
     hero->AdvanceJob = 3;
     hero->OnCmdIncreaseHealer();  // not above the cost
@@ -156,7 +159,6 @@ TEST_F(SkillPoints, AdvancementAndReincarnationNeedAnOfferingNpcInReachAndItsGol
 
     elder.reincarnation.isReincarnation = true;
     elder.reincarnation.needGold = 100;
-    hero->maxLevel = 80;
     hero->_level = 79;
     hero->OnCmdReinCarn();
     EXPECT_EQ(hero->Reincarnation, 4);
