@@ -42,6 +42,7 @@
 #include "engine/net/NetCodec.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkMessage.h"
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/NetworkServer.h"
@@ -81,6 +82,7 @@ constexpr float kPillar = 6.0f;
 constexpr double kFrame = 1.0 / 30.0;
 constexpr int kWarmFrames = 90;
 constexpr int kFrames = 600;
+constexpr int kStarts = 9;
 
 // Aggro circles look for players only; bodies and circles of monsters do not
 // meet each other.
@@ -159,6 +161,13 @@ public:
         physics.Layers().SetLayersCollide(kAggroLayer, kAggroLayer, false);
         physics.Layers().SetLayersCollide(kAggroLayer, kMonsterLayer, false);
         BuildMap();
+        // The dead come back at the nearest of a few start positions.
+        for (int i = 0; i < kStarts; ++i) {
+            GameObject& start = scene.CreateObject("Start");
+            const Vector2 at = RandomPoint();
+            start.GetTransform().SetPosition({at.x, at.y, 0.0f});
+            manager.RegisterStartPosition(start);
+        }
 
         server.clock = &clock;
         server.limits.maxConnections = kPlayers + 10;
@@ -238,6 +247,8 @@ public:
     engine::ManualClock clock;
     engine::Scene scene{clock, "server"};
     engine::net::NetworkServer server;
+    // Knows the start positions only.
+    engine::net::NetworkManager manager;
     std::vector<Client> clients;
     std::vector<TestMonster*> monsters;
     int64_t resets = 0;  // client positions the server did not take
@@ -291,8 +302,8 @@ private:
         GameObject& object = Actor("Prefabs/Player", "Player" + std::to_string(index), c.at, kPlayerLayer);
         c.movement = object.GetComponent<Rubberbanding>();
         c.player = object.GetComponent<TestPlayer>();
-        c.player->_healthMax = {1500, 0};
-        c.player->_health = 1500;
+        c.player->_healthMax = {300, 0};
+        c.player->_health = 300;
         c.player->_pysicalDamage = {12, 0};
         c.player->_healthRecoveryRate = {0.02f, 0.0f};
         Skill skill(*strike);
@@ -394,7 +405,8 @@ private:
 
     void Fight(Client& c, double now, bool free) {
         const Vector2 there = c.target->GetTransform().Position().XY();
-        const float range = strike->castRange.Get(1) * kRangeShare;
+        // The client's own rule: the skill's range scaled by the player's, walked to a share of it.
+        const float range = strike->castRange.Get(1) * c.player->addCastRange() * kRangeShare;
         if (Vector2::Distance(c.at, there) > range) {
             if (free && (c.corner >= c.path.size() || Vector2::Distance(c.path.back(), there) > 1.0f)) WalkTo(c, there);
             return;
