@@ -272,6 +272,21 @@ public:
     virtual bool VOK_CanAttack(Entity* entity);
     virtual bool VOK_getAttackAllowance(Entity* target);
 
+    // ---- Add-on helpers: the area target query, the same-side test, the
+    // state override and recoil
+    // The living (or with deadOnly the dead) entities whose colliders meet a
+    // sphere around the origin, on every layer but 2, each once.
+    virtual std::vector<Entity*> VOK_GetCorrectedTargetsInSphere(engine::Transform& origin, float fRadius,
+                                                                 bool deadOnly, bool affectSelf, bool affectOwnParty,
+                                                                 bool affectOwnGuild, bool affectOwnRealm,
+                                                                 bool reverseTargets);
+    // Self or an allied realm; parties and guilds are the player's.
+    bool VOK_SameCheck(Entity* candidate, bool bSelf, bool bParty, bool bGuild, bool bRealm, bool bReverse);
+    void VOK_OverrideState(const std::string& newState);
+    // Server: pushes (distance > 0) or pulls (< 0, only from farther than 5)
+    // this entity relative to the caster in one-unit warps of its agent.
+    void VOK_Recoil(Entity& caster, float distance);
+
     // ---- Realms
     // The realm templates by name hash; the add-ons install it with their content types.
     using RealmLookup = const ContentAsset* (*)(int32_t nameHash);

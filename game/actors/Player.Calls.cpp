@@ -41,7 +41,12 @@ const std::vector<std::string>& Player::CallNames() {
                                                 "CmdTileTakeGold",
                                                 "CmdTileTakeGoldTP",
                                                 "RpcShowPlayer",
-                                                "CmdItemPickup"};
+                                                "CmdItemPickup",
+                                                "CmdUseInventoryItem",
+                                                "RpcUsedItem",
+                                                "CmdPetSetAutoAttack",
+                                                "CmdPetSetDefendOwner",
+                                                "CmdPetUnsummon"};
     return names;
 }
 
@@ -78,6 +83,8 @@ void Player::RegisterCalls() {
         RegisterTileCalls();
         RegisterLootCalls();
         RegisterProgressionCalls();
+        RegisterItemCalls();
+        RegisterPetCalls();
         return true;
     }();
     (void)registered;

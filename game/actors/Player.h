@@ -31,7 +31,8 @@ class VOK_Tmpl_ReturnRewards;
 
 namespace engine {
 class GameObject;
-}
+class Template;
+}  // namespace engine
 namespace engine::render {
 struct Sprite;
 }
@@ -358,6 +359,8 @@ public:
     // Server: the hit, then the victim's class decides what the kill gives.
     void DealDamageAt(Entity& entity, const std::string& skillName, int32_t physicalAtk, int32_t magicalAtk,
                       int32_t addDamage, int32_t hitDiv, float stunChance, float stunTime) override;
+    // Server: a pet that defends its owner takes on the aggressor; the player itself does nothing.
+    void OnAggro(Entity* entity) override;
     // The skill request that arrived during a cast, set when the cast ends; -1 for none.
     int32_t pendingCastSkill = -1;
 
@@ -492,7 +495,50 @@ public:
     void OnCmdItemPickup(engine::net::NetworkIdentity* item);
     static void RegisterLootCalls();
 
-    // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
+    // ---- Pets, item use and the add-on target helpers
+    // One body width behind the player along its facing.
+    engine::Vector2 petDestination() const override;
+    // An active pet, and both the player and the pet standing or walking.
+    bool CanUnsummonPet() const;
+    // Commands of the pet panel; virtual so test doubles can record them.
+    virtual void CmdPetSetAutoAttack(bool value);
+    virtual void CmdPetSetDefendOwner(bool value);
+    virtual void CmdPetUnsummon();
+    // Server: the active pet's flag; nothing without a pet.
+    void OnCmdPetSetAutoAttack(bool value);
+    void OnCmdPetSetDefendOwner(bool value);
+    // Server: when CanUnsummonPet holds, the pet is destroyed on the network
+    // and its state returns to its item.
+    void OnCmdPetUnsummon();
+    static void RegisterPetCalls();
+
+    // Standing, walking, casting, or trading with the offer still free.
+    bool InventoryOperationsAllowed() const;
+    virtual void CmdUseInventoryItem(int32_t index);
+    // Server to every observer: the item that was used.
+    virtual void RpcUsedItem(const Item& item);
+    // Server: a valid index, a living player whose inventory may change, and
+    // a usable item the definition lets the player use; anything else is
+    // ignored. Then the use, and its announcement.
+    void OnCmdUseInventoryItem(int32_t index);
+    // Client: the definition's OnUsed. Virtual so test doubles can record it.
+    virtual void OnRpcUsedItem(Item item);
+    static void RegisterItemCalls();
+
+    // True for a missing or empty list, else when one of the player templates
+    // has this player's class icon.
+    bool VOK_checkHasClass(const std::vector<const engine::Template*>* classes) const;
+    // Players only, through a box fRadius wide and high that sees at most
+    // the first seven colliders.
+    std::vector<Entity*> VOK_GetCorrectedTargetsInSphere(engine::Transform& origin, float fRadius, bool deadOnly,
+                                                         bool affectSelf, bool affectOwnParty, bool affectOwnGuild,
+                                                         bool affectOwnRealm, bool reverseTargets) override;
+    bool VOK_SameCheck(Player* p, bool bSelf, bool bParty, bool bGuild, bool bRealm, bool bReverse);
+    bool VOK_SameParty(const Player* p) const;
+    bool VOK_SameGuild(const Player* p) const;
+    std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
+
+    // Still only declared: SetExperience and VOK_Warp (PlayerBase).
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.

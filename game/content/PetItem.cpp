@@ -23,6 +23,8 @@ void PetItem::Use(PlayerBase& player, int32_t inventoryIndex) const {
     engine::GameObject& object =
         player.GetScene().Instantiate(*summonPrefab, engine::Vector3(place), engine::Vector3{});
     object.SetName(summonPrefab->Name());
+    // Clients make their copy from the same template.
+    object.SetTemplatePath(summonPrefab->ResourcePath());
     auto* pet = object.GetComponent<PetBase>();
     if (!pet) throw std::logic_error("PetItem " + name + ": summonPrefab has no Pet");
     pet->SetOwner(&player);

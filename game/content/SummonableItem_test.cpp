@@ -107,7 +107,7 @@ TEST_F(SummoningTest, ThePetComesOutBehindThePlayerWithTheSlotsState) {
     slot.item.summonedLevel = 6;
     slot.item.summonedExperience = 33;
     player.inventory.Set(1, slot);
-    player.petPlace = {4.0f, -1.5f};
+    player.petPlace = engine::Vector2{4.0f, -1.5f};
     TestPet* shown = nullptr;
 
     whistle().Use(player, 1);

@@ -38,11 +38,18 @@ void Player::DealDamageAt(Entity& entity, const std::string& skillName, int32_t 
         return;
     const bool wasAlive = entity.health() > 0;
     Entity::DealDamageAt(entity, skillName, physicalAtk, magicalAtk, addDamage, hitDiv, stunChance, stunTime);
-    if (!wasAlive) return;
-    if (auto* monster = dynamic_cast<Monster*>(&entity))
-        OnDamageDealtToMonster(*monster);
-    else if (auto* player = dynamic_cast<Player*>(&entity))
-        OnDamageDealtToPlayer(*player);
-    else if (auto* pet = dynamic_cast<Pet*>(&entity))
-        OnDamageDealtToPet(*pet);
+    if (wasAlive) {
+        if (auto* monster = dynamic_cast<Monster*>(&entity))
+            OnDamageDealtToMonster(*monster);
+        else if (auto* player = dynamic_cast<Player*>(&entity))
+            OnDamageDealtToPlayer(*player);
+        else if (auto* pet = dynamic_cast<Pet*>(&entity))
+            OnDamageDealtToPet(*pet);
+    }
+    if (Pet* pet = activePet(); pet && pet->autoAttack()) pet->OnAggro(&entity);
+}
+
+void Player::OnAggro(Entity* entity) {
+    if (!IsServer()) return;
+    if (Pet* pet = activePet(); pet && pet->defendOwner()) pet->OnAggro(entity);
 }

@@ -9,11 +9,21 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/net/NetworkManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderWorld.h"
+#include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
+#include "engine/testing/SourceTree.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/actors/states/PlayerChat.h"
+#include "game/client/services/CameraMMO2D.h"
+#include "game/client/services/CopyPosition.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
+#include "game/testing/actors/RecordingSystemMessage.h"
 
 namespace {
 
@@ -129,6 +139,86 @@ TEST_F(PlayerStatesNet, ASecondRequestDuringTheCastWaitsForItsEnd) {
     ASSERT_TRUE(w.Until([&] { return hero.state() == "CASTING" && hero.currentSkill() == 1; }));
     EXPECT_GT(hero.skills[1].castTimeEnd, firstCastEnd);
     EXPECT_EQ(hero.pendingCastSkill, -1);
+}
+
+TEST_F(PlayerStatesNet, TheLastLevelUpShowsItsPopupAndTheCapOnlyOnTheOwnersClient) {
+    auto& shownA = w.sceneA.CreateObject("Messages").AddComponent<RecordingSystemMessage>();
+    auto& shownB = w.sceneB.CreateObject("Messages").AddComponent<RecordingSystemMessage>();
+    TestPlayer& hero = Fighter(w.a, "Hero");
+    Fighter(w.b, "Other");
+    ASSERT_TRUE(w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) != nullptr; }));
+    hero.levelUpNotice.message = "레벨 업! ";
+    hero._level = 39;
+    hero.SetExperience(hero.experienceMax());
+    ASSERT_EQ(hero.level(), 40);
+    PlayerChat* chat = Mine(hero, w.a).chat;
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(w.Until([&] { return shownA.popups.size() == 2 && !chat->infoLines.empty(); }));
+    EXPECT_EQ(shownA.popups[0].message, "레벨 업! 40");
+    EXPECT_EQ(shownA.popups[1].message, "<color=#FFBB00>최대레벨 달성! 환생조건을 충족합니다.</color>");
+    EXPECT_EQ(chat->infoLines.back(), "경험치를 추가로 획득할수 없습니다. 환생이 가능합니다");
+    ASSERT_TRUE(w.Until([&] { return Mine(hero, w.b).level() == 40; }));
+    EXPECT_TRUE(shownB.popups.empty());
+    EXPECT_TRUE(Mine(hero, w.b).chat->infoLines.empty());
+}
+
+TEST_F(PlayerStatesNet, AKillSharedInThePartyRewardsEveryLivingMemberInSightWithTheWholeShare) {
+    TestPlayer& hero = Fighter(w.a, "Hero");
+    TestPlayer& other = Fighter(w.b, "Other");
+    ASSERT_TRUE(
+        w.Until([&] { return w.Copy<TestPlayer>(w.b, hero.NetId()) && w.Copy<TestPlayer>(w.a, other.NetId()); }));
+    Party party;
+    party.partyId = 4;
+    party.members = std::vector<std::string>{"Hero", "Other"};
+    party.shareExperience = true;
+    for (TestPlayer* member : {&hero, &other}) {
+        member->SetParty(party);
+        member->_level = 10;
+    }
+    for (bool otherAlive : {true, false}) {
+        SCOPED_TRACE(otherAlive ? "both alive" : "the other dead");
+        for (TestPlayer* member : {&hero, &other}) member->SetExperience(-1);
+        other.SetHealth(otherAlive ? 100 : 0);
+        TestMonster& wolf = w.SpawnMonster(otherAlive ? "Wolf" : "Second wolf", hero.GetTransform().Position().XY());
+        wolf.lootGoldMax = 0;
+        hero.DealDamageAt(wolf, "", 100000, 0, 0, 1, 0.0f, 0.0f);
+        ASSERT_EQ(wolf.health(), 0);
+        // Two members in sight: a bonus of one member's share.
+        const int64_t share = Player::CalculatePartyExperienceShare(wolf.rewardExperience(), 2,
+                                                                    Party::BonusExperiencePerMember, 10, wolf.level());
+        EXPECT_EQ(hero.experience(), share);
+        EXPECT_EQ(other.experience(), otherAlive ? share : 0);
+        other.SetHealth(100);
+    }
+}
+
+// Client A draws: its window and graphics outlive the world.
+class PlayerCameras : public ActorContentTest {
+public:
+    engine::render::Window window{engine::testing::OffscreenWindow()};
+    engine::render::Graphics graphics{window,
+                                      (engine::testing::SourceTree::Path(NetWorld::root) / "Resources").string()};
+    NetWorld w;
+
+    PlayerCameras() { engine::render::RenderWorld::Attach(w.sceneA, graphics, false); }
+    TestPlayer& Mine(TestPlayer& player, engine::net::NetworkClient& client) {
+        return *w.Copy<TestPlayer>(client, player.NetId());
+    }
+};
+
+TEST_F(PlayerCameras, TheLocalPlayerIsFollowedByTheMainAndTheMinimapCameras) {
+    engine::GameObject& eye = w.sceneA.CreateObject("Main Camera");
+    eye.SetTag("MainCamera");
+    eye.AddComponent<engine::render::Camera>();
+    auto& follow = eye.AddComponent<CameraMMO2D>();
+    engine::GameObject& minimap = w.sceneA.CreateObject("Minimap");
+    minimap.SetTag("MinimapCamera");
+    auto& copy = minimap.AddComponent<CopyPosition>();
+    TestPlayer& hero = w.Join(w.a, "Hero");
+    // A client without either camera starts its player all the same.
+    w.Join(w.b, "Other");
+    EXPECT_EQ(follow.target, &Mine(hero, w.a).GetTransform());
+    EXPECT_EQ(copy.target, &Mine(hero, w.a).GetTransform());
 }
 
 class PlayerStatesHost : public ActorContentTest {

@@ -25,6 +25,7 @@
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
 #include "game/testing/actors/RecordingSpeechBubble.h"
+#include "game/testing/content/TestPet.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void RegisterComponents() {
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
     components.Register<TestMonster>("TestWolf");
+    components.Register<TestPet>("TestPet");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
     // The actors' content root gives client copies a speech bubble of this kind.
@@ -84,7 +86,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate}) {
+        for (const char* path :
+             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, petTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,

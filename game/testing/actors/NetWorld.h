@@ -39,6 +39,8 @@ public:
     static constexpr const char* monsterTemplate = "Prefabs/TestWolf";
     // The ground item that loot flies out as.
     static constexpr const char* itemTemplate = "Item";
+    // The pet the pet items summon.
+    static constexpr const char* petTemplate = "Prefabs/TestPet";
 
     enum class Form { Dedicated, Host };
 

@@ -1,14 +1,14 @@
 #include "game/testing/content/TestPet.h"
 
 void TestPet::DeclareFields(engine::FieldTable& fields) {
-    Entity::DeclareFields(fields);
+    Pet::DeclareFields(fields);
     DeclareMaxHealth<TestPet>(fields);
     fields.Field("level", &TestPet::_level);
 }
 
 void TestPet::SetExperience(int64_t value) {
     setterCalls.push_back("experience");
-    _experience = value;
+    Pet::SetExperience(value);
 }
 
 void TestPet::SetLevel(int32_t value) {

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "game/actors/Player.h"
+#include "game/content/Item.h"
 #include "game/testing/content/TestEntity.h"
 
 // A thin player for tests:
@@ -15,7 +17,8 @@ class TestPlayer : public TestEntityOf<Player> {
 public:
     // A pet held without the network, for objects that are not spawned.
     Pet* pet = nullptr;
-    engine::Vector2 petPlace;
+    // Where the pet should stand, when set; otherwise the player's own rule.
+    std::optional<engine::Vector2> petPlace;
     // What TargetShowTextState was sent, in order.
     std::vector<std::string> shownTexts;
     // Where VOK_Warp was sent, in order.
@@ -38,6 +41,8 @@ public:
     // The popup texts and the level-up effects sent to the owner, in order.
     std::vector<std::string> popups;
     int levelUpEffects = 0;
+    // The item names announced as used, and those whose announcement this side received, in order.
+    std::vector<std::string> usedItemsSent, usedItemsReceived;
 
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
@@ -45,10 +50,11 @@ public:
 
     Pet* activePet() const override { return pet ? pet : Player::activePet(); }
     void SetActivePet(PetBase* value) override {
-        pet = dynamic_cast<Pet*>(value);
+        // A spawned pet is held by the real reference, which lets go when it is gone.
+        pet = value && value->NetId() == 0 ? dynamic_cast<Pet*>(value) : nullptr;
         Player::SetActivePet(value);
     }
-    engine::Vector2 petDestination() const override { return petPlace; }
+    engine::Vector2 petDestination() const override { return petPlace.value_or(Player::petDestination()); }
     void TargetShowTextState(const std::string& message) override {
         shownTexts.push_back(message);
         Player::TargetShowTextState(message);
@@ -98,6 +104,14 @@ public:
     }
     void ProcessCoinOrders() override { featureCalls.push_back("ProcessCoinOrders"); }
     void RefreshLocation(int32_t index) override { featureCalls.push_back("RefreshLocation " + std::to_string(index)); }
+    void RpcUsedItem(const Item& item) override {
+        usedItemsSent.push_back(item.data() ? item.name() : "?");
+        Player::RpcUsedItem(item);
+    }
+    void OnRpcUsedItem(Item item) override {
+        usedItemsReceived.push_back(item.data() ? item.name() : "?");
+        Player::OnRpcUsedItem(item);
+    }
     void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
     // Client control: the target, skill and cancel commands sent, as "<call> <net id or index>", in order.
     std::vector<std::string> controlCalls;
