@@ -9,15 +9,22 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputState.h"
+#include "engine/net/NetworkIdentity.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Window.h"
 #include "engine/testing/OffscreenWindow.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/UiBuilder.h"
 #include "engine/ui/UiSystem.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/actors/Npc.h"
 #include "game/actors/Player.h"
+#include "game/client/services/UIUtils.h"
 #include "game/content/Skill.h"
+#include "game/features/UINpcDialogue.h"
 #include "game/features/UIOption.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
@@ -209,11 +216,10 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     me->TryUseSkill(0, false, true);
     ASSERT_EQ(me->useSkillWhenCloser, 0);
     EXPECT_TRUE(me->controlCalls.empty());
-    // The request walks to a share of the skill's range; the next control step
-    // narrows it by the player's own range.
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
-    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
 
+    // The step measures with the cast range bonus.
+    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
@@ -239,6 +245,58 @@ TEST_F(ClientControl, TheCancelKeyClearsThePathAndAsksTheServer) {
     Key(me->cancelActionKey);
     EXPECT_FALSE(me->agent->hasPath());
     EXPECT_EQ(me->controlCalls, (std::vector<std::string>{"CmdCancelAction"}));
+}
+
+TEST_F(ClientControl, AFocusedTextFieldHoldsTheJoystickAndTheKeysButNotTheFrozenFlagTheJoystick) {
+    engine::ui::UiSystem& ui = *engine::ui::UiSystem::Of(w->sceneA);
+    engine::ui::InputField& field =
+        engine::ui::UiBuilder::CreateInputField(ui.CreateCanvas("UI"), "Chat", {0, 0}, {400, 50}, "");
+    me->JoyStickMoveDirection = {1.0f, 0.0f};
+    field.ActivateInputField();
+    ASSERT_TRUE(UIUtils::AnyInputActive(w->sceneA));
+    Step([&] { input.PressKey(SDLK_RIGHT); });
+    EXPECT_EQ(me->agent->velocity().x, 0.0f);
+
+    field.DeactivateInputField();
+    ui.Events().SetSelected(nullptr);
+    EXPECT_FALSE(UIUtils::AnyInputActive(w->sceneA));
+    me->_frozen = 1;
+    Step([] {});
+    EXPECT_GT(me->agent->velocity().x, 0.0f);
+}
+
+TEST_F(ClientControl, TheSecondClickOnANpcTalksWithinReachAndWalksToItOtherwise) {
+    struct Dialogue : UINpcDialogue {
+        int shown = 0;
+        void Show() override { ++shown; }
+    };
+    Dialogue& dialogue = w->sceneA.CreateObject("Dialogue").AddComponent<Dialogue>();
+    engine::GameObject& object = w->sceneA.CreateObject("Elder");
+    object.GetTransform().SetPosition({Position(*me).x + 1.5f, Position(*me).y, 0.0f});
+    object.AddComponent<engine::net::NetworkIdentity>();
+    object.AddComponent<engine::physics::BoxCollider2D>();
+    Npc& elder = object.AddComponent<Npc>();
+    me->currentTarget = &elder;
+    w->Frame();
+    Click(Position(elder));
+    EXPECT_EQ(dialogue.shown, 1);
+    EXPECT_TRUE(me->controlCalls.empty());
+
+    object.GetTransform().SetPosition({Position(*me).x + 6.0f, Position(*me).y, 0.0f});
+    w->Frame();
+    Click(Position(elder));
+    EXPECT_EQ(dialogue.shown, 1);
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->interactionRange);
+}
+
+TEST_F(ClientControl, AFollowRequestWalksNowOrAfterTheRunningCast) {
+    me->_state = "CASTING";
+    me->OnTargetFollowRequest({4.0f, 4.0f});
+    EXPECT_TRUE(me->pendingDestinationValid);
+    EXPECT_FALSE(me->agent->hasPath());
+    me->_state = "IDLE";
+    me->OnTargetFollowRequest({4.0f, 4.0f});
+    EXPECT_NEAR(Vector2::Distance(me->agent->destination(), {4.0f, 4.0f}), 0.0f, 0.2f);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Player.h"
-#include "game/content/NetworkClock.h"
 #include "game/content/Skill.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
@@ -34,8 +33,6 @@ protected:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
-        // The anti-macro limits count in a network time the tests move by hand, not the server's.
-        NetworkClock::Bind([this] { return time.now; });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         ASSERT_TRUE(w->Until([&] {
@@ -69,7 +66,6 @@ protected:
         Settle();
     }
 
-    ScopedNetworkTime time{1000.0};
     std::unique_ptr<NetWorld> w;
     TestPlayer* hero = nullptr;
     TestPlayer* other = nullptr;
@@ -144,6 +140,7 @@ TEST_F(PointsNet, RefusedCommandsChangeNothingOnTheServer) {
 }
 
 TEST_F(PointsNet, TheAntiMacroTestNeedsANearSeenPlayerAndKeepsItsLimits) {
+    ScopedNetworkTime time(1000.0);  // in place of the server's
     Place(*other, hero->GetTransform().Position().XY() + Vector2{20.0f, 0.0f});
     TestPlayer* theirs = w->Copy<TestPlayer>(w->a, other->NetId());
     if (theirs) mine->CmdMacroAttackSend(&theirs->Identity());

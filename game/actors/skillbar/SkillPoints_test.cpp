@@ -121,20 +121,20 @@ TEST_F(SkillPoints, AttributePointsAreTakenOnlyWithinWhatIsUnspent) {
 }
 
 TEST_F(SkillPoints, AnAbilityLevelCostsExperienceAndGrantsASkillPointOfItsKind) {
-    // Room below the level's bar for the experience set here, so none of it levels up.
+    // At the top level, where experience is neither levelled nor clamped below 100000000.
     hero->Reincarnation = 4;
-    hero->_level = 75;
-    hero->SetExperience(20000000);
+    hero->_level = 80;
+    hero->_experience = 20000000;
     hero->AdvanceJob = 3;
     hero->OnCmdIncreaseHealer();  // not above the cost
     EXPECT_EQ(hero->AbilityHealer, 0);
-    hero->SetExperience(25000000);
+    hero->_experience = 25000000;
     hero->OnCmdIncreaseHealer();
     EXPECT_EQ(hero->AbilityHealer, 1);
     EXPECT_EQ(hero->SkillHealer, 1);
     EXPECT_EQ(hero->experience(), 5000000);
 
-    hero->SetExperience(25000000);
+    hero->_experience = 25000000;
     hero->AdvanceJob = 0;
     hero->OnCmdIncreaseTanker();
     EXPECT_EQ(hero->AbilityTanker, 0);
@@ -183,18 +183,8 @@ TEST(SkillbarGuard, LoadingWithoutAClientOnlyWarns) {
                              "[Client] function 'System.Void Player::LoadSkillbar()' called on server"));
 }
 
-class SkillbarNet : public ActorContentTest {
-protected:
-    void SetUp() override {
-        ActorContentTest::SetUp();
-        previous = engine::Preferences::SetShared(engine::Preferences::InMemory());
-    }
-    void TearDown() override {
-        engine::Preferences::SetShared(std::move(previous));
-        ActorContentTest::TearDown();
-    }
-    std::unique_ptr<engine::Preferences> previous;
-};
+// NetWorld keeps the preferences in memory.
+class SkillbarNet : public ActorContentTest {};
 
 TEST_F(SkillbarNet, AFirstLoginTakesTheLearnedSkillsAndAStoredItemStaysOnlyWhileHeld) {
     NetWorld w;

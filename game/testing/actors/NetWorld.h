@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkClient.h"
@@ -49,6 +50,12 @@ public:
     NetWorld(const NetWorld&) = delete;
     NetWorld& operator=(const NetWorld&) = delete;
 
+    // The client preferences are in memory while the world lives, so that
+    // the local players' skill bars never reach a file; restored last.
+    struct MemoryPreferences {
+        std::unique_ptr<engine::Preferences> previous = engine::Preferences::SetShared(engine::Preferences::InMemory());
+        ~MemoryPreferences() { engine::Preferences::SetShared(std::move(previous)); }
+    } preferences;
     engine::ManualClock clock;
     engine::Resources resources;
     engine::Scene serverScene{clock, "server"};
