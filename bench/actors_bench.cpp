@@ -1,6 +1,7 @@
 // The actors' server world: 1,000 players and 2,000 monsters of two kinds on a
-// 200 x 200 mesh with pillars, the real player and monster components with
-// their movement, aggro areas, skills, respawn and proximity checkers.
+// 200 x 200 mesh with pillars, the real monster and (through the thin test
+// player, as the party and guild steps are still abstract) player components
+// with their movement, aggro areas, skills, respawn and proximity checkers.
 //
 // Each player's connection is an in-process channel that counts the bytes the
 // server sends it; nothing decodes them. A scripted client per player sends
@@ -42,6 +43,7 @@
 #include "engine/net/NetCodec.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/net/NetworkManager.h"
 #include "engine/net/NetworkMessage.h"
 #include "engine/net/NetworkMessages.h"
 #include "engine/net/NetworkServer.h"
@@ -51,6 +53,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/testing/SourceTree.h"
+#include "game/actors/Monster.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/NavMeshUtils2D.h"
 #include "game/actors/areas/AggroArea.h"
@@ -62,7 +65,6 @@
 #include "game/content/NetworkClock.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
-#include "game/testing/content/TestMonster.h"
 #include "game/testing/content/TestPlayer.h"
 
 namespace {
@@ -81,6 +83,7 @@ constexpr float kPillar = 6.0f;
 constexpr double kFrame = 1.0 / 30.0;
 constexpr int kWarmFrames = 90;
 constexpr int kFrames = 600;
+constexpr int kStarts = 9;
 
 // Aggro circles look for players only; bodies and circles of monsters do not
 // meet each other.
@@ -116,7 +119,7 @@ void RegisterComponents() {
     NetworkIdentity::Register(components);
     engine::physics::RegisterPhysicsComponents(components);
     components.Register<TestPlayer>("TestPlayer");
-    components.Register<TestMonster>("TestWolf");
+    components.Register<Monster>("Monster");
     ActorContentTypes::RegisterAll();
     MovementComponents::Register(components);
     InterestComponents::Register(components);
@@ -139,7 +142,7 @@ public:
         size_t corner = 0;
         Vector2 sent;
         double sentTime = -1.0;
-        TestMonster* target = nullptr;
+        Monster* target = nullptr;
         double nextCast = 0.0;
         double nextRespawn = 0.0;
     };
@@ -159,6 +162,13 @@ public:
         physics.Layers().SetLayersCollide(kAggroLayer, kAggroLayer, false);
         physics.Layers().SetLayersCollide(kAggroLayer, kMonsterLayer, false);
         BuildMap();
+        // The dead come back at the nearest of a few start positions.
+        for (int i = 0; i < kStarts; ++i) {
+            GameObject& start = scene.CreateObject("Start");
+            const Vector2 at = RandomPoint();
+            start.GetTransform().SetPosition({at.x, at.y, 0.0f});
+            manager.RegisterStartPosition(start);
+        }
 
         server.clock = &clock;
         server.limits.maxConnections = kPlayers + 10;
@@ -166,6 +176,7 @@ public:
         server.Start(false, 0);
         for (int i = 0; i < kPlayers; ++i) clients.push_back(Join(i));
         for (int i = 0; i < kMonsters; ++i) monsters.push_back(&SpawnMonster(i));
+        monsterAlive.assign(monsters.size(), true);
         MarkPhases();
     }
     ~ActorsWorld() {
@@ -177,6 +188,11 @@ public:
     void Frame(Parts& parts) {
         clock.Advance(kFrame);
         for (Client& c : clients) Script(c);
+        for (size_t i = 0; i < monsters.size(); ++i) {
+            const bool alive = monsters[i]->health() > 0;
+            monsterDeaths += monsterAlive[i] && !alive;
+            monsterAlive[i] = alive;
+        }
         ++frames;
 
         fixed = {};
@@ -213,7 +229,7 @@ public:
     template <class F>
     double OverMonsters(F f) const {
         double sum = 0.0;
-        for (const TestMonster* m : monsters) sum += double(f(*m));
+        for (const Monster* m : monsters) sum += double(f(*m));
         return sum;
     }
     double BytesSent() const {
@@ -222,12 +238,9 @@ public:
     double Deaths() const {
         return OverClients([](const Client& c) { return c.player->deaths; });
     }
-    double MonsterDeaths() const {
-        return OverMonsters([](const TestMonster& m) { return m.deaths; });
-    }
     double Casting() const {
         return OverClients([](const Client& c) { return c.player->state() == "CASTING"; }) +
-               OverMonsters([](const TestMonster& m) { return m.state() == "CASTING"; });
+               OverMonsters([](const Monster& m) { return m.state() == "CASTING"; });
     }
     double Observed() const {
         return OverClients(
@@ -238,10 +251,14 @@ public:
     engine::ManualClock clock;
     engine::Scene scene{clock, "server"};
     engine::net::NetworkServer server;
+    // Knows the start positions only.
+    engine::net::NetworkManager manager;
     std::vector<Client> clients;
-    std::vector<TestMonster*> monsters;
+    std::vector<Monster*> monsters;
+    std::vector<bool> monsterAlive;
     int64_t resets = 0;  // client positions the server did not take
     int64_t commands = 0;
+    int64_t monsterDeaths = 0;
 
 private:
     void BuildMap() {
@@ -291,8 +308,8 @@ private:
         GameObject& object = Actor("Prefabs/Player", "Player" + std::to_string(index), c.at, kPlayerLayer);
         c.movement = object.GetComponent<Rubberbanding>();
         c.player = object.GetComponent<TestPlayer>();
-        c.player->_healthMax = {1500, 0};
-        c.player->_health = 1500;
+        c.player->_healthMax = {300, 0};
+        c.player->_health = 300;
         c.player->_pysicalDamage = {12, 0};
         c.player->_healthRecoveryRate = {0.02f, 0.0f};
         Skill skill(*strike);
@@ -304,10 +321,10 @@ private:
     }
 
     // Wolves attack whoever comes near; boars only fight back.
-    TestMonster& SpawnMonster(int index) {
+    Monster& SpawnMonster(int index) {
         const bool wolf = index % 2 == 0;
         GameObject& object = Actor("Prefabs/Monster", wolf ? "Wolf" : "Boar", RandomPoint(), kMonsterLayer);
-        TestMonster& monster = *object.GetComponent<TestMonster>();
+        Monster& monster = *object.GetComponent<Monster>();
         monster.aggroBehaviour = wolf ? Entity::AggroBehaviour::SuperAggressive : Entity::AggroBehaviour::Neutral;
         monster._healthMax = {wolf ? 60 : 90, 0};
         monster._pysicalDamage = {wolf ? 8 : 12, 0};
@@ -378,7 +395,7 @@ private:
 
     void Look(Client& c) {
         float best = kSightRange;
-        for (TestMonster* m : monsters) {
+        for (Monster* m : monsters) {
             if (m->health() <= 0) continue;
             const float d = Vector2::Distance(c.at, m->GetTransform().Position().XY());
             if (d < best) {
@@ -394,7 +411,8 @@ private:
 
     void Fight(Client& c, double now, bool free) {
         const Vector2 there = c.target->GetTransform().Position().XY();
-        const float range = strike->castRange.Get(1) * kRangeShare;
+        // The client's own rule: the skill's range scaled by the player's, walked to a share of it.
+        const float range = strike->castRange.Get(1) * c.player->addCastRange() * kRangeShare;
         if (Vector2::Distance(c.at, there) > range) {
             if (free && (c.corner >= c.path.size() || Vector2::Distance(c.path.back(), there) > 1.0f)) WalkTo(c, there);
             return;
@@ -452,7 +470,7 @@ void BM_ActorsWorld(benchmark::State& state) {
     Parts parts;
     for (int i = 0; i < kWarmFrames; ++i) world.Frame(parts);
     parts = Parts{};
-    const double bytesBefore = world.BytesSent(), monsterDeathsBefore = world.MonsterDeaths(),
+    const double bytesBefore = world.BytesSent(), monsterDeathsBefore = double(world.monsterDeaths),
                  playerDeathsBefore = world.Deaths();
     const int64_t resetsBefore = world.resets, commandsBefore = world.commands;
     double casting = 0;
@@ -479,7 +497,7 @@ void BM_ActorsWorld(benchmark::State& state) {
     state.counters["bytes_per_player_s"] = (world.BytesSent() - bytesBefore) / kPlayers / seconds;
     state.counters["commands_per_s"] = double(world.commands - commandsBefore) / seconds;
     state.counters["resets_per_s"] = double(world.resets - resetsBefore) / seconds;
-    state.counters["monster_deaths"] = world.MonsterDeaths() - monsterDeathsBefore;
+    state.counters["monster_deaths"] = double(world.monsterDeaths) - monsterDeathsBefore;
     state.counters["player_deaths"] = world.Deaths() - playerDeathsBefore;
     state.counters["casting"] = casting / frames;
     state.counters["observed"] = world.Observed();
