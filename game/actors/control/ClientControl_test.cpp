@@ -220,8 +220,6 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
     const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
 
-    // The step measures with the cast range bonus.
-    const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
