@@ -9,6 +9,7 @@
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/login/LoginComponents.h"
 
 void GameComponents::RegisterAll() {
     static std::once_flag once;
@@ -20,5 +21,6 @@ void GameComponents::RegisterAll() {
         ActorContentTypes::RegisterAll();
         MovementComponents::Register(components);
         InterestComponents::Register(components);
+        LoginComponents::Register(components);
     });
 }

@@ -98,6 +98,7 @@ void NetworkManagerMMO::RegisterHooks(HookRegistrar<NetworkManagerMMO>& hooks) {
 // ---- Life cycle
 
 void NetworkManagerMMO::OnCreate() {
+    BindSelectionLocations();
     AttachTo(engine::Component::GetScene());
     // The layer's own start: a process without a graphics device serves.
     if (engine::Application::NoGraphicsDevice() && startOnHeadless && !server.Active()) StartServer();
