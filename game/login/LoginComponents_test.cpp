@@ -16,6 +16,7 @@
 #include "game/content/ContentLoader.h"
 #include "game/login/NetworkManagerMMO.h"
 #include "game/login/NetworkStartPositionForClass.h"
+#include "game/login/ServerSpawner.h"
 #include "game/login/VOK_Tmpl_DatabaseCleaner.h"
 
 namespace {
@@ -51,7 +52,9 @@ protected:
                         {"name": "Lobby View"}]},
           {"name": "Town Gate", "position": [3, 4], "components": [{"type": "NetworkStartPosition"}]},
           {"name": "Archer Camp", "position": [9, 1],
-           "components": [{"type": "NetworkStartPositionForClass", "playerPrefab": "Prefabs/Archer"}]}
+           "components": [{"type": "NetworkStartPositionForClass", "playerPrefab": "Prefabs/Archer"}]},
+          {"name": "Field", "components": [{"type": "ServerSpawner",
+             "spawns": [{"template": "Prefabs/Warrior", "position": [5, 6]}]}]}
         ]})";
         if (!from.empty()) scene.replace(scene.find(from), from.size(), to);
         folder.Write("Scenes/World.json", scene);
@@ -83,13 +86,19 @@ TEST_F(LoginScene, TheManagerAndStartPositionsComeWithTheirAuthoredReferences) {
     EXPECT_EQ(manager->DatabaseCleaner->PruneInactiveAfterDays, 30);
     EXPECT_EQ(manager->DatabaseCleaner->PruneBannedAfterDays, 1);
 
+    auto* spawner = s.scene.FindObjectOfType<ServerSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_EQ(spawner->spawns.size(), 1u);
+    EXPECT_EQ(spawner->spawns[0].templatePath, "Prefabs/Warrior");
+    EXPECT_EQ(spawner->spawns[0].position, engine::Vector2(5, 6));
+
     // Both kinds registered themselves; a class finds its own place, any other the first.
     ASSERT_EQ(manager->StartPositions().size(), 2u);
     EXPECT_EQ(manager->GetStartPositionFor("Archer").Name(), "Archer Camp");
     EXPECT_EQ(manager->GetStartPositionFor("Warrior").Name(), "Town Gate");
 }
 
-TEST_F(LoginScene, AReferenceThatNamesNothingIsAnErrorNamingTheSceneAndThePath) {
+TEST_F(LoginScene, ABrokenReferenceOrPlaceIsAnErrorNamingTheSceneAndThePath) {
     struct Case {
         std::string from, to, fragment;
     };
@@ -98,6 +107,7 @@ TEST_F(LoginScene, AReferenceThatNamesNothingIsAnErrorNamingTheSceneAndThePath) 
         {"\"playerPrefab\": \"Prefabs/Archer\"", "\"playerPrefab\": \"Prefabs/Mage\"",
          "playerPrefab: no template at 'Prefabs/Mage'"},
         {"\"Settings/Cleaner\"", "\"Settings/Nothing\"", "DatabaseCleaner: no cleaner settings at 'Settings/Nothing'"},
+        {"[5, 6]", "[5]", "spawns: Prefabs/Warrior: position is not [x, y]"},
     };
     for (const Case& c : cases) {
         Write(c.from, c.to);
