@@ -6,6 +6,8 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "game/actors/Monster.h"
+#include "game/actors/Npc.h"
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
@@ -22,5 +24,7 @@ void GameComponents::RegisterAll() {
         MovementComponents::Register(components);
         InterestComponents::Register(components);
         LoginComponents::Register(components);
+        components.Register<Monster>("Monster");
+        components.Register<Npc>("Npc");
     });
 }

@@ -323,7 +323,9 @@ public:
     void OnCmdItemPickup(engine::net::NetworkIdentity* item);
     static void RegisterLootCalls();
 
-    // Still only declared: SetExperience, petDestination and VOK_Warp (PlayerBase).
+    // Server: puts the player's navigation agent at the point at once.
+    void VOK_Warp(engine::Vector2 position) override;
+    // Still only declared: SetExperience and petDestination (PlayerBase).
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.
