@@ -14,6 +14,7 @@
 #include "game/content/ContentLoader.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
+#include "game/login/VOK_Tmpl_DatabaseCleaner.h"
 
 namespace {
 
@@ -64,6 +65,13 @@ TEST_F(SampleWorld, EveryImageItsItemsAndSkillsNameIsASpriteThatLoads) {
     engine::render::Window window(engine::testing::OffscreenWindow(64, 64));
     engine::render::Graphics graphics(window, Assets().string());
     EXPECT_EQ(MissingImages(graphics.Sprites()), std::vector<std::string>{});
+}
+
+// Pruning deletes players' data: the shipped settings leave it to a deployment to switch on.
+TEST_F(SampleWorld, TheDatabaseCleanersSettingsShipSwitchedOff) {
+    const auto* cleaner = ContentLoader::LoadPath<VOK_Tmpl_DatabaseCleaner>("Settings/DatabaseCleaner");
+    ASSERT_NE(cleaner, nullptr);
+    EXPECT_FALSE(cleaner->isActive);
 }
 
 // The sample content and art in a folder of the test's own.

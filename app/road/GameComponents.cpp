@@ -6,9 +6,12 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "game/actors/Monster.h"
+#include "game/actors/Npc.h"
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/login/LoginComponents.h"
 
 void GameComponents::RegisterAll() {
     static std::once_flag once;
@@ -20,5 +23,8 @@ void GameComponents::RegisterAll() {
         ActorContentTypes::RegisterAll();
         MovementComponents::Register(components);
         InterestComponents::Register(components);
+        LoginComponents::Register(components);
+        components.Register<Monster>("Monster");
+        components.Register<Npc>("Npc");
     });
 }

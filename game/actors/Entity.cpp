@@ -14,6 +14,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/TextLabel.h"
+#include "game/actors/ActorTemplateFields.h"
 #include "game/actors/Monster.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Npc.h"
@@ -84,6 +85,7 @@ void Entity::DeclareFields(engine::FieldTable& fields) {
     fields.Field("_gold", &Entity::_gold);
     fields.Field("nameOverlay", &Entity::nameOverlay);
     fields.Field("stunnedOverlay", &Entity::stunnedOverlay);
+    ActorTemplateFields::DeclareEntity(fields);
 }
 
 void Entity::RegisterHooks(HookRegistrar<Entity>& hooks) {

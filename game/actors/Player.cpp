@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkIdentity.h"
 #include "engine/render/TextLabel.h"
+#include "game/actors/ActorTemplateFields.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Pet.h"
 
@@ -32,6 +33,7 @@ void Player::DeclareFields(engine::FieldTable& fields) {
     fields.Field("autoRetaliation", &Player::autoRetaliation);
     fields.Field("advanceOverlay", &Player::advanceOverlay);
     fields.Field("guildOverlay", &Player::guildOverlay);
+    ActorTemplateFields::DeclarePlayer(fields);
 }
 
 void Player::RegisterHooks(HookRegistrar<Player>& hooks) { hooks.Inherits<Entity>(); }

@@ -545,7 +545,6 @@ public:
     bool VOK_SameGuild(const Player* p) const;
     std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
 
-    // Still only declared: VOK_Warp (PlayerBase).
 
     // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
     engine::Vector2 _prevPosition{0.0f, 0.0f};
@@ -570,6 +569,9 @@ public:
     void LateTick() override;
     void UpdateOverlays() override;
     void UpdatePartyMemberPositionLines();
+
+    // Server: puts the player's navigation agent at the point at once.
+    void VOK_Warp(engine::Vector2 position) override;
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.

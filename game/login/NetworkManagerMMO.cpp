@@ -16,6 +16,7 @@
 #include "game/actors/movement/MovementComponents.h"
 #include "game/login/Database.h"
 #include "game/login/NetworkStartPositionForClass.h"
+#include "game/login/ServerSpawner.h"
 #include "game/login/VOK_DatabaseCleaner.h"
 
 using engine::GameObject;
@@ -98,6 +99,7 @@ void NetworkManagerMMO::RegisterHooks(HookRegistrar<NetworkManagerMMO>& hooks) {
 // ---- Life cycle
 
 void NetworkManagerMMO::OnCreate() {
+    BindSelectionLocations();
     AttachTo(engine::Component::GetScene());
     // The layer's own start: a process without a graphics device serves.
     if (engine::Application::NoGraphicsDevice() && startOnHeadless && !server.Active()) StartServer();
@@ -176,7 +178,13 @@ void NetworkManagerMMO::StartHost() {
 
 void NetworkManagerMMO::OnStartClient() { CheckSpawnTemplates(); }
 
-void NetworkManagerMMO::OnStartServer() { HookRegistry<NetworkManagerMMO>::Invoke(this, "OnStartServer_", HookArgs{}); }
+void NetworkManagerMMO::OnStartServer() {
+    std::vector<std::string> spawnable = playerTemplates;
+    spawnable.insert(spawnable.end(), spawnTemplates.begin(), spawnTemplates.end());
+    for (ServerSpawner* spawner : RoadScene().FindObjectsOfType<ServerSpawner>())
+        spawner->SpawnAll(server, engine::Resources::Shared(), spawnable);
+    HookRegistry<NetworkManagerMMO>::Invoke(this, "OnStartServer_", HookArgs{});
+}
 
 void NetworkManagerMMO::CancelServerTimers() {
     for (const char* name : {"SavePlayers", "ResetUserBoards", "KeepAlive", "PVPReset"}) Cancel(name);

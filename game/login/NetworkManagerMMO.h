@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FieldTable.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Vector2.h"
@@ -101,6 +102,13 @@ public:
 
     static void RegisterHooks(HookRegistrar<NetworkManagerMMO>& hooks);
 
+    // The scene's fields: "playerTemplates" and "spawnTemplates" (template
+    // resource paths, each checked to name a template), "DatabaseCleaner" (the
+    // cleaner's settings asset), "selectionLocations" (names of the manager
+    // object's children, in order) and "selectionCameraLocation" (a child's path).
+    // The settings above stay the program's (ApplySettings).
+    static void DeclareFields(engine::FieldTable& fields);
+
     // ---- Modes (in place of the layer's, which run them)
     void StartServer();
     void StopServer();
@@ -161,6 +169,10 @@ protected:
     void OnStartClient() override;
 
 private:
+    // The authored selection locations, bound to the children of those names at creation.
+    std::vector<std::string> selectionLocationNames;
+    void BindSelectionLocations();
+
     struct LobbyQueue {
         std::deque<std::function<void(engine::net::NetworkConnection&)>> waiting;
         bool busy = false;

@@ -1,18 +1,20 @@
 #include "game/login/NetworkStartPositionForClass.h"
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Scene.h"
-#include "game/login/NetworkManagerMMO.h"
+#include <stdexcept>
+#include <string>
 
-void NetworkStartPositionForClass::Start() {
-    auto* manager = GetScene().FindObjectOfType<NetworkManagerMMO>();
-    if (!manager) return;
-    for (engine::GameObject* registered : manager->StartPositions())
-        if (registered == &GetGameObject()) return;
-    manager->RegisterStartPosition(GetGameObject());
-}
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 
-void NetworkStartPositionForClass::OnDestroy() {
-    if (auto* manager = GetScene().FindObjectOfType<NetworkManagerMMO>())
-        manager->UnregisterStartPosition(GetGameObject());
+void NetworkStartPositionForClass::DeclareFields(engine::FieldTable& fields) {
+    fields.Custom<NetworkStartPositionForClass>(
+        "playerPrefab",
+        [](NetworkStartPositionForClass& self, const nlohmann::json& j) {
+            const std::string path = j.get<std::string>();
+            self.playerPrefab = engine::Resources::Shared().LoadPath<engine::Template>(path);
+            if (!self.playerPrefab) throw std::invalid_argument("playerPrefab: no template at '" + path + "'");
+        },
+        [](const NetworkStartPositionForClass& self) {
+            return self.playerPrefab ? nlohmann::json(self.playerPrefab->ResourcePath()) : nlohmann::json("");
+        });
 }

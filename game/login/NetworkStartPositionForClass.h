@@ -1,20 +1,19 @@
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/FieldTable.h"
+#include "game/login/NetworkStartPosition.h"
 
 namespace engine {
 class Template;
 }
 
-// A start position of the layer that belongs to one player class: a new
-// character of that class starts at the first one registered. It registers
-// itself with the scene's network manager at its start.
-class NetworkStartPositionForClass : public engine::Component {
+// A start position that belongs to one player class: a new character of that
+// class starts at the first one registered.
+class NetworkStartPositionForClass : public NetworkStartPosition {
 public:
     // The class template whose object name new characters of this place have.
     const engine::Template* playerPrefab = nullptr;
 
-protected:
-    void Start() override;
-    void OnDestroy() override;
+    // "playerPrefab": the template's resource path; one that names no template is an error naming it.
+    static void DeclareFields(engine::FieldTable& fields);
 };

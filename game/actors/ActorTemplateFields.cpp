@@ -1,0 +1,83 @@
+#include "game/actors/ActorTemplateFields.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/FieldTable.h"
+#include "game/actors/Entity.h"
+#include "game/actors/Player.h"
+#include "game/content/AssetJson.h"
+#include "game/content/ContentLoader.h"
+#include "game/content/ScriptableItem.h"
+#include "game/content/ScriptableSkill.h"
+
+namespace {
+
+nlohmann::json ItemAndAmountJson(const ScriptableItemAndAmount& entry) {
+    return {{"item", entry.item ? nlohmann::json(entry.item->ResourcePath()) : nlohmann::json()},
+            {"amount", entry.amount}};
+}
+
+// Reads each object of a list with `read`, refusing a key it did not read.
+template <class T, class Read>
+std::vector<T> ReadList(const nlohmann::json& list, Read read) {
+    std::vector<T> result;
+    for (const nlohmann::json& entry : list) {
+        AssetJson::KeyLog keys;
+        result.push_back(read(entry));
+        keys.RejectUnread(entry);
+    }
+    return result;
+}
+
+}  // namespace
+
+void ActorTemplateFields::DeclareEntity(engine::FieldTable& fields) {
+    fields.Custom<Entity>(
+        "skillTemplates",
+        [](Entity& self, const nlohmann::json& j) {
+            self.skillTemplates.clear();
+            for (const std::string& path : j.get<std::vector<std::string>>()) {
+                const ScriptableSkill* skill = ContentLoader::LoadPath<ScriptableSkill>(path);
+                if (!skill) throw std::invalid_argument("skillTemplates: no skill at '" + path + "'");
+                self.skillTemplates.push_back(skill);
+            }
+        },
+        [](const Entity& self) {
+            nlohmann::json paths = nlohmann::json::array();
+            for (const ScriptableSkill* skill : self.skillTemplates) paths.push_back(skill->ResourcePath());
+            return paths;
+        });
+}
+
+void ActorTemplateFields::DeclarePlayer(engine::FieldTable& fields) {
+    fields.Custom<Player>(
+        "defaultItems",
+        [](Player& self, const nlohmann::json& j) {
+            self.defaultItems = ReadList<ScriptableItemAndAmount>(j, ScriptableItemAndAmount::FromJson);
+        },
+        [](const Player& self) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const ScriptableItemAndAmount& entry : self.defaultItems) list.push_back(ItemAndAmountJson(entry));
+            return list;
+        });
+    fields.Custom<Player>(
+        "equipmentInfo",
+        [](Player& self, const nlohmann::json& j) {
+            self.equipmentInfo = ReadList<EquipmentInfo>(j, [](const nlohmann::json& entry) {
+                EquipmentInfo slot;
+                AssetJson::Read(entry, "requiredCategory", slot.requiredCategory);
+                if (const nlohmann::json* item = AssetJson::Find(entry, "defaultItem"))
+                    slot.defaultItem = ScriptableItemAndAmount::FromJson(*item);
+                return slot;
+            });
+        },
+        [](const Player& self) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const EquipmentInfo& slot : self.equipmentInfo)
+                list.push_back({{"requiredCategory", slot.requiredCategory},
+                                {"defaultItem", ItemAndAmountJson(slot.defaultItem)}});
+            return list;
+        });
+}
