@@ -152,7 +152,11 @@ void Pet::UpdateOverlays() {
     label->text = player ? player->Name() : "?";
     const auto* local = dynamic_cast<const Player*>(Player::localPlayer);
     if (!player || !local) return;
-    if (local->InParty() && PartyListsMember(local->party, player->Name()))
+    if (player->IsMurderer())
+        label->style.color = player->nameOverlayMurdererColor;
+    else if (player->IsOffender())
+        label->style.color = player->nameOverlayOffenderColor;
+    else if (local->InParty() && PartyListsMember(local->party, player->Name()))
         label->style.color = player->nameOverlayPartyColor;
     else
         label->style.color = player->nameOverlayDefaultColor;

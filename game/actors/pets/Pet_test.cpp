@@ -267,7 +267,7 @@ TEST_F(Pets, ADeltaWhereOnlyDefendOwnerChangedWritesBothFieldsOfItsBit) {
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
-TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
+TEST_F(Pets, TheOwnerLabelNamesTheOwnerInTheColourOfItsMarksOrOfTheLocalPlayersParty) {
     TestPlayer& owner = Owner();
     TestPet& pet = PetOf(owner, {2, 17});
     auto& label = pet.GetGameObject().AddComponent<engine::render::TextLabel>();
@@ -284,6 +284,14 @@ TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
     local.party.members = std::vector<std::string>{"Local", "Owner"};
     world.Step();
     EXPECT_EQ(label.style.color, owner.nameOverlayPartyColor);
+    // The owner's marks come before the party: the offender's, then the murderer's over it.
+    owner.UseTestMarks();
+    owner.StartOffender();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayOffenderColor);
+    owner.StartMurderer();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayMurdererColor);
     pet.SetOwner(nullptr);
     world.Step();
     EXPECT_EQ(label.text, "?");
