@@ -93,11 +93,13 @@ void Player::UpdateOverlays() {
     Entity::UpdateOverlays();
     Player* local = ActorWorld::Of(GetScene()).localPlayer;
     if (engine::render::TextLabel* name = nameOverlay.Get(); name && local) {
-        // The murderer colour comes first once the PVP marks can be read here.
         const std::vector<std::string>* members = local->party.members ? &*local->party.members : nullptr;
         bool partyMember =
             local->InParty() && members && std::find(members->begin(), members->end(), Name()) != members->end();
-        name->style.color = partyMember ? nameOverlayPartyColor : nameOverlayDefaultColor;
+        if (IsMurderer())
+            name->style.color = nameOverlayMurdererColor;
+        else
+            name->style.color = partyMember ? nameOverlayPartyColor : nameOverlayDefaultColor;
     }
     engine::render::TextLabel* advance = advanceOverlay.Get();
     if (advance) advance->text = AdvanceText();

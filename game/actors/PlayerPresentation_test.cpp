@@ -139,7 +139,7 @@ TEST_F(PlayerPresentation, AJumpOfMoreThanTwoShowsTheAppearEffectOnce) {
     EXPECT_EQ(effects, 1);
 }
 
-TEST_F(PlayerPresentation, TheAdvanceTextAndTheNameColourOfAPartyMember) {
+TEST_F(PlayerPresentation, TheAdvanceTextAndTheNameColourOfAMurdererOrAPartyMember) {
     TestPlayer& player = PlayerWithController("Hero");
     player._level = 50;
     player.Reincarnation = 12;
@@ -165,6 +165,14 @@ TEST_F(PlayerPresentation, TheAdvanceTextAndTheNameColourOfAPartyMember) {
     local.party.members = std::vector<std::string>{"Me", "Hero"};
     world.Step();
     EXPECT_EQ(name.style.color, player.nameOverlayPartyColor);
+    // A player's own name has no offender colour; the murderer colour wins over the party's.
+    player.UseTestMarks();
+    player.StartOffender();
+    world.Step();
+    EXPECT_EQ(name.style.color, player.nameOverlayPartyColor);
+    player.StartMurderer();
+    world.Step();
+    EXPECT_EQ(name.style.color, player.nameOverlayMurdererColor);
     ActorWorld::Of(world.scene).localPlayer = nullptr;
 }
 

@@ -4,11 +4,18 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LogCapture.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/RenderWorld.h"
 #include "engine/render/TextLabel.h"
+#include "engine/render/Window.h"
+#include "engine/testing/OffscreenWindow.h"
+#include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
 #include "engine/ui/Label.h"
 #include "game/actors/ActorWorld.h"
@@ -204,6 +211,35 @@ TEST_F(ClientServices, AShakeGivesWayOnlyToAStrongerOneOrToTheSameLevelNearItsEn
     auto& shake = idle.scene.CreateObject("Camera").AddComponent<ClientShakeCamera>();
     shake.SetShakeCamera(0.0f);
     EXPECT_TRUE(shake.IsShaking());
+}
+
+// Only the main camera's rig counts; the one found stays handed out while it
+// lives, and a destroyed one is looked for again.
+TEST(ClientShake, TheInstanceIsTheShakeOfTheMainCameraOrItsParentsFoundOnce) {
+    engine::render::Window window(engine::testing::OffscreenWindow());
+    engine::render::Graphics graphics(window, engine::testing::SourceTree::Path("assets/Resources").string());
+    engine::testing::SteppedScene world;
+    engine::render::RenderWorld::Attach(world.scene, graphics, false);
+    engine::LogCapture log;
+    world.scene.CreateObject("Elsewhere").AddComponent<ClientShakeCamera>();
+    EXPECT_EQ(ShakeCamera::Instance(world.scene), nullptr);
+    EXPECT_EQ(log.Count(engine::LogLevel::Error, "ShakeCamera is Null"), 1u);
+
+    engine::GameObject& rig = world.scene.CreateObject("Rig");
+    auto& shake = rig.AddComponent<ClientShakeCamera>();
+    engine::GameObject& lens = world.scene.CreateObject("Main Camera", &rig);
+    lens.SetTag("MainCamera");
+    lens.AddComponent<engine::render::Camera>();
+    EXPECT_EQ(ShakeCamera::Instance(world.scene), &shake);
+    world.scene.Destroy(lens);
+    world.Step();
+    EXPECT_EQ(ShakeCamera::Instance(world.scene), &shake);
+
+    world.scene.Destroy(rig);
+    world.Step();
+    log.Clear();
+    EXPECT_EQ(ShakeCamera::Instance(world.scene), nullptr);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "ShakeCamera is Null"));
 }
 
 TEST_F(ClientServices, TheHealthBarFillsCurrentOverMaxWithALaggingBarAndAZeroMaximumIsEmpty) {

@@ -287,7 +287,7 @@ TEST_F(Pets, ADeltaWhereOnlyDefendOwnerChangedWritesBothFieldsOfItsBit) {
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
-TEST_F(Pets, TheOwnerLabelNamesTheOwnerColouredByItsMarksOrTheLocalPlayersParty) {
+TEST_F(Pets, TheOwnerLabelNamesTheOwnerInTheColourOfItsMarksOrOfTheLocalPlayersParty) {
     TestPlayer& owner = Owner();
     TestPet& pet = PetOf(owner, {2, 17});
     auto& label = pet.GetGameObject().AddComponent<engine::render::TextLabel>();
@@ -304,13 +304,8 @@ TEST_F(Pets, TheOwnerLabelNamesTheOwnerColouredByItsMarksOrTheLocalPlayersParty)
     local.party.members = std::vector<std::string>{"Local", "Owner"};
     world.Step();
     EXPECT_EQ(label.style.color, owner.nameOverlayPartyColor);
-    // An owner's marks come before the party.
-    const auto mark = [](const char* name) {
-        return dynamic_cast<const BuffSkill*>(
-            ContentLoader::LoadPath<ScriptableSkill>(std::string("Skills/Casting/Buffs/") + name));
-    };
-    owner.murdererBuff = mark("Ward");
-    owner.offenderBuff = mark("Shield");
+    // The owner's marks come before the party: the offender's, then the murderer's over it.
+    owner.UseTestMarks();
     owner.StartOffender();
     world.Step();
     EXPECT_EQ(label.style.color, owner.nameOverlayOffenderColor);

@@ -47,6 +47,9 @@ public:
     // On a new object of the scene, with a network identity.
     static TestPlayer& Create(engine::Scene& scene, std::string name = "Player");
     static void DeclareFields(engine::FieldTable& fields) { Player::DeclareFields(fields); }
+    // The murderer and offender marks of the test content ("Ward", "Shield"),
+    // which the template leaves unset.
+    void UseTestMarks();
 
     Pet* activePet() const override { return pet ? pet : Player::activePet(); }
     void SetActivePet(PetBase* value) override {
