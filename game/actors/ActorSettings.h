@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace engine {
 class Settings;
 }
@@ -12,8 +14,12 @@ struct ActorSettings {
     float moveSlack = 1.25f;
     // Distance a report may lie beyond what its speed allows.
     float reachTolerance = 1.0f;
+    // Experience one class-ability level costs.
+    int64_t abilityExperienceCost = 20000000;
+    // Skill-advance points of its kind that one class-ability level grants.
+    int32_t skillPointsPerAbility = 1;
 
-    // Declares moveSlack and reachTolerance with the defaults above.
+    // Declares the settings with the defaults above.
     static void Declare(engine::Settings& settings);
     // Throws engine::SettingsError naming a setting that is not finite or
     // below its least value.

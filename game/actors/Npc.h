@@ -10,6 +10,8 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/actors/Entity.h"
+#include "game/content/Advance.h"
+#include "game/content/Reincarnation.h"
 #include "game/content/ScriptableQuestOffer.h"
 #include "game/content/SyncLists.h"
 
@@ -77,6 +79,9 @@ public:
     bool offersGuildManagement = true;
     bool offersSummonableRevive = true;
     PedlarShop pedlarShop;
+    // The class-advancement offers and the reincarnation service.
+    std::vector<Advance> advance;
+    Reincarnation reincarnation;
     SyncListNpcShop pedlarSaleItems;
 
     int32_t accessingPlayers() const { return _accessingPlayers; }

@@ -134,23 +134,3 @@ void Player::OnTargetShowTextState(std::string message) {
     if (UISystemMessage* messages = UISystemMessage::Instance(GetScene()))
         messages->CreateMessagePopup(message, engine::render::Color::White());
 }
-
-void Player::OnCmdUpgradeSkill(int32_t) {}
-void Player::OnCmdAdvanceSkill(int32_t, AdvanceType, SkillAdvanceType) {}
-void Player::OnCmdAdvanceSkillReset(int32_t) {}
-void Player::OnCmdIncreaseStrengths(int32_t) {}
-void Player::OnCmdIncreaseDexteritys(int32_t) {}
-void Player::OnCmdIncreaseIntelligences(int32_t) {}
-void Player::OnCmdIncreaseStrength() {}
-void Player::OnCmdIncreaseDexterity() {}
-void Player::OnCmdIncreaseIntelligence() {}
-void Player::OnCmdIncreaseTanker() {}
-void Player::OnCmdIncreaseDPS() {}
-void Player::OnCmdIncreaseHealer() {}
-void Player::OnCmdAdvance(int32_t) {}
-void Player::OnCmdReinCarn() {}
-void Player::OnCmdMacroAttackSend(NetworkIdentity*) {}
-void Player::OnCmdSetTarget(NetworkIdentity*) {}
-void Player::OnCmdClearTarget() {}
-void Player::OnTargetFollowRequest(Vector2) {}
-void Player::OnTargetMacroAttack() {}

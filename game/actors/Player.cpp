@@ -13,6 +13,7 @@ Player::Player() : saveTime(engine::SystemClock::Instance().UtcSeconds()), macro
     RegisterSyncObject(VOK_playerWarehouse);
     RegisterSyncObject(quests);
     RegisterSyncObject(tradeOfferItems);
+    OnMessage("OnSkillCastFinished", &Player::OnSkillCastFinished);
 }
 
 Player::~Player() = default;

@@ -409,9 +409,53 @@ public:
     // observer connections (itself when its own connection observes it).
     std::vector<Player*> GetPartyMembersInProximity() const;
 
-    // Client: the automatic targeting's notice that its monster target is
-    // dying; built with the player's client control.
-    virtual void SetDeadAutoTargetMonster(Entity* targetEntity) = 0;
+    // Client: hands a dying monster that is this player's target to the
+    // automatic targeting, so that it chooses the next one without it.
+    virtual void SetDeadAutoTargetMonster(Entity* targetEntity);
+
+    // ---- Skill bar, skill and attribute points, advancement, anti-macro request
+    // The preference key of skill-bar entry i.
+    std::string SkillbarKey(int32_t i) const;
+    // Client: fills the bar from the preferences, else from the learned skills.
+    void LoadSkillbar();
+    // Writes all ten entries to the preferences and saves them.
+    void SaveSkillbar();
+    bool HasLearnedSkill(const std::string& skillName) const;
+    bool HasLearnedSkillWithLevel(const std::string& skillName, int32_t skillLevel) const;
+    // The learn and upgrade rule for the step to the skill's next level.
+    bool CanUpgradeSkill(const Skill& skill) const;
+    bool CanAdvanceSkill(const Skill& skill, AdvanceType advanceType) const;
+    // Points of the player's own advance kind count three times.
+    int32_t AdvancePoint(AdvanceType type, int32_t point) const;
+    // Unspent attribute points; negative when more were spent than granted.
+    int32_t AttributesSpendable() const;
+    // Server: when this player was last sent the anti-macro test, and when it
+    // last asked for one of another player (network time).
+    double macroTestedAt = -1e300;
+    double macroRequestedAt = -1e300;
+
+    // ---- Client control and targeting of the local player
+    // What waits for the end of the running cast.
+    engine::Vector2 pendingDestination{0.0f, 0.0f};
+    bool pendingDestinationValid = false;
+    engine::Vector3 pendingVelocity{0.0f, 0.0f, 0.0f};
+    bool pendingVelocityValid = false;
+    // The input steps of the local player, by state.
+    void UpdateClient() override;
+    void SelectionHandling();
+    void WASDHandling();
+    void TargetNearest();
+    // The client's skill request with its checks; a refusal shows the first
+    // failing check's message when showFailPopup is set.
+    void TryUseSkill(int32_t skillIndex, bool ignoreState, bool showFailPopup);
+    // Replays at most one of the destination, velocity and skill queued during the cast.
+    void OnSkillCastFinished(const Skill& skill);
+    bool VOK_SelectionHandling_Npc(Entity* entity) const;
+    bool VOK_SelectionHandling_DeadMonster(Entity* entity);
+    // The auto-target button's call: does nothing.
+    void SetAutoTargetMonster();
+    // Client: the game masters' world pick under the pointer.
+    void RayHit();
 
     // Server: every quest not completed, in list order, hears of the location.
     void QuestsOnLocation(engine::physics::Collider2D& location);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// A component that only listens for messages.
+class MessageProbe : public engine::Component {};
+
 constexpr std::array<int32_t, 9> None{};
 
 const ScriptableSkill& Type(const std::string& name) {
@@ -234,10 +237,13 @@ TEST_F(EffectsNet, AProjectileKillIsSeenOnBothClientsAndItsNumbersOnlyOnTheCaste
     std::vector<std::string> finishedOn;
     for (auto [client, side] : {std::pair{&w.a, "a"}, std::pair{&w.b, "b"}}) {
         std::string name = side;
+        // On a component of its own: the player's own handler of the message comes first on the player.
         w.Copy<TestPlayer>(*client, hero.NetId())
-            ->OnMessage("OnSkillCastFinished", std::function<void(const Skill&)>([&finishedOn, name](const Skill& s) {
-                            finishedOn.push_back(name + " " + s.name());
-                        }));
+            ->GetGameObject()
+            .AddComponent<MessageProbe>()
+            .OnMessage("OnSkillCastFinished", std::function<void(const Skill&)>([&finishedOn, name](const Skill& s) {
+                           finishedOn.push_back(name + " " + s.name());
+                       }));
     }
     hero.FinishCastSkill(hero.skills[0]);
     auto* shot = w.serverScene.FindObjectOfType<ProjectileSkillEffect>();

@@ -46,6 +46,7 @@ void Player::OnStartLocalPlayer() {
         if (auto* follow = camera->GetGameObject().GetComponent<CameraMMO2D>()) follow->target = &GetTransform();
     if (engine::GameObject* minimap = GetScene().FindWithTag("MinimapCamera"))
         if (auto* copy = minimap->GetComponent<CopyPosition>()) copy->target = &GetTransform();
+    LoadSkillbar();
     Utils::InvokeMany<Player>(this, "OnStartLocalPlayer_");
 }
 
@@ -78,6 +79,7 @@ void Player::OnDestroy() {
         }
         SetGuildOnline(false);
     }
+    if (localPlayer == this) SaveSkillbar();
     // The tables are kept clean on every side, whatever the identity still says.
     if (ActorWorld* world = GetScene().FindService<ActorWorld>()) {
         // The name goes whichever player of that name is destroyed.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Clock.h"
+#include "engine/core/Preferences.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkClient.h"
@@ -49,6 +50,16 @@ public:
     NetWorld(const NetWorld&) = delete;
     NetWorld& operator=(const NetWorld&) = delete;
 
+private:
+    // The clients' preferences live in memory for the world's life, its
+    // scenes' included: local players load and save their skill bars.
+    struct InMemoryPreferences {
+        InMemoryPreferences();
+        ~InMemoryPreferences();
+        std::unique_ptr<engine::Preferences> previous;
+    } preferences;
+
+public:
     engine::ManualClock clock;
     engine::Resources resources;
     engine::Scene serverScene{clock, "server"};
@@ -86,4 +97,5 @@ private:
 
     Form form;
     std::string nextPlayerName;
+    bool boundClock = false;
 };

@@ -113,6 +113,20 @@ public:
         Player::OnRpcUsedItem(item);
     }
     void SetDeadAutoTargetMonster(Entity* targetEntity) override { deadAutoTargets.push_back(targetEntity); }
+    // Client control: the target, skill and cancel commands sent, as "<call> <net id or index>", in order.
+    std::vector<std::string> controlCalls;
+    void CmdSetTarget(engine::net::NetworkIdentity* ni) override {
+        controlCalls.push_back("CmdSetTarget " + (ni ? std::to_string(ni->NetId()) : std::string("-")));
+        Player::CmdSetTarget(ni);
+    }
+    void CmdUseSkill(int32_t skillIndex, engine::Vector2 direction) override {
+        controlCalls.push_back("CmdUseSkill " + std::to_string(skillIndex));
+        Player::CmdUseSkill(skillIndex, direction);
+    }
+    void CmdCancelAction() override {
+        controlCalls.push_back("CmdCancelAction");
+        Player::CmdCancelAction();
+    }
     void VOK_Warp(engine::Vector2 position) override { warps.push_back(position); }
     void OnPropertyChanged(int32_t numPlayers) override {
         propertyChanges.push_back(numPlayers);
