@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "app/testing/ClosedPort.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,9 +22,11 @@ struct Outcome {
 
 // The program as a player starts it, with a display that SDL's offscreen
 // driver stands in for.
+// No stand-in answers, so the host's client road stops there: the host
+// never serves and its scene stays empty.
 Outcome Haneul(const std::string& args) {
-    std::string command = std::string("SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 '") + HANEUL_BINARY +
-                          "' " + args + " 2>&1";
+    std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HANEUL_STAND_IN_PORT=" +
+                          std::to_string(ClosedPort()) + " '" + HANEUL_BINARY + "' " + args + " 2>&1";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
@@ -33,11 +37,11 @@ Outcome Haneul(const std::string& args) {
     return run;
 }
 
-TEST(HaneulSmoke, TheClientOpensItsWindowDrawsFramesAndClosesCleanly) {
+TEST(HaneulSmoke, TheHostOpensItsWindowDrawsFramesAndClosesCleanly) {
     fs::path png = fs::temp_directory_path() / ("haneul_smoke_" + std::to_string(getpid()) + ".png");
     Outcome run = Haneul("--frames 5 --screenshot '" + png.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_NE(run.output.find("mode client"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mode host"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("client window 1280 x 720"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("client closed"), std::string::npos) << run.output;
 

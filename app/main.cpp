@@ -7,6 +7,9 @@
 
 #include "app/ClientLoop.h"
 #include "app/ProgramSettings.h"
+#include "app/ServerShutdown.h"
+#include "app/road/ClientRoad.h"
+#include "app/road/GameComponents.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +20,7 @@
 #include "game/login/Database.h"
 #include "game/login/DatabaseSettings.h"
 #include "game/login/NetworkManagerMMO.h"
+#include "game/login/logoutTools.h"
 
 namespace {
 
@@ -26,7 +30,7 @@ void PrintUsage(const engine::Settings& settings) {
         "modes:\n"
         "  --server         run a dedicated server (no window) until SIGINT or SIGTERM\n"
         "  --headless       behave as if no display were present (a server when startOnHeadless)\n"
-        "  (neither)        run the client\n"
+        "  (neither)        run the host: a window over a server and its own client\n"
         "  --config FILE    settings file (a JSON object); else config/server.json or\n"
         "                   config/client.json when present\n"
         "  --frames N       client: close after N frames\n"
@@ -37,6 +41,13 @@ void PrintUsage(const engine::Settings& settings) {
                     engine::Settings::EnvironmentName(entry.name).c_str(), settings.Shown(entry.name).c_str(),
                     entry.help.c_str());
     }
+}
+
+volatile std::sig_atomic_t stopSignalled = 0;
+
+void OnStopSignal(int) {
+    stopSignalled = 1;
+    engine::Application::RequestQuit();
 }
 
 struct Arguments {
@@ -113,13 +124,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, [](int) { engine::Application::RequestQuit(); });
-    std::signal(SIGTERM, [](int) { engine::Application::RequestQuit(); });
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
     if (parsed.server || headless) engine::Application::SetNoGraphicsDevice(true);
 
     try {
         // Layer names and trigger pairs are the project's, before any scene.
         engine::physics::LayerTable::LoadProject();
+        GameComponents::RegisterAll();
         engine::Scene scene(engine::SystemClock::Instance(), "World");
         // Every connection the database layer opens comes from these settings.
         Database::Use(std::make_shared<DatabaseInstance>(DatabaseSettings::From(settings)));
@@ -132,14 +144,29 @@ int main(int argc, char** argv) {
         engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));
         // A client with a display draws each frame and is paced by the display.
         std::optional<ClientLoop> window;
-        if (!parsed.server && !headless) window.emplace(parsed.client, scene, loop);
+        const bool host = !parsed.server && !headless;
+        if (host) {
+            window.emplace(parsed.client, scene, loop);
+            // The host's client takes the client's road; the host starts once the stand-in answered.
+            auto& road = holder.AddComponent<ClientRoad>();
+            road.manager = &manager;
+            road.options.characterName = settings.GetString("characterName");
+            road.options.standInHost = settings.GetString("standInHost");
+            const int64_t standInPort = settings.GetInt("standInPort");
+            if (standInPort < 1 || standInPort > 65535)
+                throw engine::SettingsError("setting 'standInPort' must be a port (1-65535)");
+            road.options.standInPort = static_cast<uint16_t>(standInPort);
+            road.connect = [](NetworkManagerMMO& m) { m.StartHost(); };
+            holder.AddComponent<logoutTools>().manager = &manager;
+        }
         holder.SetActive(true);
         if (parsed.server) {
             if (!manager.IsServerActive()) manager.StartServer();
-        } else if (!manager.IsServerActive()) {
+        } else if (!host && !manager.IsServerActive()) {
             manager.StartClient();
         }
-        const char* mode = manager.IsServerActive() ? (parsed.server ? "server" : "server (headless)") : "client";
+        const char* mode =
+            host ? "host" : (manager.IsServerActive() ? (parsed.server ? "server" : "server (headless)") : "client");
         engine::Log::Info(std::string("haneul ") + engine::Application::VersionText() + ": mode " + mode);
         for (const auto& entry : settings.Entries()) {
             if (entry.source != "default") {
@@ -150,11 +177,17 @@ int main(int argc, char** argv) {
         if (manager.IsServerActive()) {
             engine::Log::Info("serving on port " + std::to_string(manager.server.Port()));
         }
+        // The loop clears a quit asked before it runs: a signal that came during the start still stops it.
+        loop.onFrame = [hook = loop.onFrame] {
+            if (hook) hook();
+            if (stopSignalled) engine::Application::RequestQuit();
+        };
         loop.Run();
         if (window) window.reset();
         engine::Log::Info("stopping");
         if (manager.IsClientActive()) manager.StopClient();
-        if (manager.IsServerActive()) manager.StopServer();
+        // Writes left at the drain's bound are lost data: not a clean stop.
+        if (!ServerShutdown::Run(manager)) return 1;
     } catch (const std::exception& error) {
         engine::Log::Error(std::string("haneul stopped: ") + error.what());
         return 1;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/CountingChannel.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -65,24 +66,6 @@ void BM_ReadInventoryOf40ItemSlots(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadInventoryOf40ItemSlots);
-
-// A channel that only counts what it is given, standing in for a socket.
-class CountingChannel : public engine::net::MessageChannel {
-public:
-    size_t bytes = 0;
-    size_t messages = 0;
-    State GetState() const override { return State::Open; }
-    void Poll() override {}
-    void Send(std::span<const uint8_t> message) override {
-        bytes += message.size() + 4;
-        ++messages;
-    }
-    bool Receive(std::vector<uint8_t>&) override { return false; }
-    void Close() override {}
-    void Abort(const std::string&) override {}
-    std::string Address() const override { return "bench"; }
-    std::string CloseReason() const override { return ""; }
-};
 
 // An actor-like component: a few fields, one of which changes every frame.
 class BenchActor : public engine::net::NetworkBehaviour {

@@ -20,7 +20,8 @@ namespace engine {
 // enums as numbers, vectors as arrays, containers, and any type with its own
 // from_json/to_json). Handle fields are references inside the template tree,
 // written as a path of child names from the template's root ("" = the root,
-// "Body/Head"), and bound after the whole tree is built.
+// "Body/Head"), and bound after the whole tree is built; a vector of handles is
+// a list of such paths (null for an empty entry).
 //
 //   class Monster : public Entity {
 //   public:
@@ -29,10 +30,12 @@ namespace engine {
 //           f.Field("moveSpeed", &Monster::moveSpeed);
 //           f.Required("level", &Monster::level);  // absence is an asset error
 //           f.Field("weapon", &Monster::weapon);   // Handle<Weapon>: "Body/Weapon"
+//           f.Field("posts", &Monster::posts);     // ["Posts/A", "Posts/B"]
 //       }
 //       float moveSpeed = 2;
 //       int level = 1;
 //       engine::Handle<Weapon> weapon;
+//       std::vector<engine::Handle<engine::GameObject>> posts;
 //   };
 class FieldTable {
 public:
@@ -40,12 +43,16 @@ public:
         std::string name;
         bool required = false;
         bool reference = false;
+        bool referenceList = false;
         // Value fields: read from / write to JSON.
         std::function<void(Component&, const nlohmann::json&)> read;
         std::function<nlohmann::json(const Component&)> write;
         // Reference fields: bind to the object found by path under root (nullptr = none).
         std::function<void(Component&, GameObject* target)> bind;
         std::function<const GameObject*(const Component&)> target;
+        // Reference list fields: bind to the objects found by the paths, in order.
+        std::function<void(Component&, const std::vector<GameObject*>& targets)> bindList;
+        std::function<std::vector<const GameObject*>(const Component&)> targetList;
     };
 
     template <class C, class U>
@@ -85,6 +92,32 @@ private:
         using Target = T;
     };
 
+    template <class T>
+    struct IsHandleList : std::false_type {};
+    template <class T>
+    struct IsHandleList<std::vector<Handle<T>>> : std::true_type {
+        using Target = T;
+    };
+
+    // The handle bound to the target's T (the object itself for GameObject), and back.
+    template <class T>
+    static Handle<T> HandleTo(GameObject* target) {
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return Handle<GameObject>(target);
+        } else {
+            return Handle<T>(target ? target->GetComponent<T>() : nullptr);
+        }
+    }
+    template <class T>
+    static const GameObject* ObjectOf(const Handle<T>& handle) {
+        auto* t = handle.Get();
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return t;
+        } else {
+            return t ? &t->GetGameObject() : nullptr;
+        }
+    }
+
     template <class C, class U>
     FieldTable& Add(std::string name, U C::*member, bool required);
     void Put(Entry entry);
@@ -101,20 +134,20 @@ FieldTable& FieldTable::Add(std::string name, U C::*member, bool required) {
     if constexpr (IsHandle<U>::value) {
         using T = typename IsHandle<U>::Target;
         e.reference = true;
-        e.bind = [member](Component& c, GameObject* target) {
-            if constexpr (std::is_same_v<T, GameObject>) {
-                static_cast<C&>(c).*member = Handle<GameObject>(target);
-            } else {
-                static_cast<C&>(c).*member = Handle<T>(target ? target->GetComponent<T>() : nullptr);
-            }
+        e.bind = [member](Component& c, GameObject* target) { static_cast<C&>(c).*member = HandleTo<T>(target); };
+        e.target = [member](const Component& c) { return ObjectOf(static_cast<const C&>(c).*member); };
+    } else if constexpr (IsHandleList<U>::value) {
+        using T = typename IsHandleList<U>::Target;
+        e.referenceList = true;
+        e.bindList = [member](Component& c, const std::vector<GameObject*>& targets) {
+            U& list = static_cast<C&>(c).*member;
+            list.clear();
+            for (GameObject* target : targets) list.push_back(HandleTo<T>(target));
         };
-        e.target = [member](const Component& c) -> const GameObject* {
-            auto* t = (static_cast<const C&>(c).*member).Get();
-            if constexpr (std::is_same_v<T, GameObject>) {
-                return t;
-            } else {
-                return t ? &t->GetGameObject() : nullptr;
-            }
+        e.targetList = [member](const Component& c) {
+            std::vector<const GameObject*> targets;
+            for (const Handle<T>& handle : static_cast<const C&>(c).*member) targets.push_back(ObjectOf(handle));
+            return targets;
         };
     } else {
         e.read = [member](Component& c, const nlohmann::json& j) { j.get_to(static_cast<C&>(c).*member); };

@@ -44,10 +44,16 @@ nlohmann::json CaptureNode(const GameObject& o, const GameObject& root, const Co
         if (!type) throw std::invalid_argument(fmt::format("'{}' has a component of an unregistered class", o.Name()));
         nlohmann::json entry{{"type", type->name}, {"enabled", c.Enabled()}};
         for (const auto& f : type->fields.Entries()) {
-            if (f.reference) {
-                const GameObject* target = f.target(c);
+            auto path = [&root](const GameObject* target) {
                 bool inside = target && target->IsChildOf(root);
-                entry[f.name] = inside ? nlohmann::json(ReferencePath(root, target)) : nlohmann::json(nullptr);
+                return inside ? nlohmann::json(ReferencePath(root, target)) : nlohmann::json(nullptr);
+            };
+            if (f.reference) {
+                entry[f.name] = path(f.target(c));
+            } else if (f.referenceList) {
+                nlohmann::json paths = nlohmann::json::array();
+                for (const GameObject* target : f.targetList(c)) paths.push_back(path(target));
+                entry[f.name] = std::move(paths);
             } else {
                 entry[f.name] = f.write(c);
             }
@@ -156,6 +162,14 @@ void Template::CheckComponent(const nlohmann::json& entry, const std::string& wh
         if (field->reference) {
             if (!value.is_string() && !value.is_null())
                 fail(fmt::format("component '{}': field \"{}\" must be a path in the tree or null", typeName, key));
+            continue;
+        }
+        if (field->referenceList) {
+            bool paths = value.is_array();
+            for (const auto& item : value) paths = paths && (item.is_string() || item.is_null());
+            if (!paths)
+                fail(fmt::format("component '{}': field \"{}\" must be a list of paths in the tree or nulls", typeName,
+                                 key));
             continue;
         }
         try {

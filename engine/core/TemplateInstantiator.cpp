@@ -120,6 +120,11 @@ void TemplateInstantiator::ApplyFields(const PendingFields& p) const {
             if (field->reference) {
                 GameObject* target = value.is_null() ? nullptr : Resolve(*p.root, value.get<std::string>());
                 field->bind(*p.component, target);
+            } else if (field->referenceList) {
+                std::vector<GameObject*> targets;
+                for (const auto& path : value)
+                    targets.push_back(path.is_null() ? nullptr : Resolve(*p.root, path.get<std::string>()));
+                field->bindList(*p.component, targets);
             } else {
                 field->read(*p.component, value);
             }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/AssetError.h"
 #include "engine/core/Resources.h"
 #include "engine/testing/SteppedScene.h"
 #include "engine/testing/TemplateFiles.h"
@@ -38,6 +39,16 @@ public:
     Handle<GameObject> hand;
 };
 
+class Patrol : public Component {
+public:
+    static void DeclareFields(FieldTable& f) {
+        f.Field("posts", &Patrol::posts);
+        f.Field("guards", &Patrol::guards);
+    }
+    std::vector<Handle<GameObject>> posts;
+    std::vector<Handle<Body>> guards;
+};
+
 class Sync : public Component {
 public:
     static void DeclareFields(FieldTable& f) {
@@ -54,6 +65,7 @@ protected:
         registry.Register<Body>("Body");
         registry.Register<Fighter>("Fighter");
         registry.Register<Sync>("Sync");
+        registry.Register<Patrol>("Patrol");
         registry.RequireOrder("Sync", "Fighter");
     }
     const Template& Load(const std::string& path, const std::string& json) {
@@ -166,6 +178,8 @@ TEST_F(TemplateTest, BadTemplatesAreErrorsNamingTheFile) {
         {R"({"layer": 18446744073709551615})", "\"layer\" must be 0..31"},
         {R"({"positon": [1, 2]})", "unknown key \"positon\""},
         {R"({"children": [{"name": "Arm", "components": [{"type": "Body", "offset": [1]}]}]})", "object 'Arm'"},
+        {R"({"components": [{"type": "Patrol", "posts": "A"}]})", "field \"posts\" must be a list of paths"},
+        {R"({"components": [{"type": "Patrol", "posts": ["A", 2]}]})", "field \"posts\" must be a list of paths"},
     };
     for (const Case& c : cases) {
         std::string what = LoadError("Bad", c.json);
@@ -194,6 +208,41 @@ TEST_F(TemplateTest, CloneCopiesFieldsAndRemapsReferencesInsideTheTree) {
     EXPECT_EQ(c.GetComponent<Fighter>()->hand.Get(), &c.Child(0));
     EXPECT_EQ(c.GetComponent<Fighter>()->weapon.Get(), c.Child(0).Child(0).GetComponent<Body>());
     EXPECT_EQ(c.Child(0).Child(0).GetComponent<Body>()->label, "changed");
+}
+
+TEST_F(TemplateTest, AListOfReferencesBindsInOrderPerInstanceAndSurvivesAClone) {
+    const Template& t = Load("Camp", R"({
+      "components": [{"type": "Patrol", "posts": ["Posts/East", null, "Posts/West", "Posts/East"],
+                      "guards": ["Posts/West"]}],
+      "children": [{"name": "Posts", "children": [
+        {"name": "West", "components": [{"type": "Body"}]}, {"name": "East"}]}]
+    })");
+    auto check = [](GameObject& camp) {
+        GameObject& west = camp.Child(0).Child(0);
+        GameObject& east = camp.Child(0).Child(1);
+        const Patrol& patrol = *camp.GetComponent<Patrol>();
+        ASSERT_EQ(patrol.posts.size(), 4u);
+        EXPECT_EQ(patrol.posts[0].Get(), &east);
+        EXPECT_EQ(patrol.posts[1].Get(), nullptr);
+        EXPECT_EQ(patrol.posts[2].Get(), &west);
+        EXPECT_EQ(patrol.posts[3].Get(), &east);
+        ASSERT_EQ(patrol.guards.size(), 1u);
+        EXPECT_EQ(patrol.guards[0].Get(), west.GetComponent<Body>());
+    };
+    GameObject& first = s.scene.Instantiate(t);
+    GameObject& second = s.scene.Instantiate(t);
+    check(first);
+    check(second);
+    auto copy = Template::Capture(second, registry);
+    check(s.scene.Instantiate(*copy));
+    // An unknown path fails the instance, naming it.
+    const Template& lost = Load("Lost", R"({"components": [{"type": "Patrol", "posts": ["Nowhere"]}]})");
+    try {
+        s.scene.Instantiate(lost);
+        ADD_FAILURE() << "no error";
+    } catch (const AssetError& e) {
+        EXPECT_NE(std::string(e.what()).find("no object \"Nowhere\""), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -30,6 +30,10 @@ public:
     virtual size_t ReceivedCount() const { return 0; }
     // Bytes queued and not yet handed to the transport.
     virtual size_t QueuedBytes() const { return 0; }
+    // Bytes written to and read from the peer over the wire so far, framing
+    // included (0 for a channel without a wire).
+    virtual uint64_t BytesWritten() const { return 0; }
+    virtual uint64_t BytesRead() const { return 0; }
     // Takes the next received message; false when none is waiting.
     virtual bool Receive(std::vector<uint8_t>& message) = 0;
     // Closes after what was sent has been flushed.

@@ -49,6 +49,9 @@ public:
 
     // Bytes queued for this peer and not yet handed to the transport.
     size_t QueuedBytes() const { return channel->QueuedBytes(); }
+    // Bytes that went to and came from this peer over the wire, framing included.
+    uint64_t BytesWritten() const { return channel->BytesWritten(); }
+    uint64_t BytesRead() const { return channel->BytesRead(); }
     // How long bytes have been waiting unsent without the queue ever running
     // dry (0 when nothing waits), as the server last saw it at now.
     double OldestUnsentAge(double now) const { return unsentSince < 0.0 ? 0.0 : now - unsentSince; }

@@ -178,6 +178,7 @@ void TcpChannel::OnReadable(const asio::error_code& waitError) {
     std::vector<uint8_t>& buffer = SharedReadBuffer();
     asio::error_code error;
     size_t bytes = socket.read_some(asio::buffer(buffer), error);
+    if (!error) bytesRead += bytes;
     if (error == asio::error::would_block || error == asio::error::try_again) {
         StartRead();
         return;
@@ -240,9 +241,10 @@ void TcpChannel::StartWrite() {
     outbox.clear();
     writeInFlight = true;
     std::weak_ptr<TcpChannel> weak = shared_from_this();
-    asio::async_write(socket, asio::buffer(writing), [weak](const asio::error_code& error, size_t) {
+    asio::async_write(socket, asio::buffer(writing), [weak](const asio::error_code& error, size_t written) {
         auto self = weak.lock();
         if (!self) return;
+        self->bytesWritten += written;
         self->writeInFlight = false;
         self->writing.clear();
         if (self->state != State::Open) return;

@@ -45,6 +45,8 @@ public:
     // Bytes queued for sending and not yet handed to the kernel.
     size_t ReceivedCount() const override { return received.size(); }
     size_t QueuedBytes() const override { return outbox.size() + writing.size(); }
+    uint64_t BytesWritten() const override { return bytesWritten; }
+    uint64_t BytesRead() const override { return bytesRead; }
 
     // Longest time a requested close waits for the send queue to drain and
     // then for the peer to close its side.
@@ -82,6 +84,8 @@ private:
     std::string reason;
 
     std::vector<uint8_t> inbox;  // unparsed bytes
+    uint64_t bytesWritten = 0;
+    uint64_t bytesRead = 0;
     size_t inboxStart = 0;
     std::deque<std::vector<uint8_t>> received;
     size_t receivedBytes = 0;

@@ -68,6 +68,31 @@ TEST(TcpChannel, FramesTravelBothWaysInOrder) {
     EXPECT_EQ(reply, Bytes{9});
 }
 
+TEST(TcpChannel, EachSideCountsTheBytesOfTheWireFramingIncluded) {
+    Loopback net;
+    ASSERT_TRUE(net.Until([&] { return net.server && net.client->GetState() == MessageChannel::State::Open; }));
+    EXPECT_EQ(net.client->BytesWritten(), 0u);
+    EXPECT_EQ(net.server->BytesRead(), 0u);
+    // Each frame is its 4-byte length, then its body.
+    constexpr uint64_t header = 4;
+    net.client->Send(Bytes{1, 2, 3});
+    net.client->Send(Bytes(70 * 1024, 7));
+    const uint64_t sent = 2 * header + 3 + 70 * 1024;
+    size_t got = 0;
+    ASSERT_TRUE(net.Until([&] {
+        Bytes m;
+        while (net.server->Receive(m)) ++got;
+        return got == 2 && net.client->BytesWritten() == sent;
+    }));
+    EXPECT_EQ(net.server->BytesRead(), sent);
+    net.server->Send(Bytes{9, 9});
+    Bytes reply;
+    ASSERT_TRUE(net.Until([&] { return net.client->Receive(reply); }));
+    EXPECT_EQ(net.server->BytesWritten(), header + 2);
+    EXPECT_EQ(net.client->BytesRead(), header + 2);
+    EXPECT_EQ(net.client->BytesWritten(), sent);
+}
+
 TEST(TcpChannel, OversizedSendIsRefused) {
     Loopback net;
     ASSERT_TRUE(net.Until([&] { return net.server != nullptr; }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,4 +39,7 @@ public:
     Grid2D<engine::net::NetworkConnection*> grid;
     // The server's checks of client reports; the network manager fills them.
     ActorSettings settings;
+    // Where the server writes an item audit line for a character: the network
+    // manager points it at the database's item log; unset, nothing is written.
+    std::function<void(const std::string& characterName, const std::string& line)> itemLog;
 };

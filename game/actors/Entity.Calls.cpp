@@ -86,16 +86,9 @@ void Entity::TargetOnAddHpMpReceived(NetworkIdentity* tartgetNetId, const std::s
     Target<&Entity::OnTargetOnAddHpMpReceived>(tartgetNetId, skillName, addHP, addMP, HitDiv);
 }
 
-// ---- Receivers: the arguments are read by the registry; the client actions
-// belong to the presentation and music code. Those of combat and casting are
-// in combat/.
+// ---- Receivers: the arguments are read by the registry; the music calls
+// take their arguments only. Those of combat and casting are in combat/, the
+// effect calls and the cast start in Entity.Effects.cpp.
 
-void Entity::OnRpcSpawnBuffEffect(std::string, Vector2) {}
-void Entity::OnRpcSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
-void Entity::OnRpcSpawnNonTargetEffect(std::string, bool, Vector2) {}
-void Entity::OnRpcCastingSkillAnimation(NetworkIdentity*, std::string, int32_t, Vector2) {}
 void Entity::OnTarget_VOK_JukeboxRevert(NetworkConnection*) {}
 void Entity::OnTarget_VOK_Jukebox(NetworkConnection*) {}
-void Entity::OnTargetSpawnEffect(std::string, bool, NetworkIdentity*, Vector2) {}
-void Entity::OnTargetRangeSpawnEffect(std::string, bool, Vector2, Vector2) {}
-void Entity::OnTargetSpawnClientBuff(std::string, NetworkIdentity*) {}

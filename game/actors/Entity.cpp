@@ -277,7 +277,8 @@ bool Entity::IsWorthUpdating() {
 }
 
 void Entity::Tick() {
-    if (IsWorthUpdating()) {
+    worthUpdatingThisFrame_ = IsWorthUpdating();
+    if (worthUpdatingThisFrame_) {
         if (agent) agent->SetSpeed(speed());
         if (IsClient()) UpdateClient();
         if (IsServer()) {

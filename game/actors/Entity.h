@@ -212,6 +212,9 @@ public:
     engine::Transform* CreateEffect(const std::string& effectName, engine::Vector3 pivot, bool isDeadCheck,
                                     bool changeParent);
     void RemoveCastSkillArea();
+    // Client: the ground indicator of a cast starting, by the skill's kind;
+    // replaces the previous one.
+    void CreateCastSkillArea(const ScriptableSkill& skill, int32_t skillLevel);
     void InitilizeSpeechBubble(engine::Vector3 pivot);
 
     // ---- Derived stats, read through their slots so overrides are used.
@@ -378,6 +381,8 @@ public:
 
     // ---- Tick
     virtual bool IsWorthUpdating();
+    // Whether this frame's tick found the entity worth updating; the late ticks follow it.
+    bool WorthUpdatingThisFrame() const { return worthUpdatingThisFrame_; }
 
 protected:
     // ---- Life cycle
@@ -421,4 +426,6 @@ private:
     Value BuffSum(BuffProperty buffProperty) const;
     int32_t RecoveryRate(float baseRate, float passivePercent, float buffPercent, int32_t maximum) const;
     bool IsNpc() const;
+
+    bool worthUpdatingThisFrame_ = false;
 };

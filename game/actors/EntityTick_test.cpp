@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/core/Resources.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/net/NetworkServer.h"
 #include "engine/testing/SteppedScene.h"
+#include "engine/testing/TempFolder.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/content/ContentErrors.h"
+#include "game/content/ContentLoader.h"
 #include "game/testing/content/TestEntity.h"
 
 namespace {
@@ -99,6 +102,9 @@ TEST_F(EntityTick, AnUnknownStateIsLoggedAndBecomesIdle) {
 
 TEST_F(EntityTick, AFailingStatGetterIsLoggedForItsActorAndTheOthersTickOn) {
     engine::LogCapture log;
+    // No skills at all, whatever content the game ships.
+    engine::testing::TempFolder noContent;
+    ContentLoader::SetRoot(noContent.Path());
     // The agent takes the speed each tick; the broken one's passive cannot be found.
     auto withAgent = [](TestEntity& e) {
         e._invisible = 1;
@@ -116,6 +122,7 @@ TEST_F(EntityTick, AFailingStatGetterIsLoggedForItsActorAndTheOthersTickOn) {
     EXPECT_EQ(healthy.updateServerCalls, 2);
     EXPECT_EQ(broken.updateServerCalls, 0);
     EXPECT_GE(log.Count(engine::LogLevel::Exception) + log.Count(engine::LogLevel::Error), 2u);
+    ContentLoader::SetRoot(engine::Resources::DefaultRoot());
 }
 
 TEST_F(EntityTick, FacingFollowsSidewaysMovementAndOtherwiseTheTarget) {

@@ -12,6 +12,7 @@
 #include "game/content/ItemDropChance.h"
 #include "game/content/LevelBasedLong.h"
 
+class HealthPointProgressBar;
 class Player;
 
 // The server-driven hostile or neutral actor: it wanders around a home point,
@@ -63,6 +64,24 @@ public:
     int32_t lastSkill = -1;
     // Counts the respawns: a ground item's link to this corpse's loot holds for one life only.
     int32_t lootLife = 0;
+
+    // ---- Client presentation: the name and health bar shown after a hit or a selection change
+    engine::Handle<HealthPointProgressBar> MonsterHPBar;
+    // Local wall-clock seconds of the last hit that showed the bar.
+    double _lastAttackTime = 0.0;
+    double _hpBarDisplayTime = 3.0;
+    bool _isDisplayMonsterInfo = false;
+    engine::Handle<engine::GameObject> LocalClientSelectTargetSprite;
+    bool _isLocalClientSelectTarget = false;
+
+    void OnDamageReceiveHPBar(Entity* attackerEntity) override;
+    void SetSelectMonsterTarget();
+    void SetDisplayHPBar();
+    void SetHealthPoint();
+    void DisplayMonsterInfoUI(bool isDisplay);
+    void SetMonsterInfoUI(bool isDisplay);
+    // The client branch of the late tick: flags, facing, selection and the timed display.
+    void LateTickClient();
 
     const std::optional<std::string>& UniqueId() const { return _uniqueId; }
     void SetUniqueId(std::optional<std::string> value);
@@ -129,6 +148,7 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnDisable() override;
     void OnEnable() override;
     void OnStartServer() override;
     void Start() override;

@@ -10,12 +10,19 @@
 #include "engine/core/Vector2.h"
 #include "engine/core/Vector3.h"
 #include "game/actors/Entity.h"
+#include "game/actors/areas/TelePortInfo.h"
+#include "game/actors/npcs/NPCTalkBox.h"
 #include "game/content/Advance.h"
 #include "game/content/Reincarnation.h"
 #include "game/content/ScriptableQuestOffer.h"
 #include "game/content/SyncLists.h"
 
+namespace engine::render {
+class TextLabel;
+}
+
 class Player;
+class ScriptableItem;
 class ScriptableQuest;
 
 // A pedlar's random stock: per tier a chance and a count of rolls, at levels
@@ -75,14 +82,25 @@ public:
     std::optional<std::string> _uniqueId;
     bool defaultLeftDirection = false;
     NPCCartegory npcCategory = NPCCartegory::none;
+    engine::Handle<engine::render::TextLabel> questOverlay;
+    std::string welcome;
+    std::vector<const ScriptableItem*> saleItems;
+    std::vector<NPCTalkBox> TalkBoxs;
     std::vector<ScriptableQuestOffer> quests;
+    std::vector<TelePortInfo> teleportTo;
     bool offersGuildManagement = true;
     bool offersSummonableRevive = true;
-    PedlarShop pedlarShop;
-    // The class-advancement offers and the reincarnation service.
-    std::vector<Advance> advance;
     Reincarnation reincarnation;
+    std::vector<Advance> advance;
+    PedlarShop pedlarShop;
     SyncListNpcShop pedlarSaleItems;
+    // Read by nothing yet.
+    float speechBubbleDelay = 30.0f;
+    std::vector<std::string> speechBubbleDialogues;
+    float _speechBubbleDelta = 0.0f;
+    // Where the late tick last saw the NPC (clients).
+    engine::Vector2 _prevPosition{0.0f, 0.0f};
+    engine::Handle<engine::render::TextLabel> categoryOverlay;
 
     int32_t accessingPlayers() const { return _accessingPlayers; }
     void SetAccessingPlayers(int32_t value);
@@ -91,6 +109,8 @@ public:
 
     // The offered quests the player can accept here or has active to hand in here, in offer order.
     std::vector<const ScriptableQuest*> QuestsVisibleFor(const Player& player) const;
+    // Whether the NPC has anything at all to offer that player: the NPC button shows only then.
+    bool HasNPCDialogue(const Player& player) const;
     // The marker over the NPC for that player: "?" to hand one in wins over "!" to accept one; else "".
     std::string QuestMarker(const Player& player) const;
     // "[" + the category's name + "]", or "" without a category.
@@ -110,8 +130,12 @@ public:
 
 protected:
     void OnCreate() override;
+    void OnEnable() override;
     void OnStartServer() override;
+    void OnStartClient() override;
+    void LateTick() override;
     void UpdateClient() override;
+    void UpdateOverlays() override;
     bool OnSerialize(engine::net::NetworkWriter& writer, bool initialState) override;
     void OnDeserialize(engine::net::NetworkReader& reader, bool initialState) override;
 
@@ -121,6 +145,8 @@ private:
     double Now() const;
     void ChooseWayPoint();
     void StopAgent();
+
+    void UpdateCategoryOverlay();
 
     std::array<engine::physics::Collider2D*, 7> colliders_GetPlayersNearby{};
 };

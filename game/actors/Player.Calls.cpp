@@ -83,6 +83,7 @@ void Player::RegisterCalls() {
         RegisterTileCalls();
         RegisterLootCalls();
         RegisterProgressionCalls();
+        RegisterPresentationCalls();
         RegisterItemCalls();
         RegisterPetCalls();
         return true;

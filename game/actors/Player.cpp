@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkIdentity.h"
+#include "engine/render/TextLabel.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/Pet.h"
 
@@ -29,6 +30,8 @@ void Player::DeclareFields(engine::FieldTable& fields) {
     fields.Field("EffectOnOff", &Player::EffectOnOff);
     fields.Field("localPlayerClickThrough", &Player::localPlayerClickThrough);
     fields.Field("autoRetaliation", &Player::autoRetaliation);
+    fields.Field("advanceOverlay", &Player::advanceOverlay);
+    fields.Field("guildOverlay", &Player::guildOverlay);
 }
 
 void Player::RegisterHooks(HookRegistrar<Player>& hooks) { hooks.Inherits<Entity>(); }

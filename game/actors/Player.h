@@ -474,7 +474,7 @@ public:
     void OnCmdTileDamageMana(bool healDamage, int32_t manaInt);
     void OnCmdTileTakeGold(bool takeGold, int32_t goldInt);
     void OnCmdTileTakeGoldTP(bool takeGold, int32_t goldInt, engine::Vector3 Teleport);
-    // Its number comes with the presentation; until then it takes its arguments.
+    // Clients show the number above the player (Player.Presentation.cpp).
     virtual void OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amount);
     static void RegisterTileCalls();
 
@@ -485,6 +485,12 @@ public:
     bool CanCompleteQuest(const std::string& questName) const;
     // A record of that name that is neither deleted nor completed.
     bool HasActiveQuest(const std::string& questName) const;
+
+    // ---- Pick-up shares (server): false when the ground item stays.
+    // Gold: the picker's, or split evenly among the party members nearby when the party shares gold.
+    bool PickUpGold(const ItemDrop& drop);
+    // An item: the picker's, or a monster's loot to one random member nearby with room when the party shares items.
+    bool PickUpItem(const ItemDrop& drop, const ScriptableItem& data);
 
     // Client: asks for a landed ground item near the moving local player.
     void SetTargetItem(ItemDrop* item);
@@ -525,7 +531,8 @@ public:
     static void RegisterItemCalls();
 
     // True for a missing or empty list, else when one of the player templates
-    // has this player's class icon.
+    // is of this player's class. Compared by class name: the class icon is
+    // not authored on templates, so every class would look alike by it.
     bool VOK_checkHasClass(const std::vector<const engine::Template*>* classes) const;
     // Players only, through a box fRadius wide and high that sees at most
     // the first seven colliders.
@@ -537,7 +544,31 @@ public:
     bool VOK_SameGuild(const Player* p) const;
     std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
 
-    // Still only declared: SetExperience and VOK_Warp (PlayerBase).
+    // Still only declared: VOK_Warp (PlayerBase).
+
+    // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
+    engine::Vector2 _prevPosition{0.0f, 0.0f};
+    // The first late tick only takes the position: no jump from nowhere.
+    bool _prevPositionKnown = false;
+    engine::Handle<engine::render::TextLabel> advanceOverlay;
+    engine::Handle<engine::render::TextLabel> guildOverlay;
+    // The advance overlay's text: "" before the first reincarnation, then the
+    // advance number, then the class line of the advanced job.
+    std::string AdvanceText() const;
+    // Client to server: where a party member this client does not see stands.
+    virtual void CmdPartyPosition(const std::string& member);
+    // Server to the asking client: that member's position, for a direction line.
+    virtual void TargetPartyPosition(engine::Vector2 position);
+    void OnCmdPartyPosition(std::string member);
+    void OnTargetPartyPosition(engine::Vector2 position);
+    // Server to one client: a shrink step of the PVP zone's border, shown on
+    // the scene's border when there is one.
+    virtual void TargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
+    void OnTargetPVPLandEffect(engine::Vector2 center, float pvpZoneSize, float range, float tickSec);
+    static void RegisterPresentationCalls();
+    void LateTick() override;
+    void UpdateOverlays() override;
+    void UpdatePartyMemberPositionLines();
 
     // ---- Remote calls of this subsystem. Senders are one call of the layer;
     // a command on the host's own player runs its action at once.

@@ -71,7 +71,8 @@ protected:
         engine::net::NetworkIdentity::Register(engine::ComponentRegistry::Global());
         engine::Resources::ResetShared(engine::testing::SourceTree::Path(LoginContent::loginRoot));
         engine::Preferences::SetShared(engine::Preferences::InMemory());
-        NetworkClock::Bind([] { return 0.0; });
+        // The actors' network time is the server's (0 until it starts), as in the program.
+        NetworkClock::Bind([this] { return server && server->IsServerActive() ? server->server.Time() : 0.0; });
         logoutTime = 0;
         serverScene = std::make_unique<engine::Scene>(time, "server");
         server = &serverScene->CreateObject("NetworkManager").AddComponent<NetworkManagerMMO>();

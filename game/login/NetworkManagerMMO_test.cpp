@@ -9,6 +9,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/testing/SteppedScene.h"
+#include "game/actors/ActorWorld.h"
 #include "game/client/services/SelectableCharacter.h"
 #include "game/content/Extensions.h"
 #include "game/content/ScriptableItem.h"
@@ -492,6 +493,15 @@ TEST_F(LoginRoad, ThePeriodicSaveWithNobodyOnlineLogsNothingAndWritesTheItemLog)
     Settle();
     EXPECT_EQ(Count("log_Item"), 1);
     EXPECT_FALSE(log.ContainsFragment(engine::LogLevel::Info, "player(s)"));
+}
+
+TEST_F(LoginRoad, TheActorsItemAuditLinesGoToTheItemLog) {
+    const auto& itemLog = ActorWorld::Of(*serverScene).itemLog;
+    ASSERT_TRUE(itemLog);
+    itemLog("Finder", "DropItem,AddItem,Elixir,E0,O0,OV0,S,SV0");
+    Pass(120.0);
+    Settle();
+    EXPECT_EQ(Count("log_Item"), 1);
 }
 
 TEST_F(LoginRoad, TheUserBoardGoesOutInTheOrderKindsWereFirstSet) {

@@ -102,5 +102,3 @@ void Player::OnCmdTileTakeGoldTP(bool, int32_t goldInt, engine::Vector3) {
     if (agent) agent->Warp({tile->Teleport->x, tile->Teleport->y});
     RpcShowPlayer("gold", tile->takeGold, goldInt);
 }
-
-void Player::OnRpcShowPlayer(std::string, bool, int32_t) {}

@@ -7,6 +7,7 @@
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/physics/Body2D.h"
+#include "engine/physics/SphereCollider.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/areas/tileDamageAndHeal.h"
@@ -89,6 +90,24 @@ TEST_F(Tiles, TheLocalPlayersTileSendsItsThreeCommandsEveryTenthOfASecondUntilHe
     size_t sent = Commands().size();
     world.StepFrames(5);
     EXPECT_EQ(Commands().size(), sent);
+}
+
+TEST_F(Tiles, TheServerTracksAPlayerOnATileOfThreeDimensionalTriggerToo) {
+    engine::GameObject& object = world.scene.CreateObject("Sphere");
+    object.GetTransform().SetPosition({25, 5, 0});
+    auto& sphere = object.AddComponent<engine::physics::SphereCollider>();
+    sphere.radius = 2.0f;
+    sphere.isTrigger = true;
+    auto& round = object.AddComponent<tileDamageAndHeal>();
+    round.damageHealth = true;
+    WalkTo({25, 5});
+    world.Step();
+    ASSERT_EQ(tileDamageAndHeal::StandingOn(*hero), &round);
+    hero->OnCmdTileDamageHp(false, 3);
+    EXPECT_EQ(hero->health(), 47);
+    WalkTo({1, 1});
+    world.Step();
+    EXPECT_EQ(tileDamageAndHeal::StandingOn(*hero), nullptr);
 }
 
 TEST_F(Tiles, AnotherObjectThanTheLocalPlayerStartsNothing) {

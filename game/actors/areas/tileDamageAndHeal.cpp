@@ -86,10 +86,12 @@ void tileDamageAndHeal::OnTriggerExit2D(engine::physics::Collider2D& other) {
 }
 
 void tileDamageAndHeal::OnTriggerEnter(engine::physics::Collider& other) {
+    Track(other.GetGameObject().Root(), true);
     if (IsLocalPlayer(other.GetGameObject().Root().Name())) StartTimers();
 }
 
 void tileDamageAndHeal::OnTriggerExit(engine::physics::Collider& other) {
+    Track(other.GetGameObject().Root(), false);
     if (IsLocalPlayer(other.GetGameObject().Root().Name())) StopTimers();
 }
 

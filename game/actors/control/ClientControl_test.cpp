@@ -212,13 +212,13 @@ TEST_F(ClientControl, ASkillOutOfRangeWalksAndIsSentAtEightyPercentOfTheRange) {
     me->TryUseSkill(0, false, true);
     ASSERT_EQ(me->useSkillWhenCloser, 0);
     EXPECT_TRUE(me->controlCalls.empty());
-    // The walk stops at 80% of the skill's range; the send waits for 80% of
-    // the range the player's weapon gives.
+    // The walk stops at 80% of the cast range; the frame step then also counts the cast-range bonus.
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->skills[0].castRange() * me->attackToMoveRangeRatio);
     const float range = me->skills[0].castRange() * me->addCastRange() * me->attackToMoveRangeRatio;
 
     Step([] {});
     EXPECT_TRUE(me->controlCalls.empty());
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), range);
     me->agent->Warp(Position(wolf) - Vector2{0.0f, range + 0.5f});
     Step([] {});
     EXPECT_EQ(me->controlCalls, (std::vector<std::string>{"CmdUseSkill 0"}));

@@ -11,7 +11,6 @@
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
-#include "game/content/NetworkClock.h"
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
@@ -32,15 +31,12 @@ public:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
-        // The server's time, as the network manager gives it in the program.
-        NetworkClock::Bind([this] { return w->server.Time(); });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         for (const char* name : {"Egg", "", "Gem", "Elixir"}) hero->inventory.Add(Slot(name));
         ASSERT_TRUE(w->Until([&] { return Mine().inventory.Count() == 4 && Seen(w->b, *hero); }));
     }
     void TearDown() override {
-        NetworkClock::Unbind();
         w.reset();
         ActorContentTest::TearDown();
     }
@@ -85,7 +81,7 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
                !hero->IsMoving() && pet.state() == "IDLE" && near(w->a) && near(w->b);
     }));
 
-    // It turns on what its owner fights and casts at it.
+    // It turns on what its owner hits and casts at it.
     TestMonster& wolf = w->SpawnMonster("Wolf", {4, 12});
     wolf.moveProbability = 0.0f;
     wolf.agent->Warp({4, 12});  // its agent starts where the template put it
@@ -93,7 +89,7 @@ TEST_F(ItemUseNet, APetSummonedFromItsItemFollowsFightsAndReturnsItsStateWhenUns
     strike.level = 1;
     pet.skills.Add(strike);
     pet.SetMana(pet.manaMax());
-    pet.OnAggro(&wolf);
+    hero->DealDamageAt(wolf, "Strike", 1, 0, 0, 1, 0.0f, 0.0f);
     ASSERT_TRUE(w->Until([&] {
         const TestPet* copy = Seen<TestPet>(w->b, pet);
         return copy->state() == "CASTING" && copy->target() == Seen<TestMonster>(w->b, wolf);

@@ -1,5 +1,6 @@
 #include "game/actors/Player.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/net/NetworkIdentity.h"
@@ -14,6 +15,7 @@
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
 #include "game/content/ScriptableItem.h"
+#include "game/content/TextFormat.h"
 
 namespace {
 
@@ -66,6 +68,93 @@ void Player::SetTargetItem(ItemDrop* item) {
 
 void Player::CmdItemPickup(engine::net::NetworkIdentity* item) { Command<&Player::OnCmdItemPickup>(item); }
 
+namespace {
+
+std::string PickupText(const ItemDrop& drop, const ScriptableItem& data) {
+    return drop.amount() == 1 ? data.name + " 획득" : data.name + " " + std::to_string(drop.amount()) + "개 획득";
+}
+
+// The colour tag that announces a rare or unique find; "" for the others.
+std::string RarityColour(const ScriptableItem& data) {
+    if (data.rarity == ScriptableItem::Rarity::Unique) return "<Color=#F2CB61>";
+    if (data.rarity == ScriptableItem::Rarity::Rare) return "<Color=#990085>";
+    return "";
+}
+
+// A rare or unique find is written to the item log of the character who got it.
+void LogFind(Player& finder, const ItemDrop& drop, const ScriptableItem& data) {
+    if (data.rarity != ScriptableItem::Rarity::Rare && data.rarity != ScriptableItem::Rarity::Unique) return;
+    const auto& log = ActorWorld::Of(finder.GetScene()).itemLog;
+    if (!log) return;
+    log(finder.Name(), "DropItem,AddItem," + data.name + ",E" + std::to_string(drop.statEnchant) + ",O" +
+                           std::to_string(drop.optionBonus) + ",OV" + TextFormat::General(drop.optionValue) + ",S" +
+                           drop.skillName.value_or("") + ",SV" + std::to_string(drop.skillValue));
+}
+
+bool Credit(Player& player, int64_t amount) {
+    if (amount < 0 || player.gold() + amount > Entity::GoldMax) return false;
+    player.SetGold(player.gold() + amount);
+    return true;
+}
+
+}  // namespace
+
+// False when the pile stays on the ground.
+bool Player::PickUpGold(const ItemDrop& drop) {
+    if (!InParty() || !party.shareGold) {
+        if (!Credit(*this, drop.amount())) return false;
+        TargetShowTextState(std::to_string(drop.amount()) + "골드 획득");
+        return true;
+    }
+    const std::vector<Player*> members = GetPartyMembersInProximity();
+    const int64_t share = members.empty() ? 0 : drop.amount() / static_cast<int64_t>(members.size());
+    if (share < 1) return true;
+    // A member whose purse is full misses his share, like the remainder of the division.
+    for (Player* member : members)
+        if (member->health() >= 0 && Credit(*member, share))
+            member->TargetShowTextState("[파티] " + std::to_string(share) + "골드 획득");
+    return true;
+}
+
+// False when the item stays on the ground.
+bool Player::PickUpItem(const ItemDrop& drop, const ScriptableItem& data) {
+    const std::string text = PickupText(drop, data);
+    const std::string colour = RarityColour(data);
+    auto add = [&](Player& to) {
+        return to.InventoryAdd(Item(data), drop.amount(), drop.statEnchant, drop.enchantEnd, drop.optionBonus,
+                               drop.optionValue, drop.skillName.value_or(""), drop.skillValue);
+    };
+    if (InParty() && party.shareItem && drop.ownerPlayer) {
+        const std::vector<Player*> members = GetPartyMembersInProximity();
+        if (members.empty()) return false;
+        const size_t start = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(members.size())));
+        for (size_t k = 0; k < members.size(); ++k) {
+            Player* member = members[(start + k) % members.size()];
+            if (!member || member->health() <= 0 || member->state() == "TRADING" ||
+                !member->InventoryCanAdd(Item(data), drop.amount()))
+                continue;
+            if (!add(*member)) return false;
+            LogFind(*member, drop, data);
+            if (colour.empty()) {
+                member->TargetShowTextState(text);
+            } else {
+                const std::string shown = "[파티] " + member->Name() + "님이 " + colour + text + "</Color>";
+                for (Player* told : members)
+                    if (told) told->TargetShowTextState(shown);
+            }
+            return true;
+        }
+        return false;
+    }
+    if (!add(*this)) {
+        TargetShowTextState("인벤토리 공간이 부족합니다.");
+        return false;
+    }
+    LogFind(*this, drop, data);
+    TargetShowTextState(colour.empty() ? text : colour + text + "</Color>");
+    return true;
+}
+
 void Player::OnCmdItemPickup(engine::net::NetworkIdentity* item) {
     ItemDrop* drop = item ? item->GetGameObject().GetComponent<ItemDrop>() : nullptr;
     engine::net::NetworkServer* server = drop ? drop->Identity().Server() : nullptr;
@@ -78,13 +167,7 @@ void Player::OnCmdItemPickup(engine::net::NetworkIdentity* item) {
     const ScriptableItem* data = DefinitionOf(*drop);
     if (!data) return;
     const bool isGold = IsGold(*data);
-    if (isGold) {
-        if (drop->amount() < 0 || gold() + drop->amount() > GoldMax) return;
-        SetGold(gold() + drop->amount());
-    } else if (!InventoryAdd(Item(*data), drop->amount(), drop->statEnchant, drop->enchantEnd, drop->optionBonus,
-                             drop->optionValue, drop->skillName.value_or(""), drop->skillValue)) {
-        return;
-    }
+    if (isGold ? !PickUpGold(*drop) : !PickUpItem(*drop, *data)) return;
     EmptyCorpseSlot(*drop, isGold);
     server->Destroy(drop->GetGameObject());
 }

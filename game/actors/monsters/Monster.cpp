@@ -13,6 +13,7 @@
 #include "engine/net/NetworkWriter.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/client/services/BaseAnimationController.h"
+#include "game/client/services/HealthPointProgressBar.h"
 #include "game/content/ContentAsset.h"
 #include "game/content/Extensions.h"
 #include "game/content/ItemDropChance.h"
@@ -32,6 +33,9 @@ Monster::Monster() = default;
 void Monster::DeclareFields(engine::FieldTable& fields) {
     Entity::DeclareFields(fields);
     fields.Field("myMaster", &Monster::myMaster);
+    fields.Field("MonsterHPBar", &Monster::MonsterHPBar);
+    fields.Field("LocalClientSelectTargetSprite", &Monster::LocalClientSelectTargetSprite);
+    fields.Field("_hpBarDisplayTime", &Monster::_hpBarDisplayTime);
     fields.Field("followMaster", &Monster::followMaster);
     fields.Field("boundToMaster", &Monster::boundToMaster);
     fields.Field("LiftRulesAfter", &Monster::LiftRulesAfter);
@@ -227,7 +231,11 @@ void Monster::OnStartServer() {
 void Monster::Start() {}
 
 void Monster::LateTick() {
-    if (IsClient()) return;
+    if (IsClient()) {
+        LateTickClient();
+        return;
+    }
+    if (!WorthUpdatingThisFrame()) return;
     MinionOptionRun();
     if (animationController) animationController->OnUpdate();
 }

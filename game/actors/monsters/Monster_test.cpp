@@ -191,7 +191,7 @@ TEST_F(Monsters, AMinionBoundToItsMasterDiesWithItAndOneFollowingItTakesItsHome)
     minion.myMaster = &master.GetGameObject();
     minion.followMaster = true;
     minion.boundToMaster = true;
-    world.Step();
+    minion.MinionOptionRun();
     EXPECT_EQ(minion.startPosition, (engine::Vector2{4, 4}));
     EXPECT_EQ(minion.health(), 1000);
     master._health = 0;

@@ -13,6 +13,12 @@ std::vector<const ScriptableQuest*> Npc::QuestsVisibleFor(const Player& player) 
     return visible;
 }
 
+bool Npc::HasNPCDialogue(const Player& player) const {
+    return !teleportTo.empty() || !saleItems.empty() || !QuestsVisibleFor(player).empty() || offersGuildManagement ||
+           offersSummonableRevive || offersPlayerWarehouse || offersAuctionHouse || reincarnation.isReincarnation ||
+           !advance.empty() || (pedlarShop.isPedlarShop && pedlarSaleItems.Count() > 0) || !TalkBoxs.empty();
+}
+
 std::string Npc::QuestMarker(const Player& player) const {
     for (const ScriptableQuestOffer& offer : quests)
         if (offer.completeHere && offer.quest && player.CanCompleteQuest(offer.quest->name)) return "?";

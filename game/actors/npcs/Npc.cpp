@@ -11,8 +11,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Player.h"
+#include "game/client/services/BaseAnimationController.h"
 #include "game/content/LootRolls.h"
 #include "game/content/ScriptableItem.h"
 
@@ -26,12 +28,17 @@ void Npc::DeclareFields(engine::FieldTable& fields) {
     fields.Field("offersPlayerWarehouse", &Npc::offersPlayerWarehouse);
     fields.Field("IsWalk", &Npc::IsWalk);
     fields.Field("moveDistance", &Npc::moveDistance);
+    fields.Field("waypoints", &Npc::waypoints);
     fields.Field("WaypointToRandomRatio", &Npc::WaypointToRandomRatio);
     fields.Field("playerDetectionRadius", &Npc::playerDetectionRadius);
     fields.Field("defaultLeftDirection", &Npc::defaultLeftDirection);
     fields.Field("npcCategory", &Npc::npcCategory);
+    fields.Field("questOverlay", &Npc::questOverlay);
+    fields.Field("welcome", &Npc::welcome);
     fields.Field("offersGuildManagement", &Npc::offersGuildManagement);
     fields.Field("offersSummonableRevive", &Npc::offersSummonableRevive);
+    fields.Field("speechBubbleDelay", &Npc::speechBubbleDelay);
+    fields.Field("speechBubbleDialogues", &Npc::speechBubbleDialogues);
 }
 
 void Npc::SetAccessingPlayers(int32_t value) { SetSyncVar(_accessingPlayers, value, AccessingPlayersBit); }
@@ -46,7 +53,23 @@ double Npc::Now() const { return GetScene().GetTime().GetClock().UtcSeconds(); }
 void Npc::OnCreate() {
     Entity::OnCreate();
     lastMoveTime = Now();
+    if (animationController) {
+        animationController->ChangeAnimationPlayTime(0, engine::Random::Range(0.4f, 0.6f));
+        animationController->ChangeAnimationPlayTime(2, engine::Random::Range(0.4f, 0.6f));
+    }
+    _speechBubbleDelta = 0.0f;
     lookDirection = defaultLeftDirection ? engine::Vector2{-1.0f, 0.0f} : engine::Vector2{1.0f, 0.0f};
+}
+
+void Npc::OnEnable() {
+    Entity::OnEnable();
+    if (NetId() != 0 && IsClient() && !IsServer()) _prevPosition = GetTransform().Position().XY();
+}
+
+// A client copy is made before its place is known; it first stands where the spawn put it.
+void Npc::OnStartClient() {
+    Entity::OnStartClient();
+    if (!IsServer()) _prevPosition = GetTransform().Position().XY();
 }
 
 void Npc::OnStartServer() {

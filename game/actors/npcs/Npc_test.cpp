@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/testing/ScriptedRandom.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/testing/actors/CombatWorld.h"
+#include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/content/TestNpc.h"
 
 namespace {
@@ -123,6 +128,47 @@ TEST_F(Npcs, AWaypointWalkThatRunsTooLongTurnsRandom) {
 }  // namespace
 
 namespace {
+
+TEST_F(Npcs, ItDrawsItsPlayTimesAtCreationAndItsLateTickSetsFlagsFacingAndTheJumpEffect) {
+    engine::GameObject& object = world.scene.CreateObject("Seller");
+    object.SetActive(false);
+    object.GetTransform().SetPosition({5, 5, 0});
+    object.AddComponent<engine::net::NetworkIdentity>();
+    auto& animation = object.AddComponent<RecordingAnimationController>();
+    TestNpc& seller = object.AddComponent<TestNpc>();
+    seller.IsWalk = false;
+    seller.defaultLeftDirection = true;
+    {
+        engine::testing::ScriptedRandomScope random;
+        random->QueueRangeFloat(0.45f).QueueRangeFloat(0.55f);
+        object.SetActive(true);
+        EXPECT_TRUE(random->AllConsumed());
+    }
+    EXPECT_EQ(animation.playTimes, (std::vector<std::pair<int, float>>{{0, 0.45f}, {2, 0.55f}}));
+    EXPECT_EQ(seller.lookDirection, (engine::Vector2{-1, 0}));
+
+    animation.States = {false, true, true, true, true, true, true, true, true};
+    auto effects = [&] {
+        const std::vector<engine::GameObject*> objects = world.scene.Objects();
+        return std::count_if(objects.begin(), objects.end(),
+                             [](engine::GameObject* o) { return o->Name() == "NPCAppearEffect"; });
+    };
+    world.Step();
+    // Flags 0..7 cleared, IDLE set, the ninth left alone; facing left.
+    EXPECT_EQ(animation.States, (std::vector<bool>{true, false, false, false, false, false, false, false, true}));
+    EXPECT_EQ(animation.directions.back(), (engine::Vector3{0, 0, 0}));
+    EXPECT_EQ(animation.calls.back(), "OnUpdate");
+    // Only a client copy starts from where it stands: this one came from the origin.
+    EXPECT_EQ(effects(), 1);
+    seller.lookDirection = {0, 1};
+    object.GetTransform().SetPosition({6.9f, 5, 0});
+    world.Step();
+    EXPECT_EQ(animation.directions.back(), (engine::Vector3{0, 180, 0}));
+    EXPECT_EQ(effects(), 1);
+    object.GetTransform().SetPosition({9.0f, 5, 0});
+    world.Step();
+    EXPECT_EQ(effects(), 2);
+}
 
 TEST_F(Npcs, AnNpcNobodyObservesIsStillTickedOnCalls1And302And603) {
     std::vector<int> forced;

@@ -74,7 +74,18 @@ void Pet::DealDamageAt(Entity& entity, const std::string& skillName, int32_t phy
     if (!engine::net::NetworkGuard::ServerOnly("System.Void Pet::DealDamageAt(Entity,System.String,System.Int32,"
                                                "System.Int32,System.Int32,System.Int32,System.Single,System.Single)"))
         return;
+    const bool wasAlive = entity.health() > 0;
     Entity::DealDamageAt(entity, skillName, physicalAtk, magicalAtk, addDamage, hitDiv, stunChance, stunTime);
+    // Only a hit on a living victim counts, so the kill's rewards, points and
+    // marks come once, with the hit that took it to 0.
+    Player* player = OwnerPlayer();
+    if (!wasAlive || !player) return;
+    if (auto* monster = dynamic_cast<Monster*>(&entity))
+        player->OnDamageDealtToMonster(*monster);
+    else if (auto* victim = dynamic_cast<Player*>(&entity))
+        player->OnDamageDealtToPlayer(*victim);
+    else if (auto* pet = dynamic_cast<Pet*>(&entity))
+        player->OnDamageDealtToPet(*pet);
 }
 
 void Pet::OnAggro(Entity* entity) {
@@ -152,7 +163,11 @@ void Pet::UpdateOverlays() {
     label->text = player ? player->Name() : "?";
     const auto* local = dynamic_cast<const Player*>(Player::localPlayer);
     if (!player || !local) return;
-    if (local->InParty() && PartyListsMember(local->party, player->Name()))
+    if (player->IsMurderer())
+        label->style.color = player->nameOverlayMurdererColor;
+    else if (player->IsOffender())
+        label->style.color = player->nameOverlayOffenderColor;
+    else if (local->InParty() && PartyListsMember(local->party, player->Name()))
         label->style.color = player->nameOverlayPartyColor;
     else
         label->style.color = player->nameOverlayDefaultColor;

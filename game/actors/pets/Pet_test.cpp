@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/TextLabel.h"
 #include "game/actors/NavMeshAgent2D.h"
+#include "game/content/BuffSkill.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
@@ -171,6 +172,25 @@ TEST_F(Pets, ExperienceLevelsThePetUpToItsMaximumAndItsOwnersLevelWritingTheItem
     }
 }
 
+TEST_F(Pets, APetsKillGivesItsOwnerTheRewardsOnce) {
+    TestPlayer& owner = Owner({3, 17}, 1);
+    TestPet& pet = PetOf(owner, {2, 17});
+    owner.SetActivePet(&pet);
+    TestMonster& wolf = Spawn<TestMonster>("Wolf", {1, 17}, 10);
+    pet.DealDamageAt(wolf, "Bite", 5, 0, 0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(owner.experience(), 0);  // a hit that does not kill rewards nothing
+    pet.DealDamageAt(wolf, "Bite", 50, 0, 0, 1, 0.0f, 0.0f);
+    ASSERT_EQ(wolf.health(), 0);
+    const int64_t rewarded = owner.experience();
+    const int64_t petRewarded = pet.experience();
+    EXPECT_GT(rewarded, 0);
+    EXPECT_GT(petRewarded, 0);
+    // A later hit on the corpse gives nothing twice.
+    pet.DealDamageAt(wolf, "Bite", 50, 0, 0, 1, 0.0f, 0.0f);
+    EXPECT_EQ(owner.experience(), rewarded);
+    EXPECT_EQ(pet.experience(), petRewarded);
+}
+
 TEST_F(Pets, AfterACastThePetStaysCastingUntilTheAttackTimeEndsAndAStunOrALostTargetEndsItEarlier) {
     for (const char* ending : {"attack time", "stun", "target gone"}) {
         SCOPED_TRACE(ending);
@@ -267,7 +287,7 @@ TEST_F(Pets, ADeltaWhereOnlyDefendOwnerChangedWritesBothFieldsOfItsBit) {
     EXPECT_EQ(reader.Remaining(), 0u);
 }
 
-TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
+TEST_F(Pets, TheOwnerLabelNamesTheOwnerColouredByItsMarksOrTheLocalPlayersParty) {
     TestPlayer& owner = Owner();
     TestPet& pet = PetOf(owner, {2, 17});
     auto& label = pet.GetGameObject().AddComponent<engine::render::TextLabel>();
@@ -284,6 +304,19 @@ TEST_F(Pets, TheOwnerLabelNamesTheOwnerInThePartyColourOfTheLocalPlayersParty) {
     local.party.members = std::vector<std::string>{"Local", "Owner"};
     world.Step();
     EXPECT_EQ(label.style.color, owner.nameOverlayPartyColor);
+    // An owner's marks come before the party.
+    const auto mark = [](const char* name) {
+        return dynamic_cast<const BuffSkill*>(
+            ContentLoader::LoadPath<ScriptableSkill>(std::string("Skills/Casting/Buffs/") + name));
+    };
+    owner.murdererBuff = mark("Ward");
+    owner.offenderBuff = mark("Shield");
+    owner.StartOffender();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayOffenderColor);
+    owner.StartMurderer();
+    world.Step();
+    EXPECT_EQ(label.style.color, owner.nameOverlayMurdererColor);
     pet.SetOwner(nullptr);
     world.Step();
     EXPECT_EQ(label.text, "?");

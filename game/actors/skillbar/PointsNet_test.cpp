@@ -33,6 +33,8 @@ protected:
     void SetUp() override {
         ActorContentTest::SetUp();
         w = std::make_unique<NetWorld>();
+        // The anti-macro limits run on a hand-set network time, not the world's.
+        NetworkClock::Bind([this] { return time.now; });
         hero = &w->Join(w->a, "Hero");
         other = &w->Join(w->b, "Other");
         ASSERT_TRUE(w->Until([&] {

@@ -121,24 +121,24 @@ TEST_F(SkillPoints, AttributePointsAreTakenOnlyWithinWhatIsUnspent) {
 }
 
 TEST_F(SkillPoints, AnAbilityLevelCostsExperienceAndGrantsASkillPointOfItsKind) {
-    // At the last level the bar holds these amounts without levelling.
-    hero->Reincarnation = 4;
-    hero->_level = 80;
+    // Only a bar longer than the cost can hold it: level 70 at its cap needs 70^4 + 20.
+    hero->Reincarnation = 3;
+    hero->_level = 70;
     hero->SetExperience(20000000);
     hero->AdvanceJob = 3;
     hero->OnCmdIncreaseHealer();  // not above the cost
     EXPECT_EQ(hero->AbilityHealer, 0);
-    hero->SetExperience(25000000);
+    hero->SetExperience(23000000);
     hero->OnCmdIncreaseHealer();
     EXPECT_EQ(hero->AbilityHealer, 1);
     EXPECT_EQ(hero->SkillHealer, 1);
-    EXPECT_EQ(hero->experience(), 5000000);
+    EXPECT_EQ(hero->experience(), 3000000);
 
-    hero->SetExperience(25000000);
+    hero->SetExperience(23000000);
     hero->AdvanceJob = 0;
     hero->OnCmdIncreaseTanker();
     EXPECT_EQ(hero->AbilityTanker, 0);
-    EXPECT_EQ(hero->experience(), 25000000);
+    EXPECT_EQ(hero->experience(), 23000000);
 }
 
 TEST_F(SkillPoints, AdvancementAndReincarnationNeedAnOfferingNpcInReachAndItsGold) {

@@ -25,7 +25,7 @@ bool Player::VOK_checkHasClass(const std::vector<const engine::Template*>* class
     for (const engine::Template* classTemplate : *classes) {
         if (!classTemplate) continue;
         const auto* authored = TemplatePreview::Of(*classTemplate).GetComponent<Player>();
-        if (authored && authored->classIcon == classIcon) return true;
+        if (authored && authored->className == className) return true;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavTestLayouts.h"
 #include "engine/nav/SceneNavigation.h"
@@ -29,6 +30,8 @@ public:
     void SetUp() override {
         CombatWorld::SetUp();
         ContentLoader::SetRoot(engine::testing::SourceTree::Path("game/testing/content/Addons/Resources"));
+        // The class templates the books name.
+        engine::ComponentRegistry::Global().Register<TestPlayer>("TestPlayer");
     }
     template <class T>
     static const T& Definition(const std::string& path) {
@@ -97,9 +100,10 @@ TEST_F(AddonSkills, EachCastTakesOneArrowFromAnySlotAndWithoutArrowsOrAWeaponItC
     }
 }
 
-TEST_F(AddonSkills, TheTooltipShowsTheDamageTheStunChanceAndTheStunTimes) {
+TEST_F(AddonSkills, TheTooltipShowsTheDamageTheStunChanceTheStunTimesTheWeaponsAndTheAmmunition) {
     // 12.5 % rounds to the even 12.
-    EXPECT_EQ(Volley().ToolTip(2, false), "45 12% 1.0-2.5s");
+    EXPECT_EQ(Volley().ToolTip(2, false),
+              "45 12% 1.0-2.5s\nAllowed Weapon(s): \n* LongBow\nRequired Ammunition: \nArrow[x3]\n");
 }
 
 TEST_F(AddonSkills, TheAreaReviveRaisesTheDeadOfThePartyAndLeavesTheLivingAndStrangers) {
@@ -133,6 +137,27 @@ TEST_F(AddonSkills, TheAreaReviveRaisesTheDeadOfThePartyAndLeavesTheLivingAndStr
     EXPECT_TRUE(Rebirth().CheckTarget(priest));
 }
 
+TEST_F(AddonSkills, AnotherCastersReviveFindsEveryDeadActorInItsCircleOnce) {
+    TestEntity& shaman = Spawn("Shaman", {0, 0}, 500);
+    shaman._magicalDamage = {10, 0};
+    TestEntity& near = Spawn("Near", {6, 6}, 500);  // its body 7.8 away
+    TestEntity& far = Spawn("Far", {10, 6}, 500);   // its body 11 away
+    TestEntity& alive = Spawn("Alive", {1, 0}, 500);
+    // A second collider of the same actor, on a child object.
+    engine::GameObject& limb = world.scene.CreateObject("Limb", &near.GetGameObject());
+    limb.AddComponent<engine::physics::BoxCollider2D>();
+    for (TestEntity* dead : {&near, &far}) {
+        dead->_health = 0;
+        dead->_state = "DEAD";
+    }
+    // Everybody not of its own side: every other actor.
+    const std::vector<Entity*> found =
+        shaman.VOK_GetCorrectedTargetsInSphere(shaman.GetTransform(), 10.0f, true, false, false, false, false, true);
+    EXPECT_EQ(found, std::vector<Entity*>{&near});
+    EXPECT_EQ(alive.health(), 500);
+    EXPECT_EQ(far.state(), "DEAD");
+}
+
 TEST_F(AddonSkills, ALearningBookTeachesOnceAndRefusesWhatTheCharacterCannotLearnKeepingTheBook) {
     TestPlayer& pupil = Spawn<TestPlayer>("Pupil", {0, 0});
     pupil.skillTemplates = {&Volley(), &Rebirth()};
@@ -164,6 +189,20 @@ TEST_F(AddonSkills, ALearningBookTeachesOnceAndRefusesWhatTheCharacterCannotLear
     EXPECT_EQ(other.skills[0].level, 0);
     EXPECT_EQ(other.inventory[0].amount, 1);
     EXPECT_EQ(other.shownTexts, std::vector<std::string>{"배울수없는 스킬입니다."});
+}
+
+TEST_F(AddonSkills, ABookForSomeClassesTeachesOnlyThose) {
+    for (const char* className : {"Archer", "Priest"}) {
+        TestPlayer& pupil = Spawn<TestPlayer>("Pupil", {0, 0});
+        pupil.className = className;
+        pupil.skillTemplates = {&Volley()};
+        Record(pupil, Volley(), 0);
+        pupil.inventory.Add(Slot("ArcherBook", 1));
+        Definition<VOK_ItemSkillLearn>("Designs/Datas/Items/ArcherBook").Use(pupil, 0);
+        const bool archer = std::string(className) == "Archer";
+        EXPECT_EQ(pupil.skills[0].level, archer ? 1 : 0) << className;
+        EXPECT_EQ(pupil.inventory[0].amount, archer ? 0 : 1) << className;
+    }
 }
 
 TEST_F(AddonSkills, AResetRefundsWhatTheUpgradesCostAndKeepsAStartingSkillAtLevelOne) {

@@ -5,6 +5,7 @@
 #include "engine/core/Template.h"
 #include "game/actors/Entity.h"
 #include "game/actors/skills/SkillTargeting.h"
+#include "game/addons/skills/ReferenceList.h"
 #include "game/content/AmmoItem.h"
 #include "game/content/AssetJson.h"
 #include "game/content/BuffSkill.h"
@@ -18,16 +19,6 @@ namespace {
 const WeaponItem* EquippedWeapon(const Entity& caster) {
     const int32_t w = caster.GetEquippedWeaponIndex();
     return w == -1 ? nullptr : dynamic_cast<const WeaponItem*>(caster.equipment[static_cast<size_t>(w)].item.data());
-}
-
-template <class T>
-void ReadList(const nlohmann::json& json, const char* key, std::vector<const T*>& list) {
-    if (!json.contains(key)) return;
-    list.clear();
-    for (const nlohmann::json& entry : json.at(key)) {
-        const nlohmann::json one{{"entry", entry}};
-        list.push_back(ContentLoader::Reference<T>(one, "entry"));
-    }
 }
 
 }  // namespace
@@ -105,7 +96,7 @@ void VOK_DamageSkill::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "stunAddAccuracy", stunAddAccuracy);
     AssetJson::Read(json, "minStunTime", minStunTime);
     AssetJson::Read(json, "maxStunTime", maxStunTime);
-    ReadList(json, "equippedWeapons", equippedWeapons);
+    ReadReferenceList(json, "equippedWeapons", equippedWeapons);
     requiredAmmo = ContentLoader::Reference<ScriptableItem>(json, "requiredAmmo");
     AssetJson::Read(json, "ammoAmount", ammoAmount);
     muzzleEffect = ContentLoader::Reference<engine::Template>(json, "muzzleEffect");
@@ -115,7 +106,7 @@ void VOK_DamageSkill::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "maxRecoilTarget", maxRecoilTarget);
     AssetJson::Read(json, "recoilChance", recoilChance);
     AssetJson::Read(json, "recoilAddAccuracy", recoilAddAccuracy);
-    ReadList(json, "applyBuff", applyBuff);
+    ReadReferenceList(json, "applyBuff", applyBuff);
     AssetJson::Read(json, "buffLevel", buffLevel);
     AssetJson::Read(json, "buffChance", buffChance);
     AssetJson::Read(json, "buffAddAccuracy", buffAddAccuracy);
@@ -130,7 +121,7 @@ void VOK_DamageSkill::Load(const nlohmann::json& json) {
     AssetJson::Read(json, "notAffectOwnParty", notAffectOwnParty);
     AssetJson::Read(json, "notAffectOwnGuild", notAffectOwnGuild);
     AssetJson::Read(json, "notAffectOwnRealm", notAffectOwnRealm);
-    ReadList(json, "createOnTarget", createOnTarget);
+    ReadReferenceList(json, "createOnTarget", createOnTarget);
     AssetJson::Read(json, "createChance", createChance);
     AssetJson::Read(json, "sidekicksDontStun", sidekicksDontStun);
     AssetJson::Read(json, "sidekicksDontBuff", sidekicksDontBuff);

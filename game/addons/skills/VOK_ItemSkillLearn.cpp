@@ -7,6 +7,7 @@
 
 #include "engine/core/Template.h"
 #include "game/actors/Player.h"
+#include "game/addons/skills/ReferenceList.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ItemSlot.h"
@@ -48,12 +49,7 @@ std::string VOK_ItemSkillLearn::ToolTip(const ItemSlot& slotInfo) const {
 
 void VOK_ItemSkillLearn::Load(const nlohmann::json& json) {
     UsableItem::Load(json);
-    if (json.contains("allowedClasses")) {
-        allowedClasses.clear();
-        for (const nlohmann::json& entry : json.at("allowedClasses"))
-            allowedClasses.push_back(
-                ContentLoader::Reference<engine::Template>(nlohmann::json{{"entry", entry}}, "entry"));
-    }
+    ReadReferenceList(json, "allowedClasses", allowedClasses);
     AssetJson::Read(json, "requiredRealm", requiredRealm);
     AssetJson::Read(json, "requiredAlliedRealm", requiredAlliedRealm);
     learnedSkill = ContentLoader::Reference<ScriptableSkill>(json, "learnedSkill");

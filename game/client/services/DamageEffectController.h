@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Vector2.h"
+#include "engine/core/Vector3.h"
+#include "engine/render/Color.h"
 
 class Entity;
 enum class DamageType : uint8_t;
@@ -17,4 +19,7 @@ public:
                                      int32_t magicalDmg, DamageType pysicalDamageType, DamageType magicalDamageType,
                                      engine::Vector2 HitDir, int32_t addFixedDamage) = 0;
     virtual void OnUpdate() = 0;
+    // One plain number at a world position; an amount of 0 shows nothing.
+    virtual void ShowTHDDamagePopup(engine::Vector3 position, bool damageHeal, int32_t amount,
+                                    engine::render::Color damageHealColor, engine::render::Color noDamageHealColor) = 0;
 };

@@ -21,6 +21,7 @@
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/content/ContentLoader.h"
 #include "game/content/NetworkClock.h"
 #include "game/testing/actors/RecordingAnimationController.h"
 #include "game/testing/actors/RecordingDamageEffectController.h"
@@ -35,6 +36,7 @@ void RegisterComponents() {
     components.Register<TestPlayer>("TestPlayer");
     components.Register<TestEntity>("TestMonster");
     components.Register<TestMonster>("TestWolf");
+    components.Register<TestNpc>("TestNpc");
     components.Register<TestPet>("TestPet");
     components.Register<RecordingAnimationController>("RecordingAnimationController");
     components.Register<RecordingDamageEffectController>("RecordingDamageEffectController");
@@ -63,6 +65,10 @@ NetWorld::InMemoryPreferences::~InMemoryPreferences() { engine::Preferences::Set
 
 NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root) / "Resources"), form(form) {
     RegisterComponents();
+    // Client copies load their presentation templates ("SpeechBubbleController",
+    // effects) from the test content, never from the shipped assets, whose
+    // components only a client program registers.
+    ContentLoader::SetRoot(engine::testing::SourceTree::Path(root) / "Resources");
     engine::SceneLoader loader(resources, engine::testing::SourceTree::Path(root) / "Scenes");
     engine::nav::SceneNavigation::RegisterSceneSection(loader);
     loader.Load(serverScene, "NetWorld");
@@ -95,8 +101,8 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         LoadNavigation(*scene);
         client->clock = &clock;
         client->scene = scene;
-        for (const char* path :
-             {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate, petTemplate}) {
+        for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate,
+                                 npcTemplate, petTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -163,11 +169,15 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
 }
 
 TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at) {
-    engine::GameObject& object = Make(serverScene, monsterTemplate);
+    // Placed as it is made: its navigation agent starts there.
+    engine::GameObject& object = Make(serverScene, monsterTemplate, {at.x, at.y, 0.0f});
     object.SetName(name);
-    object.GetTransform().SetPosition({at.x, at.y, 0.0f});
     server.Spawn(object);
     return *object.GetComponent<TestMonster>();
+}
+
+engine::GameObject& NetWorld::Place(const std::string& path, engine::Vector2 at) {
+    return Make(serverScene, path, {at.x, at.y, 0.0f});
 }
 
 TestEntity& NetWorld::SpawnActor(const std::string& name, engine::Vector2 at) {

@@ -12,6 +12,7 @@
 #include "engine/net/NetworkServer.h"
 #include "game/testing/content/TestEntity.h"
 #include "game/testing/content/TestMonster.h"
+#include "game/testing/content/TestNpc.h"
 #include "game/testing/content/TestPlayer.h"
 
 // A server scene and two client scenes joined over loopback TCP, or a host
@@ -40,6 +41,8 @@ public:
     static constexpr const char* monsterTemplate = "Prefabs/TestWolf";
     // The ground item that loot flies out as.
     static constexpr const char* itemTemplate = "Item";
+    // A walking NPC with a recording animation controller.
+    static constexpr const char* npcTemplate = "Prefabs/TestNpc";
     // The pet the pet items summon.
     static constexpr const char* petTemplate = "Prefabs/TestPet";
 
@@ -83,6 +86,8 @@ public:
     // A plain actor spawned on the server at a position.
     TestEntity& SpawnActor(const std::string& name, engine::Vector2 at);
     TestMonster& SpawnMonster(const std::string& name, engine::Vector2 at);
+    // A template made in the server scene at a position, not yet spawned.
+    engine::GameObject& Place(const std::string& path, engine::Vector2 at);
 
     // The client's copy of a spawned object, or none.
     template <class T>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "game/actors/DamageType.h"
 #include "game/client/services/DamageEffectController.h"
 
@@ -9,6 +11,13 @@ public:
     Entity* owner = nullptr;
     int hits = 0;
     int updates = 0;
+    struct PlainNumber {
+        engine::Vector3 position;
+        bool damageHeal;
+        int32_t amount;
+        engine::render::Color color;
+    };
+    std::vector<PlainNumber> plainNumbers;
 
     void Initialize(Entity& entity) override { owner = &entity; }
     void AddDamageEffectInfo(uint32_t, int32_t, const std::string&, int32_t, int32_t, DamageType, DamageType,
@@ -16,4 +25,8 @@ public:
         ++hits;
     }
     void OnUpdate() override { ++updates; }
+    void ShowTHDDamagePopup(engine::Vector3 position, bool damageHeal, int32_t amount, engine::render::Color healColor,
+                            engine::render::Color otherColor) override {
+        plainNumbers.push_back({position, damageHeal, amount, damageHeal ? healColor : otherColor});
+    }
 };
