@@ -389,7 +389,6 @@ public:
 
 protected:
     void OnCreate() override;
-    void OnEnable() override;
     void OnStartServer() override;
     void OnStartClient() override;
     std::string UpdateServer_IDLE();

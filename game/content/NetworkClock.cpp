@@ -30,3 +30,5 @@ float NetworkClock::Remaining(double end) {
 void NetworkClock::Bind(std::function<double()> source) { bound() = std::move(source); }
 
 void NetworkClock::Unbind() { bound() = nullptr; }
+
+bool NetworkClock::Bound() { return static_cast<bool>(bound()); }

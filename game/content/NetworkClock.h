@@ -17,4 +17,5 @@ public:
     // Replaces the network manager's time until Unbind.
     static void Bind(std::function<double()> source);
     static void Unbind();
+    static bool Bound();
 };

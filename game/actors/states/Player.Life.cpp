@@ -21,8 +21,6 @@ void Player::OnCreate() {
     Utils::InvokeMany<Player>(this, "Awake_");
 }
 
-void Player::OnEnable() { Entity::OnEnable(); }
-
 void Player::OnStartServer() {
     Entity::OnStartServer();
     startedOnServer = true;

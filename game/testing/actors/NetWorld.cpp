@@ -58,6 +58,11 @@ void LoadNavigation(engine::Scene& scene) {
 
 }  // namespace
 
+NetWorld::InMemoryPreferences::InMemoryPreferences()
+    : previous(engine::Preferences::SetShared(engine::Preferences::InMemory())) {}
+
+NetWorld::InMemoryPreferences::~InMemoryPreferences() { engine::Preferences::SetShared(std::move(previous)); }
+
 NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root) / "Resources"), form(form) {
     RegisterComponents();
     // Client copies load their presentation templates ("SpeechBubbleController",
@@ -69,8 +74,12 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
     loader.Load(serverScene, "NetWorld");
 
     server.clock = &clock;
-    // The actors' network time is the server's: it runs with the stepped clock.
-    NetworkClock::Bind([this] { return server.Time(); });
+    // The actors' network time is the server's, which runs with the stepped
+    // clock, unless the test keeps a time of its own.
+    if (!NetworkClock::Bound()) {
+        NetworkClock::Bind([this] { return server.Time(); });
+        boundClock = true;
+    }
     // Stands in for the login, which decides who is authenticated.
     server.onConnected = [](engine::net::NetworkConnection& connection) { connection.isAuthenticated = true; };
     server.onAddPlayer = [this](engine::net::NetworkConnection& connection, engine::net::AddPlayerMessage&) {
@@ -109,7 +118,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
 }
 
 NetWorld::~NetWorld() {
-    NetworkClock::Unbind();
+    if (boundClock) NetworkClock::Unbind();
     a.Disconnect();
     b.Disconnect();
     server.Stop();

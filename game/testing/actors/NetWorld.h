@@ -53,12 +53,16 @@ public:
     NetWorld(const NetWorld&) = delete;
     NetWorld& operator=(const NetWorld&) = delete;
 
-    // The client preferences are in memory while the world lives, so that
-    // the local players' skill bars never reach a file; restored last.
-    struct MemoryPreferences {
-        std::unique_ptr<engine::Preferences> previous = engine::Preferences::SetShared(engine::Preferences::InMemory());
-        ~MemoryPreferences() { engine::Preferences::SetShared(std::move(previous)); }
+private:
+    // The clients' preferences live in memory for the world's life, its
+    // scenes' included: local players load and save their skill bars.
+    struct InMemoryPreferences {
+        InMemoryPreferences();
+        ~InMemoryPreferences();
+        std::unique_ptr<engine::Preferences> previous;
     } preferences;
+
+public:
     engine::ManualClock clock;
     engine::Resources resources;
     engine::Scene serverScene{clock, "server"};
@@ -98,4 +102,5 @@ private:
 
     Form form;
     std::string nextPlayerName;
+    bool boundClock = false;
 };
