@@ -544,7 +544,6 @@ public:
     bool VOK_SameGuild(const Player* p) const;
     std::vector<engine::physics::Collider2D*> colliders_VOK_GetCorrectedTargetsInSphere;
 
-
     // ---- Presentation: the late tick's animation flags, facing, jump effect and party lines; the overlays
     engine::Vector2 _prevPosition{0.0f, 0.0f};
     // The first late tick only takes the position: no jump from nowhere.
