@@ -12,6 +12,7 @@
 
 #include "engine/core/StableHash.h"
 #include "engine/net/NetCodec.h"
+#include "engine/net/NetworkError.h"
 
 namespace engine::net {
 
@@ -151,6 +152,9 @@ private:
     static void Invoke(C* self, NetworkReader& reader, NetworkConnection* connection, std::tuple<P...>*) {
         // Braced initialisation reads the arguments left to right.
         std::tuple<std::decay_t<P>...> args{NetCodec<std::decay_t<P>>::Read(reader)...};
+        // Bytes past the last argument are as malformed as missing ones: the call never runs.
+        if (reader.Remaining() != 0)
+            throw NetworkReadError(std::to_string(reader.Remaining()) + " bytes past the call's arguments");
         std::apply(
             [&](auto&... values) {
                 if constexpr (WithConnection) {

@@ -66,5 +66,17 @@ TEST(RemoteCallRegistry, ArrayArgumentsPastTheirBoundBreakTheCall) {
     }
 }
 
+TEST(RemoteCallRegistry, BytesPastTheArgumentsAreRefusedBeforeTheCallRuns) {
+    const RemoteCall& tag =
+        RemoteCallRegistry::Register<&Crafter::CmdTag>(RemoteCallKind::Command, "Crafter", "CmdTag");
+    NetworkWriter writer;
+    RemoteCallRegistry::WriteArguments<&Crafter::CmdTag>(writer, std::vector<int32_t>(3, 1));
+    writer.WriteByte(0);
+    Crafter crafter;
+    NetworkReader reader(writer.Data());
+    EXPECT_THROW(tag.invoke(crafter, reader, nullptr), NetworkReadError);
+    EXPECT_EQ(crafter.got, 0u);
+}
+
 }  // namespace
 }  // namespace engine::net

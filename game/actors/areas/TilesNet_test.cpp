@@ -64,7 +64,7 @@ TEST_F(TilesNet, ACommandOffEveryTileOrOutOfTheTilesRangeIsIgnoredAndAFittingOne
     EXPECT_TRUE(w.a.IsConnected());
 }
 
-TEST(BadCommandsNet, TruncatedArgumentsOfTheTileAndPickUpCommandsDropOnlyTheirSender) {
+TEST(BadCommandsNet, TruncatedOrOverLongArgumentsDropOnlyTheirSender) {
     struct Case {
         const char* call;
         std::vector<uint8_t> arguments;
@@ -74,9 +74,14 @@ TEST(BadCommandsNet, TruncatedArgumentsOfTheTileAndPickUpCommandsDropOnlyTheirSe
     pointless.WritePackedInt32(2);
     pointless.WriteFloat(1.0f);  // x of the point, without y and z
     const Case cases[] = {
-        {"CmdTileDamageHp", {1}}, {"CmdTileDamageMana", {}},
-        {"CmdTileTakeGold", {0}}, {"CmdTileTakeGoldTP", {pointless.Data().begin(), pointless.Data().end()}},
+        {"CmdTileDamageHp", {1}},
+        {"CmdTileDamageMana", {}},
+        {"CmdTileTakeGold", {0}},
+        {"CmdTileTakeGoldTP", {pointless.Data().begin(), pointless.Data().end()}},
         {"CmdItemPickup", {}},
+        // Bytes past the last argument.
+        {"CmdRespawn", {0}},
+        {"CmdEffectOnOff", {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
