@@ -24,6 +24,7 @@
 #include "game/actors/Player.h"
 #include "game/client/services/UIUtils.h"
 #include "game/content/Skill.h"
+#include "game/features/UILoot.h"
 #include "game/features/UINpcDialogue.h"
 #include "game/features/UIOption.h"
 #include "game/testing/actors/ActorContentTest.h"
@@ -286,6 +287,31 @@ TEST_F(ClientControl, TheSecondClickOnANpcTalksWithinReachAndWalksToItOtherwise)
     w->Frame();
     Click(Position(elder));
     EXPECT_EQ(dialogue.shown, 1);
+    EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->interactionRange);
+}
+
+TEST_F(ClientControl, TheSecondClickOnADeadMonsterOpensItsLootWithinReachAndWalksToItOtherwise) {
+    struct Loot : UILoot {
+        int shown = 0;
+        void Show() override { ++shown; }
+    };
+    Loot& loot = w->sceneA.CreateObject("Loot").AddComponent<Loot>();
+    TestMonster& wolf = Wolf("Wolf", Position(*hero) + Vector2{1.5f, 0.0f});
+    TestMonster* corpse = w->Copy<TestMonster>(w->a, wolf.NetId());
+    ASSERT_NE(corpse, nullptr);
+    corpse->_health = 0;
+    corpse->_gold = 30;
+    corpse->LootEverybody = true;
+    me->currentTarget = corpse;
+    w->Frame();
+    Click(Position(*corpse));
+    EXPECT_EQ(loot.shown, 1);
+    EXPECT_TRUE(me->controlCalls.empty());
+
+    // Nothing left on it: the click walks to it instead.
+    corpse->_gold = 0;
+    Click(Position(*corpse));
+    EXPECT_EQ(loot.shown, 1);
     EXPECT_FLOAT_EQ(me->agent->stoppingDistance(), me->interactionRange);
 }
 
