@@ -6,6 +6,7 @@
 
 #include "app/road/GameComponents.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Window.h"
 #include "engine/testing/OffscreenWindow.h"
@@ -82,6 +83,19 @@ struct ContentCopy {
     }
     engine::testing::TempFolder folder;
 };
+
+TEST_F(SampleWorld, EveryShippedTemplateLoadsWithTheProgramsComponents) {
+    engine::Resources resources(Assets() / "Resources");
+    int templates = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Assets() / "Resources")) {
+        if (entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
+        EXPECT_NE(resources.LoadPath<engine::Template>(name), nullptr);
+        ++templates;
+    }
+    EXPECT_GT(templates, 0);
+}
 
 TEST_F(SampleWorld, ABrokenReferenceIsAnErrorNamingItsFile) {
     {

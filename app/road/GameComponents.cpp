@@ -8,9 +8,12 @@
 #include "engine/render/RenderComponents.h"
 #include "game/actors/Monster.h"
 #include "game/actors/Npc.h"
+#include "game/actors/Pet.h"
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
+#include "game/addons/AddonContentTypes.h"
+#include "game/client/ClientComponents.h"
 #include "game/login/LoginComponents.h"
 
 void GameComponents::RegisterAll() {
@@ -26,5 +29,9 @@ void GameComponents::RegisterAll() {
         LoginComponents::Register(components);
         components.Register<Monster>("Monster");
         components.Register<Npc>("Npc");
+        components.Register<Pet>("Pet");
+        AddonContentTypes::RegisterAll();
+        // Registered on every side; presentation runs only on instances a client sees.
+        RegisterClientComponents(components);
     });
 }
