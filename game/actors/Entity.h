@@ -312,6 +312,10 @@ public:
     virtual bool CastCheckSelf(const Skill& skill, bool checkSkillReady);
     virtual bool CastCheckTarget(const Skill& skill);
     virtual bool CastCheckDistance(const Skill& skill, engine::Vector2& destination);
+    // The first skill after index last, round the list, that is ready to cast; -1 when none is.
+    int32_t NextReadySkillAfter(int32_t last);
+    // The cast range of the skill at currentSkill, 0 when there is none.
+    float CurrentSkillCastRange() const;
     // Both act on the entry of skills at currentSkill, which skill is.
     virtual void StartCastSkill(const Skill& skill);
     virtual void FinishCastSkill(const Skill& skill);

@@ -214,3 +214,19 @@ void Entity::OnRpcSkillWarp(NetworkIdentity* nid, Vector2 targetVector) {
     Entity* moved = nid ? nid->GetGameObject().GetComponent<Entity>() : nullptr;
     if (moved && moved->agent) moved->agent->Warp(targetVector);
 }
+
+int32_t Entity::NextReadySkillAfter(int32_t last) {
+    const auto count = static_cast<int32_t>(skills.Count());
+    for (int32_t i = 1; i <= count; ++i) {
+        int32_t index = (last + i) % count;
+        if (index < 0) index += count;
+        if (CastCheckSelf(skills[static_cast<size_t>(index)], true)) return index;
+    }
+    return -1;
+}
+
+float Entity::CurrentSkillCastRange() const {
+    const int32_t index = currentSkill();
+    return index >= 0 && static_cast<size_t>(index) < skills.Count() ? skills[static_cast<size_t>(index)].castRange()
+                                                                     : 0.0f;
+}

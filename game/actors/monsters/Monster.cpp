@@ -151,19 +151,9 @@ void Monster::OnDeath() {
 
 // ---- Skills and home
 
-int32_t Monster::NextSkill() {
-    const auto count = static_cast<int32_t>(skills.Count());
-    for (int32_t i = 1; i <= count; ++i) {
-        int32_t index = (lastSkill + i) % count;
-        if (index < 0) index += count;
-        if (CastCheckSelf(skills[static_cast<size_t>(index)], true)) return index;
-    }
-    return -1;
-}
+int32_t Monster::NextSkill() { return NextReadySkillAfter(lastSkill); }
 
-float Monster::CurrentCastRange() const {
-    return CurrentSkillValid() ? skills[static_cast<size_t>(currentSkill())].castRange() : 0.0f;
-}
+float Monster::CurrentCastRange() const { return CurrentSkillCastRange(); }
 
 void Monster::setStartPosition(engine::Vector3 position) { startPosition = {position.x, position.y}; }
 

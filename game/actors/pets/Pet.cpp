@@ -124,19 +124,9 @@ ItemSlot Pet::SyncStateToItemSlot(ItemSlot slot) {
     return slot;
 }
 
-int32_t Pet::NextSkill() {
-    const auto count = static_cast<int32_t>(skills.Count());
-    for (int32_t i = 1; i <= count; ++i) {
-        int32_t index = (lastSkill + i) % count;
-        if (index < 0) index += count;
-        if (CastCheckSelf(skills[static_cast<size_t>(index)], true)) return index;
-    }
-    return -1;
-}
+int32_t Pet::NextSkill() { return NextReadySkillAfter(lastSkill); }
 
-float Pet::CurrentCastRange() const {
-    return CurrentSkillValid() ? skills[static_cast<size_t>(currentSkill())].castRange() : 0.0f;
-}
+float Pet::CurrentCastRange() const { return CurrentSkillCastRange(); }
 
 // ---- Life cycle
 
