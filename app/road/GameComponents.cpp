@@ -9,6 +9,7 @@
 #include "game/actors/Monster.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Pet.h"
+#include "game/actors/Player.h"
 #include "game/actors/interest/InterestComponents.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/actors/skills/ActorContentTypes.h"
@@ -27,6 +28,7 @@ void GameComponents::RegisterAll() {
         MovementComponents::Register(components);
         InterestComponents::Register(components);
         LoginComponents::Register(components);
+        components.Register<Player>("Player");
         components.Register<Monster>("Monster");
         components.Register<Npc>("Npc");
         components.Register<Pet>("Pet");

@@ -68,6 +68,7 @@ void ActorTemplateFields::DeclarePlayer(engine::FieldTable& fields) {
             self.equipmentInfo = ReadList<EquipmentInfo>(j, [](const nlohmann::json& entry) {
                 EquipmentInfo slot;
                 AssetJson::Read(entry, "requiredCategory", slot.requiredCategory);
+                AssetJson::Read(entry, "location", slot.location);
                 if (const nlohmann::json* item = AssetJson::Find(entry, "defaultItem"))
                     slot.defaultItem = ScriptableItemAndAmount::FromJson(*item);
                 return slot;
@@ -77,6 +78,7 @@ void ActorTemplateFields::DeclarePlayer(engine::FieldTable& fields) {
             nlohmann::json list = nlohmann::json::array();
             for (const EquipmentInfo& slot : self.equipmentInfo)
                 list.push_back({{"requiredCategory", slot.requiredCategory},
+                                {"location", slot.location},
                                 {"defaultItem", ItemAndAmountJson(slot.defaultItem)}});
             return list;
         });

@@ -68,7 +68,7 @@ TEST_F(ActorTemplates, ABrokenReferenceOrAnUnknownKeyIsRefusedNamingIt) {
         {R"({"type": "TestPlayer", "skillTemplates": ["Skills/Records/Nothing"]})", "Skills/Records/Nothing"},
         {R"({"type": "TestPlayer", "defaultItems": [{"item": "Designs/Datas/Items/Nothing"}]})",
          "Designs/Datas/Items/Nothing"},
-        {R"({"type": "TestPlayer", "equipmentInfo": [{"requiredCategory": "Weapon", "location": "x"}]})", "location"},
+        {R"({"type": "TestPlayer", "equipmentInfo": [{"requiredCategory": "Weapon", "sprite": "x"}]})", "sprite"},
     };
     for (const auto& c : cases) {
         try {

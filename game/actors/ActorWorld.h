@@ -42,4 +42,17 @@ public:
     // Where the server writes an item audit line for a character: the network
     // manager points it at the database's item log; unset, nothing is written.
     std::function<void(const std::string& characterName, const std::string& line)> itemLog;
+    // The server's party and guild tables, which the features install. Unset,
+    // no party or guild can exist on this side, so there is nothing to leave.
+    std::function<void(int32_t partyId, const std::string& member)> leaveParty;
+    std::function<void(int32_t partyId, const std::string& requester)> dismissParty;
+    std::function<void(const std::string& guildName, const std::string& member, int32_t level, bool online)>
+        setGuildOnline;
+    // Takes a character's pending coin orders from the store, oldest first:
+    // the network manager points it at the database; unset, none arrive.
+    std::function<std::vector<int64_t>(int64_t CharNo)> grabCoinOrders;
+
+    // Code that fills every scene's tables when they are made, by name (a
+    // second installer of one name replaces the first).
+    static void SetInstaller(const std::string& name, std::function<void(ActorWorld&)> installer);
 };

@@ -17,6 +17,8 @@
 #include "game/client/services/DamageEffectController.h"
 #include "game/client/services/PVPLandDamageEffect.h"
 #include "game/client/services/PartyMemberPositionLine.h"
+#include "game/client/services/SubAnimation.h"
+#include "game/content/EquipmentItem.h"
 #include "game/content/PassiveSkill.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
@@ -216,4 +218,36 @@ void Player::OnRpcShowPlayer(std::string attribute, bool damageHeal, int32_t amo
     else if (attribute == "gold")
         damageEffectController->ShowTHDDamagePopup({centre.x, top - 1.0f, centre.z}, damageHeal, amount, takeGold,
                                                    giveGold);
+}
+
+// ---- Equipment sprites
+
+namespace {
+
+// The object at a path of names below `root` ("Body/Weapon"), or none.
+engine::GameObject* FindBelow(engine::GameObject& root, const std::string& path) {
+    engine::GameObject* at = &root;
+    size_t start = 0;
+    while (at && start <= path.size()) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        at = at->FindChild(std::string_view(path).substr(start, end - start));
+        start = end + 1;
+    }
+    return at;
+}
+
+}  // namespace
+
+void Player::RefreshLocation(int32_t index) {
+    if (index < 0 || static_cast<size_t>(index) >= equipment.Count() ||
+        static_cast<size_t>(index) >= equipmentInfo.size())
+        return;
+    const EquipmentInfo& info = equipmentInfo[static_cast<size_t>(index)];
+    if (info.requiredCategory.empty() || info.location.empty()) return;
+    engine::GameObject* layer = FindBelow(GetGameObject(), info.location);
+    auto* sprites = layer ? layer->GetComponent<SubAnimation>() : nullptr;
+    if (!sprites) return;
+    const ItemSlot& slot = equipment[static_cast<size_t>(index)];
+    const auto* worn = slot.amount > 0 ? dynamic_cast<const EquipmentItem*>(slot.item.data()) : nullptr;
+    sprites->spritesToAnimate = worn ? worn->scriptableSprites : nullptr;
 }

@@ -379,13 +379,17 @@ public:
     bool IsMurderer() const;
     bool IsOffender() const;
 
-    // ---- Built by the party, guild, coin-order and equipment-sprite
-    // features; the life cycle calls them at their points.
-    virtual void PartyDismiss() = 0;
-    virtual void PartyLeave() = 0;
-    virtual void SetGuildOnline(bool online) = 0;
-    virtual void ProcessCoinOrders() = 0;
-    virtual void RefreshLocation(int32_t index) = 0;
+    // ---- The party, guild, coin-order and equipment-sprite steps the life
+    // cycle calls; virtual so test doubles can record them.
+    // Server: the party table's dismiss or leave with the party id and own name.
+    virtual void PartyDismiss();
+    virtual void PartyLeave();
+    // Server: reports name, level and presence to the guild table when in a guild.
+    virtual void SetGuildOnline(bool online);
+    // Server, every 5 s: credits the character's pending coin orders.
+    virtual void ProcessCoinOrders();
+    // Client: shows the worn item of an equipment slot on its sprite layer.
+    virtual void RefreshLocation(int32_t index);
 
 protected:
     void OnCreate() override;
@@ -404,6 +408,8 @@ public:
     // ---- Party
     // In a party: the synchronised party's id is above 0.
     bool InParty() const { return party.partyId > 0; }
+    // In a guild: the synchronised guild's name is neither missing nor blank.
+    bool InGuild() const;
     // Server: the party members among the players behind this player's
     // observer connections (itself when its own connection observes it).
     std::vector<Player*> GetPartyMembersInProximity() const;

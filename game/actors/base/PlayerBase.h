@@ -19,9 +19,8 @@ public:
     // (tooltips, windows); set and cleared with the scene's ActorWorld value.
     inline static PlayerBase* localPlayer = nullptr;
 
-    std::vector<EquipmentInfo> equipmentInfo{{"Weapon", nullptr, {}}, {"Head", nullptr, {}},
-                                             {"Chest", nullptr, {}},  {"Legs", nullptr, {}},
-                                             {"Shoes", nullptr, {}},  {"Accessory", nullptr, {}}};
+    std::vector<EquipmentInfo> equipmentInfo{{"Weapon", "", {}}, {"Head", "", {}},  {"Chest", "", {}},
+                                             {"Legs", "", {}},   {"Shoes", "", {}}, {"Accessory", "", {}}};
     std::array<SkillbarEntry, 10> skillbar{{{"", SDLK_1},
                                             {"", SDLK_2},
                                             {"", SDLK_3},

@@ -10,10 +10,6 @@
 
 class ScriptableItem;
 
-namespace engine::render {
-struct SpriteList;
-}
-
 // Small value records of the player's authored state.
 
 // One skill-bar button: a skill or item name, "" for none.
@@ -26,7 +22,9 @@ struct SkillbarEntry {
 // needs to go there, the sprite part that shows it, and the starting item.
 struct EquipmentInfo {
     std::string requiredCategory;
-    const engine::render::SpriteList* location = nullptr;
+    // The sprite layer that shows the worn item: the path of an object below
+    // the player ("Body/Weapon") that has a SubAnimation; "" for none.
+    std::string location;
     ScriptableItemAndAmount defaultItem;
 };
 

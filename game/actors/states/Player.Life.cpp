@@ -2,8 +2,14 @@
 // other clients.
 
 #include "game/actors/Player.h"
+
+#include <algorithm>
+#include <cctype>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/NetworkGuard.h"
 #include "engine/render/Camera.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/states/PlayerChat.h"
@@ -87,4 +93,38 @@ void Player::OnDestroy() {
     if (localPlayer == this) localPlayer = nullptr;
     if (startedOnServer || registeredOnline) Utils::InvokeMany<Player>(this, "OnDestroy_");
     Entity::OnDestroy();
+}
+
+// ---- The party, guild and coin-order steps of the life cycle
+
+bool Player::InGuild() const {
+    return guild.name &&
+           std::any_of(guild.name->begin(), guild.name->end(), [](unsigned char c) { return !std::isspace(c); });
+}
+
+void Player::PartyDismiss() {
+    if (const auto& dismiss = ActorWorld::Of(GetScene()).dismissParty) dismiss(party.partyId, Name());
+}
+
+void Player::PartyLeave() {
+    if (const auto& leave = ActorWorld::Of(GetScene()).leaveParty) leave(party.partyId, Name());
+}
+
+void Player::SetGuildOnline(bool online) {
+    if (!engine::net::NetworkGuard::ServerOnly("System.Void Player::SetGuildOnline(System.Boolean)")) return;
+    if (!InGuild()) return;
+    if (const auto& report = ActorWorld::Of(GetScene()).setGuildOnline) report(*guild.name, Name(), level(), online);
+}
+
+void Player::ProcessCoinOrders() {
+    if (!engine::net::NetworkGuard::ServerOnly("System.Void Player::ProcessCoinOrders()")) return;
+    const auto& grab = ActorWorld::Of(GetScene()).grabCoinOrders;
+    if (!grab) return;
+    // The store has already moved the amounts to the character's row: each
+    // one is credited here too, so the next save writes the same total.
+    for (int64_t amount : grab(CharNo)) {
+        coins += amount;
+        engine::Log::Info("Processed order for: " + Name() + ";" + std::to_string(amount));
+        if (chat) chat->TargetMsgInfo("Processed order for: " + std::to_string(amount));
+    }
 }
