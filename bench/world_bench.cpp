@@ -9,7 +9,8 @@
 // p50, p95 and p99 in milliseconds and the mean and p99 of each part:
 // nav (path search and steering), step (physics fixed step with triggers),
 // query (the circle queries) and removal (the dying monsters leaving physics),
-// all in the thread's processor time.
+// all in the thread's processor time; and the mean of the frames with a fixed
+// step and of the others.
 
 #include <algorithm>
 #include <array>
@@ -286,6 +287,10 @@ void RunWorld(benchmark::State& state, const Map& map) {
     for (int i = 0; i < kWarmFrames; ++i) world.Frame(frame, navs, steps, queries, removals);
     for (Samples* s : {&frame, &navs, &steps, &queries, &removals}) s->values.clear();
     for (auto _ : state) world.Frame(frame, navs, steps, queries, removals);
+    // The fixed step comes every third frame: those frames set the high percentiles.
+    Samples withStep, withoutStep;
+    for (size_t i = 0; i < frame.values.size(); ++i)
+        (steps.values[i] > 0.0 ? withStep : withoutStep).values.push_back(frame.values[i]);
     state.counters["mean"] = frame.Mean();
     state.counters["p50"] = frame.Percentile(0.50);
     state.counters["p95"] = frame.Percentile(0.95);
@@ -294,6 +299,8 @@ void RunWorld(benchmark::State& state, const Map& map) {
         state.counters[std::string(name) + "_mean"] = s->Mean();
         state.counters[std::string(name) + "_p99"] = s->Percentile(0.99);
     }
+    state.counters["stepframe_mean"] = withStep.Mean();
+    state.counters["otherframe_mean"] = withoutStep.Mean();
     state.counters["heard"] = double(world.Heard());
     state.counters["waiting"] = double(world.waiting) / double(state.iterations() + kWarmFrames);
 }

@@ -16,7 +16,9 @@ GameObject::~GameObject() = default;
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31)
         throw std::out_of_range(fmt::format("layer {} of '{}' is outside 0..31", layer, name_));
+    if (layer == layer_) return;
     layer_ = layer;
+    transform_.TellLayer();
 }
 
 void GameObject::SetActive(bool active) {

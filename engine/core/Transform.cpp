@@ -83,6 +83,10 @@ void Transform::RemoveListener(TransformListener& listener) { std::erase(listene
 
 bool Transform::HasChildren() const { return owner_->ChildCount() > 0; }
 
+void Transform::TellLayer() {
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->LayerChanged(*this);
+}
+
 void Transform::TellSubtree() {
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->TransformChanged(*this);
     for (GameObject* child : owner_->Children()) child->GetTransform().Changed();

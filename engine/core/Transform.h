@@ -81,6 +81,8 @@ private:
     }
     bool HasChildren() const;
     void TellSubtree();
+    // Tells this transform's listeners that its object's layer changed.
+    void TellLayer();
 
     GameObject* owner_;
     Vector3 localPosition_{};

@@ -10,6 +10,9 @@ class Transform;
 class TransformListener {
 public:
     virtual void TransformChanged(Transform& transform) = 0;
+    // Told when the layer of the transform's own object changes (layers are
+    // not inherited, so descendants are not told).
+    virtual void LayerChanged(Transform&) {}
 
 protected:
     ~TransformListener() = default;

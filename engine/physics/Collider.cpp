@@ -23,7 +23,42 @@ void Collider::TransformChanged(Transform&) {
     if (world != nullptr && slot >= 0) world->Queue(*this);
 }
 
+namespace {
+
+// The placement of an unturned chain (every walker and its aggro area) without
+// building matrices, summed as the matrix product does, so the result is the
+// same to the bit; false for a turned chain, whose matrices are needed.
+bool UnturnedPlacement(const Transform& transform, PlaneTransform& out) {
+    b2Vec2 origin(0.0f, 0.0f), scale(1.0f, 1.0f);
+    bool first = true;
+    for (const Transform* t = &transform; t != nullptr; t = t->Parent()) {
+        if (!(t->LocalEulerAngles() == Vector3())) return false;
+        const Vector3 p = t->LocalPosition(), s = t->LocalScale();
+        if (first) {
+            origin = b2Vec2(p.x, p.y);
+            scale = b2Vec2(s.x, s.y);
+            first = false;
+        } else {
+            origin = b2Vec2(s.x * origin.x + p.x, s.y * origin.y + p.y);
+            scale = b2Vec2(s.x * scale.x, s.y * scale.y);
+        }
+    }
+    out.origin = origin;
+    out.ex = b2Vec2(scale.x, 0.0f);
+    out.ey = b2Vec2(0.0f, scale.y);
+    // A number that is not finite spreads differently through the matrices.
+    return out.IsFinite();
+}
+
+}  // namespace
+
+void Collider::LayerChanged(Transform&) {
+    if (world != nullptr && slot >= 0) world->LayerChanged(*this);
+}
+
 PlaneTransform Collider::Placement() const {
+    PlaneTransform fast;
+    if (IsPlanar() && UnturnedPlacement(GetTransform(), fast)) return fast;
     const Matrix4x4 m = GetTransform().LocalToWorldMatrix();
     PlaneTransform t;
     t.origin = b2Vec2(m.m[0][3], m.m[1][3]);

@@ -72,6 +72,7 @@ private:
     friend class PhysicsWorld;
 
     void TransformChanged(Transform& transform) override;
+    void LayerChanged(Transform& transform) override;
 
     PhysicsWorld* world = nullptr;
     int32_t slot = -1;

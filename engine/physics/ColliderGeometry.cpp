@@ -258,6 +258,9 @@ void ColliderGeometry::Add(Piece piece) {
 
 bool ColliderGeometry::Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const {
     if (pieces.empty() || !b2TestOverlap(aabb, shapeAabb)) return false;
+    // A single piece's bounds are the whole bounds, just tested: its own list,
+    // seldom in cache, is not read.
+    if (pieces.size() == 1) return ShapesOverlap(ShapeOf(pieces[0]), shape);
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (!b2TestOverlap(pieceAabbs[i], shapeAabb)) continue;
         if (ShapesOverlap(ShapeOf(pieces[i]), shape)) return true;
@@ -276,6 +279,7 @@ bool ColliderGeometry::Overlaps(const ColliderGeometry& other) const {
 bool ColliderGeometry::Contains(b2Vec2 point) const {
     const b2AABB at{point, point};
     if (pieces.empty() || !b2TestOverlap(aabb, at)) return false;
+    if (pieces.size() == 1) return ShapeOf(pieces[0]).TestPoint(kIdentity, point);
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (b2TestOverlap(pieceAabbs[i], at) && ShapeOf(pieces[i]).TestPoint(kIdentity, point)) return true;
     }

@@ -47,9 +47,9 @@ public:
 private:
     void Add(Piece piece);
 
+    b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};  // first: a collider's bounds are read most
     std::vector<Piece> pieces;
     std::vector<b2AABB> pieceAabbs;
-    b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};
 };
 
 }  // namespace engine::physics

@@ -12,6 +12,8 @@ constexpr float kMaxCoordinate = 1.0e6f;
 // Room added on a side the grid grows towards (this many cells and half the
 // grid again), so that walkers drifting out do not regrow it cell by cell.
 constexpr int32_t kMinGrowth = 16;
+// Added to the largest size held, as the whole-cell reach once had it.
+constexpr float kReachMargin = ColliderGrid::kCellSize * 0.001f;
 }  // namespace
 
 bool ColliderGrid::Fits(const b2AABB& box) {
@@ -30,6 +32,8 @@ bool ColliderGrid::Place(int32_t slot, const b2AABB& box) {
         return false;
     }
     const int32_t cell = (cy - originY) * width + (cx - originX);
+    const float size = std::max(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
+    reach = std::min(kCellSize, std::max(reach, size + kReachMargin));
     if (static_cast<size_t>(slot) >= where.size()) where.resize(static_cast<size_t>(slot) + 1);
     Where& w = where[static_cast<size_t>(slot)];
     if (w.cell == cell) {
@@ -45,6 +49,7 @@ bool ColliderGrid::Place(int32_t slot, const b2AABB& box) {
         overflow[static_cast<size_t>(cell)].push_back(Item{box, slot});
     }
     ++into.count;
+    occupied[static_cast<size_t>(cell)] = 1;
     return true;
 }
 
@@ -58,6 +63,7 @@ void ColliderGrid::Remove(int32_t slot) {
     where[static_cast<size_t>(gap.slot)].index = w.index;
     if (last >= kInline) overflow[static_cast<size_t>(w.cell)].pop_back();
     --from.count;
+    occupied[static_cast<size_t>(w.cell)] = from.count > 0 ? 1 : 0;
     w = Where{};
 }
 
@@ -87,6 +93,7 @@ bool ColliderGrid::Reach(int32_t cx, int32_t cy) {
     const size_t newCount = static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight);
     std::vector<Cell> grown(newCount);
     std::vector<std::vector<Item>> grownOverflow(newCount);
+    std::vector<uint8_t> grownOccupied(newCount, 0);
     for (int32_t y = 0; y < height; ++y) {
         for (int32_t x = 0; x < width; ++x) {
             const int32_t old = y * width + x;
@@ -95,10 +102,12 @@ bool ColliderGrid::Reach(int32_t cx, int32_t cy) {
                 where[static_cast<size_t>(At(old, i).slot)].cell = cell;
             grown[static_cast<size_t>(cell)] = cells[static_cast<size_t>(old)];
             grownOverflow[static_cast<size_t>(cell)] = std::move(overflow[static_cast<size_t>(old)]);
+            grownOccupied[static_cast<size_t>(cell)] = occupied[static_cast<size_t>(old)];
         }
     }
     cells = std::move(grown);
     overflow = std::move(grownOverflow);
+    occupied = std::move(grownOccupied);
     originX = x0, originY = y0, width = newWidth, height = newHeight;
     return true;
 }

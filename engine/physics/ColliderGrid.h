@@ -59,6 +59,11 @@ private:
     template <class Fn>
     void Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box, Fn& fn) const;
 
+    // How far below and left of what it touches a held collider's lower corner
+    // may lie: the largest size held so far (never less, a little over for
+    // rounding), at most a cell. Walkers' unit boxes make queries read about
+    // half the cells a whole cell's reach would.
+    float reach = 0.0f;
     int32_t originX = 0, originY = 0;  // the first cell
     int32_t width = 0, height = 0;     // in cells
     Item& At(int32_t cell, int32_t index) {
@@ -67,6 +72,7 @@ private:
     }
 
     std::vector<Cell> cells;
+    std::vector<uint8_t> occupied;            // by cell: whether it holds any
     std::vector<std::vector<Item>> overflow;  // by cell
     std::vector<Where> where;                 // by slot
 };
@@ -80,6 +86,9 @@ void ColliderGrid::Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box
     const size_t rowStart = static_cast<size_t>(cy - originY) * static_cast<size_t>(width);
     for (size_t c = rowStart + static_cast<size_t>(x0 - originX); c <= rowStart + static_cast<size_t>(x1 - originX);
          ++c) {
+        // Most cells are empty: their flag, a byte in a short array, spares
+        // reading the cell itself.
+        if (occupied[c] == 0) continue;
         const Cell& cell = cells[c];
         for (int32_t i = 0; i < cell.count && i < kInline; ++i) {
             if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot);
@@ -94,10 +103,10 @@ void ColliderGrid::Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box
 template <class Fn>
 void ColliderGrid::Query(const b2AABB& box, Fn&& fn) const {
     if (width == 0) return;
-    // A held collider's lower corner lies less than a cell below and left of
+    // A held collider's lower corner lies less than its size below and left of
     // anything it touches.
-    const int32_t x0 = CellOf(box.lowerBound.x - kCellSize), x1 = CellOf(box.upperBound.x);
-    const int32_t y0 = CellOf(box.lowerBound.y - kCellSize), y1 = CellOf(box.upperBound.y);
+    const int32_t x0 = CellOf(box.lowerBound.x - reach), x1 = CellOf(box.upperBound.x);
+    const int32_t y0 = CellOf(box.lowerBound.y - reach), y1 = CellOf(box.upperBound.y);
     for (int32_t cy = (y0 > originY ? y0 : originY); cy <= y1 && cy < originY + height; ++cy) Row(cy, x0, x1, box, fn);
 }
 
@@ -106,14 +115,14 @@ void ColliderGrid::Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const {
     if (width == 0) return;
     const b2AABB box{b2Min(from, to), b2Max(from, to)};
     const b2Vec2 d = to - from;
-    const int32_t y0 = CellOf(box.lowerBound.y - kCellSize), y1 = CellOf(box.upperBound.y);
+    const int32_t y0 = CellOf(box.lowerBound.y - reach), y1 = CellOf(box.upperBound.y);
     for (int32_t cy = (y0 > originY ? y0 : originY); cy <= y1 && cy < originY + height; ++cy) {
-        // The row's colliders lie within two cells' height from its bottom:
+        // The row's colliders lie within a cell and their size from its bottom:
         // only the part of the segment crossing that band can touch them.
         float xa = box.lowerBound.x, xb = box.upperBound.x;
         if (d.y != 0.0f) {
             const float bandLo = static_cast<float>(cy) * kCellSize - 0.01f;
-            const float bandHi = static_cast<float>(cy + 2) * kCellSize + 0.01f;
+            const float bandHi = static_cast<float>(cy + 1) * kCellSize + reach + 0.01f;
             float t0 = (bandLo - from.y) / d.y, t1 = (bandHi - from.y) / d.y;
             if (t0 > t1) std::swap(t0, t1);
             t0 = t0 > 0.0f ? t0 : 0.0f;
@@ -125,7 +134,7 @@ void ColliderGrid::Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const {
             xa -= 0.01f;
             xb += 0.01f;
         }
-        Row(cy, CellOf(xa - kCellSize), CellOf(xb), box, fn);
+        Row(cy, CellOf(xa - reach), CellOf(xb), box, fn);
     }
 }
 

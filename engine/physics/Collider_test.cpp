@@ -80,6 +80,36 @@ TEST_F(ColliderTest, BoundsFollowTurnMirrorScaleAndParent) {
     ExpectNear(box.GetBounds().Size(), {2, 4, 0});
 }
 
+// Unturned chains take a shortcut past the matrices; it must give the very
+// numbers the matrices give, or a collider would seem to move when nothing did.
+TEST_F(ColliderTest, PlacementOfUnturnedChainsIsTheMatrixProductToTheBit) {
+    struct Level {
+        Vector3 position, scale;
+    };
+    const std::vector<std::vector<Level>> chains{
+        {{{0.1f, 0.7f, 3}, {1, 1, 1}}},
+        {{{-3.3f, 1e-3f, 0}, {-1, 2.5f, 1}}, {{0.3f, -0.7f, 5}, {0.1f, 1, 4}}},
+        {{{123.456f, 789.01f, 0}, {1, 1, 1}}, {{0.3f, 0.6f, 0}, {3, 3, 1}}, {{1e-7f, -2.2f, 0}, {-0.5f, 7, 1}}},
+    };
+    for (size_t c = 0; c < chains.size(); ++c) {
+        GameObject* parent = nullptr;
+        for (const Level& level : chains[c]) {
+            parent = &s.scene.CreateObject("Level", parent);
+            parent->GetTransform().SetLocalPosition(level.position);
+            parent->GetTransform().SetLocalScale(level.scale);
+        }
+        const auto& box = parent->AddComponent<BoxCollider2D>();
+        const Matrix4x4 m = parent->GetTransform().LocalToWorldMatrix();
+        const PlaneTransform t = box.Placement();
+        EXPECT_EQ(t.origin.x, m.m[0][3]) << "chain " << c;
+        EXPECT_EQ(t.origin.y, m.m[1][3]) << "chain " << c;
+        EXPECT_EQ(t.ex.x, m.m[0][0]) << "chain " << c;
+        EXPECT_EQ(t.ex.y, m.m[1][0]) << "chain " << c;
+        EXPECT_EQ(t.ey.x, m.m[0][1]) << "chain " << c;
+        EXPECT_EQ(t.ey.y, m.m[1][1]) << "chain " << c;
+    }
+}
+
 TEST_F(ColliderTest, ClosestPointOnBoundsIsThePointItselfInside) {
     auto& box = Box("Crate", {0, 0}, {2, 2});
     EXPECT_EQ(box.ClosestPointOnBounds({5, 0.5f}), Vector2(1, 0.5f));

@@ -29,15 +29,17 @@ struct ColliderFlags {
 // of scenes; `user` is whatever the caller hangs on an entry.
 class CollisionWorld {
 public:
-    struct Entry {
+    // What a query's filter reads (id, layer, flags, bounds) comes first and an
+    // entry starts a cache line, so that a candidate costs one line.
+    struct alignas(64) Entry {
         uint64_t id = 0;
-        void* user = nullptr;
-        const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
-        ColliderFlags flags;
-        ColliderGeometry geometry;
-        uint32_t layerBit = 1;  // the owner's layer as of the last SetLayer (layer 0 until then), for trigger pairing
+        uint32_t layerBit = 1;  // the owner's layer as of the last SetLayer (layer 0 until then)
         int32_t proxy = b2_nullNode;
         bool live = false;
+        ColliderFlags flags;
+        ColliderGeometry geometry;
+        void* user = nullptr;
+        const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
     };
 
     struct RayHit {

@@ -123,7 +123,9 @@ TEST(CollisionWorld, RayStartingInsideHitsAtTheOrigin) {
 
 // Small colliders live in a grid and large ones in a tree: whatever moves
 // between them, the queries must find exactly what testing every collider finds.
-TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
+// Checked with small colliders up to nearly a cell, and up to walkers' size:
+// a grid holding only small ones reaches less far below a query.
+void GridAndTreeAnswerAsTestingEveryCollider(float largestSmall) {
     CollisionWorld w;
     std::mt19937 rng(11);
     auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
@@ -134,8 +136,8 @@ TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
     auto randomDesc = [&] {
         ShapeDesc d;
         d.kind = chance(0.5f) ? ShapeKind::Box : ShapeKind::Circle;
-        const float side = chance(0.7f) ? uniform(0.2f, 3.9f) : uniform(4.0f, 12.0f);
-        d.size = {side, chance(0.5f) ? side : uniform(0.2f, 3.9f)};
+        const float side = chance(0.7f) ? uniform(0.2f, largestSmall) : uniform(4.0f, 12.0f);
+        d.size = {side, chance(0.5f) ? side : uniform(0.2f, largestSmall)};
         d.radius = 0.5f * side;
         return d;
     };
@@ -239,6 +241,13 @@ TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
     }
     EXPECT_EQ(mismatches, 0);
     EXPECT_GT(found, 2000);  // the queries did find things
+}
+
+TEST(CollisionWorld, GridAndTreeTogetherAnswerAsTestingEveryColliderDoes) {
+    for (const float largestSmall : {3.9f, 1.2f}) {
+        SCOPED_TRACE(largestSmall);
+        GridAndTreeAnswerAsTestingEveryCollider(largestSmall);
+    }
 }
 
 TEST(CollisionWorld, ExtentCoversEveryCollider) {

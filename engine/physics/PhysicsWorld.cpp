@@ -91,6 +91,10 @@ void PhysicsWorld::Register(Collider& collider) {
     Queue(collider);
 }
 
+void PhysicsWorld::LayerChanged(Collider& collider) {
+    collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
+}
+
 void PhysicsWorld::Queue(Collider& collider) {
     if (collider.queued) return;
     collider.queued = true;
@@ -240,9 +244,9 @@ void PhysicsWorld::Step(float deltaTime) {
     stepEvents.clear();
     tracker.Step(collisions, layers.CollisionMasks(), stepEvents);
     // Listeners may disable, deactivate or add colliders while hearing, so the
-    // batch is taken out first.
-    const std::vector<TriggerEvent> batch = std::move(stepEvents);
-    stepEvents.clear();
+    // batch is taken out first; its storage comes back for the next step.
+    std::vector<TriggerEvent> batch;
+    batch.swap(stepEvents);
     entering.clear();
     for (const TriggerEvent& e : batch) {
         if (e.phase == TriggerPhase::Enter) entering.push_back(Entering{{e.triggerId, e.otherId}});
@@ -254,6 +258,8 @@ void PhysicsWorld::Step(float deltaTime) {
         Announce(e, nullptr);
     }
     entering.clear();
+    batch.clear();
+    if (batch.capacity() > stepEvents.capacity()) batch.swap(stepEvents);
 }
 
 void PhysicsWorld::SyncTransforms() {
@@ -354,10 +360,11 @@ const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& colli
 bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
     if (planarOnly && !entry.flags.planar) return false;
     if (entry.flags.trigger && !includeTriggers) return false;
-    // The layer is read live: a caller may move objects between layers and query at once.
-    const GameObject& object = *static_cast<const GameObject*>(entry.owner);
-    if ((layerMask & LayerTable::MaskOf(object.Layer())) == 0) return false;
-    return excluded == nullptr || !object.IsChildOf(*excluded);
+    // Kept current by the object's layer changes, so a caller may move objects
+    // between layers and query at once; read here, not from the object, which
+    // is seldom in cache.
+    if ((layerMask & entry.layerBit) == 0) return false;
+    return excluded == nullptr || !static_cast<const GameObject*>(entry.owner)->IsChildOf(*excluded);
 }
 
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const char* query, b2Vec2 centre, b2Vec2 size,

@@ -128,6 +128,8 @@ private:
     };
 
     void Register(Collider& collider);
+    // Queries filter on the layer each entry keeps, so it follows at once.
+    void LayerChanged(Collider& collider);
     void Unregister(Collider& collider, bool report);
     void Sync(Collider& collider);
     // Brings a queued collider to where its object is now.
