@@ -12,7 +12,6 @@
 #include "game/actors/Monster.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Player.h"
-#include "game/client/services/SelectableCharacter.h"
 #include "game/login/NetworkManagerMMO.h"
 #include "tools/bot/BotPopup.h"
 
@@ -67,10 +66,8 @@ Monster* Bot::Target() const {
 }
 
 void Bot::Observe(const Player& local) {
-    // The lobby's previews of the account's own characters are no players in the world.
     for (Player* p : GetScene().FindObjectsOfType<Player>())
-        if (p != &local && !p->GetGameObject().GetComponent<SelectableCharacter>())
-            seen_.insert(p->GetGameObject().Name());
+        if (p != &local) seen_.insert(p->GetGameObject().Name());
 }
 
 void Bot::Enter(Step next, double now) {

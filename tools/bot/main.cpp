@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
         GameComponents::RegisterAll();
         engine::Scene scene(engine::SystemClock::Instance(), "Bot");
         const std::string sceneName = settings.GetString("botScene");
-        // The world's manager (still asleep) is the bot's: a second one would not be the process's
-        // manager, whose clock is the network time that skills are ready by.
+        // The world's manager is the bot's client, as the program's is its host: the scene's one manager is
+        // the one the actors' network time comes from.
         NetworkManagerMMO* world = sceneName.empty() ? nullptr : &WorldScene::Load(scene, sceneName);
-        engine::GameObject& holder = scene.CreateObject("Bot");
+        engine::GameObject& holder = world ? world->GetGameObject() : scene.CreateObject("Bot");
         holder.SetActive(false);
         auto& manager = world ? *world : holder.AddComponent<NetworkManagerMMO>();
         manager.startOnHeadless = false;
@@ -105,7 +105,6 @@ int main(int argc, char** argv) {
         bot->options.stepSeconds = settings.GetDouble("botStepSeconds");
         bot->options.attackSeconds = settings.GetDouble("botAttackSeconds");
         bot->options.stay = settings.GetBool("botStay");
-        if (world) world->GetGameObject().SetActive(true);
         holder.SetActive(true);
         engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));
         loop.onFrame = [&] {
