@@ -47,6 +47,7 @@ bool LocalGame::Start(double timeoutSeconds) {
 }
 
 std::optional<int> LocalGame::Stop(double timeoutSeconds) {
+    if (!server_) return std::nullopt;
     server_->Signal(SIGTERM);
     std::optional<int> code = server_->Wait(timeoutSeconds);
     if (standIn_) {
