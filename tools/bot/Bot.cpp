@@ -34,6 +34,7 @@ const char* Bot::StepName(Step step) {
         case Step::Target: return "target";
         case Step::Attack: return "attack";
         case Step::Exit: return "exit";
+        case Step::Stay: return "stay";
         case Step::Done: return "done";
         case Step::Failed: return "failed";
     }
@@ -100,7 +101,10 @@ void Bot::Tick() {
                 const bool told = popup && !popup->last.empty();
                 return Fail(road->failure() + (told ? " (the server said: " + popup->last + ")" : ""), now);
             }
-            if (road->step() == ClientRoad::Step::InWorld) return Enter(Step::Walk, now);
+            if (road->step() == ClientRoad::Step::InWorld) {
+                if (player) enteredAt_ = Position(*player);
+                return Enter(Step::Walk, now);
+            }
             // The road keeps its own bounds.
             return;
         case Step::Walk: {
@@ -117,7 +121,7 @@ void Bot::Tick() {
             } else if (arrivedAt_ < 0) {
                 arrivedAt_ = now;
             } else if (now - arrivedAt_ >= kSettle) {
-                return Enter(Step::Target, now);
+                return Enter(options.stay ? Step::Stay : Step::Target, now);
             }
             break;
         }
@@ -140,7 +144,10 @@ void Bot::Tick() {
             if (!player) return Fail("the player left the world", now);
             Monster* monster = Target();
             if (!monster) return Fail("the monster went out of sight", now);
-            if (monster->health() <= 0) return Enter(Step::Exit, now);
+            if (monster->health() <= 0) {
+                leftAt_ = Position(*player);
+                return Enter(Step::Exit, now);
+            }
             // As a player's key press: out of the skill's range it walks closer first.
             if (now - lastCommand_ >= options.attackInterval) {
                 player->TryUseSkill(0, false, false);
@@ -155,6 +162,7 @@ void Bot::Tick() {
             }
             if (!manager->client.Active()) return Enter(Step::Done, now);
             break;
+        case Step::Stay: return;
         default: break;
     }
     if (!Finished() && now - stepStart_ > bound)
@@ -164,12 +172,15 @@ void Bot::Tick() {
 std::string Bot::Summary(const std::string& user) const {
     nlohmann::json steps = nlohmann::json::array();
     for (const Record& r : records_) steps.push_back({{"step", r.name}, {"ok", r.ok}, {"seconds", r.seconds}});
-    nlohmann::json summary = {{"user", user},
-                              {"character", character_},
-                              {"created", road && road->created()},
-                              {"ok", step_ == Step::Done},
-                              {"steps", steps},
-                              {"observedPlayers", std::vector<std::string>(seen_.begin(), seen_.end())}};
+    nlohmann::json summary = {
+        {"user", user},
+        {"character", character_},
+        {"created", road && road->created()},
+        {"enteredAt", enteredAt_ ? nlohmann::json{enteredAt_->x, enteredAt_->y} : nlohmann::json()},
+        {"leftAt", leftAt_ ? nlohmann::json{leftAt_->x, leftAt_->y} : nlohmann::json()},
+        {"ok", step_ == Step::Done},
+        {"steps", steps},
+        {"observedPlayers", std::vector<std::string>(seen_.begin(), seen_.end())}};
     if (!failure_.empty()) summary["failure"] = failure_;
     return summary.dump();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ class Player;
 // bound; the summary names the step that failed and why.
 class Bot : public engine::Component {
 public:
-    enum class Step { Road, Walk, Target, Attack, Exit, Done, Failed };
+    enum class Step { Road, Walk, Target, Attack, Exit, Stay, Done, Failed };
 
     struct Options {
         engine::Vector2 walkTo;
@@ -30,6 +31,8 @@ public:
         double attackSeconds = 60;
         // Seconds between two skill commands.
         double attackInterval = 0.5;
+        // After the walk it stays in the world, unbounded, until it is ended from outside.
+        bool stay = false;
     };
 
     Options options;
@@ -40,8 +43,9 @@ public:
 
     Step step() const { return step_; }
     bool Finished() const { return step_ == Step::Done || step_ == Step::Failed; }
-    // One line of JSON: the user, the character, each step with its outcome
-    // and seconds, the other players it observed, and the failure if any.
+    // One line of JSON: the user, the character, where it entered the world
+    // and where it left it after its fight, each step with its outcome and
+    // seconds, the other players it observed, and the failure if any.
     std::string Summary(const std::string& user) const;
     static const char* StepName(Step step);
 
@@ -67,6 +71,9 @@ private:
     double arrivedAt_ = -1;
     // The monster it fights; a copy that left its sight is gone.
     engine::Handle<engine::GameObject> target_;
+    // Where its player entered the world, and where it stood when its fight ended.
+    std::optional<engine::Vector2> enteredAt_;
+    std::optional<engine::Vector2> leftAt_;
     std::string character_;
     std::string failure_;
     std::vector<Record> records_;

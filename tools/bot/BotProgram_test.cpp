@@ -3,24 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/testing/BotSummary.h"
 #include "app/testing/ChildProcess.h"
 #include "app/testing/ClosedPort.h"
 
 namespace {
-
-// The program around the bot: its settings, its one line of JSON and its exit code.
-// The last line of the output that is a JSON object.
-nlohmann::json Summary(const std::string& output) {
-    std::istringstream lines(output);
-    std::string line, last;
-    while (std::getline(lines, line))
-        if (!line.empty() && line.front() == '{') last = line;
-    return last.empty() ? nlohmann::json() : nlohmann::json::parse(last);
-}
 
 // The program around the bot: its settings, its one line of JSON and its exit code.
 TEST(BotProgram, AFailedStepIsItsExitCodeAndItsSummaryNamesIt) {
@@ -40,7 +30,7 @@ TEST(BotProgram, AFailedStepIsItsExitCodeAndItsSummaryNamesIt) {
         std::optional<int> code = bot.Wait(60);
         ASSERT_TRUE(code.has_value()) << bot.Output();
         EXPECT_EQ(*code, 1) << bot.Output();
-        const nlohmann::json summary = Summary(bot.Output());
+        const nlohmann::json summary = BotSummary(bot.Output());
         ASSERT_TRUE(summary.is_object()) << bot.Output();
         EXPECT_EQ(summary["user"], "program-1");
         EXPECT_EQ(summary["ok"], false);

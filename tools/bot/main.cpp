@@ -29,6 +29,8 @@ void Declare(engine::Settings& s) {
     s.Declare("botWalkY", 0.0, "y of the point on the mesh the bot walks to");
     s.Declare("botStepSeconds", 20.0, "seconds each step of the bot may take");
     s.Declare("botAttackSeconds", 60.0, "seconds the bot's attack may take");
+    s.Declare("botClassIndex", int64_t{0}, "class of the character the bot creates (index among the player classes)");
+    s.Declare("botStay", false, "after its walk the bot stays in the world until its process is ended");
     s.Declare("botScene", std::string("World"), "scene the bot loads (its navigation and its manager's classes)");
     s.Declare("botClasses", std::string(), "player class templates, separated by commas (else the scene's)");
     s.Declare("standInHost", std::string("127.0.0.1"), "host of the login-certificate stand-in");
@@ -90,6 +92,7 @@ int main(int argc, char** argv) {
         road.options.standInHost = settings.GetString("standInHost");
         road.options.standInPort = static_cast<uint16_t>(settings.GetInt("standInPort"));
         road.options.stepSeconds = settings.GetDouble("botStepSeconds");
+        road.options.classIndex = static_cast<int32_t>(settings.GetInt("botClassIndex"));
         holder.AddComponent<logoutTools>().manager = &manager;
         auto& popup = holder.AddComponent<BotPopup>();
         manager.uiPopup = &popup;
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
                                static_cast<float>(settings.GetDouble("botWalkY"))};
         bot->options.stepSeconds = settings.GetDouble("botStepSeconds");
         bot->options.attackSeconds = settings.GetDouble("botAttackSeconds");
+        bot->options.stay = settings.GetBool("botStay");
         holder.SetActive(true);
         engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));
         loop.onFrame = [&] {
