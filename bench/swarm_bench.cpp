@@ -1,7 +1,8 @@
 // The bot swarm against one server in this process (see SwarmServer); the
 // same program in its child mode drives a share of the bots (SwarmBots).
 //
-//   swarm_bench [--bots N] [--play SECONDS] [--per-process N] [--scene NAME]
+//   swarm_bench [--bots N] [--play SECONDS] [--per-process N] [--scene NAME] [--server-cpu CORE] [--spread] [--settle
+//   SECONDS]
 //
 // The world is assets/Scenes/<NAME>.json below HANEUL_ASSETS; without one set,
 // the sample world when it exists, else the bench's own small world.
@@ -17,7 +18,9 @@
 
 namespace {
 int Usage() {
-    std::fprintf(stderr, "usage: swarm_bench [--bots N (1-1000)] [--play SECONDS] [--per-process N] [--scene NAME]\n");
+    std::fprintf(stderr,
+                 "usage: swarm_bench [--bots N (1-1000)] [--play SECONDS] [--per-process N] [--scene NAME] "
+                 "[--server-cpu CORE] [--spread] [--settle SECONDS]\n");
     return 2;
 }
 }  // namespace
@@ -50,6 +53,12 @@ int main(int argc, char** argv) {
                 server.bots = std::stoi(argv[++i]);
             } else if (a == "--play" && more) {
                 server.playSeconds = std::stod(argv[++i]);
+            } else if (a == "--settle" && more) {
+                server.settleSeconds = std::stod(argv[++i]);
+            } else if (a == "--spread") {
+                server.spread = bots.spread = true;
+            } else if (a == "--server-cpu" && more) {
+                server.serverCpu = std::stoi(argv[++i]);
             } else if (a == "--per-process" && more) {
                 server.botsPerProcess = std::stoi(argv[++i]);
             } else {

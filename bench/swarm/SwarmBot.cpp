@@ -45,11 +45,16 @@ void SwarmBot::StartWalk(Player& player, double now) {
     stepStart = now;
     target = {};
     std::uniform_real_distribution<float> offset(-options.roam, options.roam);
+    std::uniform_real_distribution<float> spreadX(options.spreadMin.x, options.spreadMax.x);
+    std::uniform_real_distribution<float> spreadY(options.spreadMin.y, options.spreadMax.y);
+    const bool first = counts.walks == 0 && options.spread;
     const engine::Vector2 from = Position(player);
     NavMeshHit2D hit;
     destination = from;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (NavMesh2D::SamplePosition(GetScene(), from + engine::Vector2{offset(random), offset(random)}, hit, 2.0f)) {
+        const engine::Vector2 to = first ? engine::Vector2{spreadX(random), spreadY(random)}
+                                         : from + engine::Vector2{offset(random), offset(random)};
+        if (NavMesh2D::SamplePosition(GetScene(), to, hit, 2.0f)) {
             destination = hit.position;
             break;
         }
@@ -96,7 +101,8 @@ void SwarmBot::Tick() {
     switch (step) {
         case Step::Walk: {
             const bool there = engine::Vector2::Distance(Position(*player), destination) <= kArrived;
-            if (!there && now - stepStart < options.walkSeconds) return;
+            const double bound = counts.walks == 1 && options.spread ? 4 * options.walkSeconds : options.walkSeconds;
+            if (!there && now - stepStart < bound) return;
             Monster* monster = NearestMonster(*player);
             if (!monster) return StartWalk(*player, now);
             step = Step::Fight;

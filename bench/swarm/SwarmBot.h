@@ -27,6 +27,10 @@ public:
         double walkSeconds = 15;
         double fightSeconds = 20;
         uint32_t seed = 1;
+        // When set, the first walk goes to a random point of this box (the
+        // whole world), so the players spread out instead of staying in a crowd.
+        bool spread = false;
+        engine::Vector2 spreadMin, spreadMax;
     };
     struct Counts {
         int64_t walks = 0;

@@ -1,5 +1,6 @@
 #include "bench/swarm/SwarmBots.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -61,6 +62,15 @@ int SwarmBots::Run(const Options& options) {
     std::set<int32_t> players;
     for (const std::string& path : world.playerTemplates) players.insert(engine::StableHashUtf8(path));
 
+    // The box around the walkable areas.
+    engine::Vector2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+    for (const auto& area : world.navigation.value("walkableAreas", nlohmann::json::array())) {
+        for (const auto& point : area.value("points", nlohmann::json::array())) {
+            const engine::Vector2 p{point[0].get<float>(), point[1].get<float>()};
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+    }
     std::vector<std::unique_ptr<Connection>> connections;
     // The actors' network time: the server's, as any connected client estimates it.
     NetworkClock::Bind([&connections] {
@@ -96,6 +106,9 @@ int SwarmBots::Run(const Options& options) {
         c->bot->road = c->road;
         c->bot->manager = c->manager;
         c->bot->options.seed = static_cast<uint32_t>(i + 1);
+        c->bot->options.spread = options.spread;
+        c->bot->options.spreadMin = low;
+        c->bot->options.spreadMax = high;
         holder.SetActive(true);
         connections.push_back(std::move(c));
     };

@@ -17,6 +17,8 @@ public:
         double frameRate = 30;
         // Seconds each step of a road may take.
         double stepSeconds = 120;
+        // The bots spread over the whole world first (see SwarmBot).
+        bool spread = false;
     };
 
     // The process's exit code: 0 when every bot reached the world.

@@ -1,5 +1,8 @@
 #include "bench/swarm/SwarmServer.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -114,11 +117,23 @@ int SwarmServer::Run(const Options& o) {
     std::vector<std::unique_ptr<ChildProcess>> children;
     for (int first = 0; first < o.bots; first += o.botsPerProcess) {
         const int count = std::min(o.botsPerProcess, o.bots - first);
-        children.push_back(std::make_unique<ChildProcess>(
-            o.self,
-            std::vector<std::string>{"--child", std::to_string(first), std::to_string(count), "--stand-in-port",
-                                     std::to_string(standIn.Port()), "--scene", o.scene},
-            std::map<std::string, std::string>{}));
+        std::vector<std::string> args{"--child",
+                                      std::to_string(first),
+                                      std::to_string(count),
+                                      "--stand-in-port",
+                                      std::to_string(standIn.Port()),
+                                      "--scene",
+                                      o.scene};
+        if (o.spread) args.push_back("--spread");
+        children.push_back(std::make_unique<ChildProcess>(o.self, args, std::map<std::string, std::string>{}));
+    }
+    // The main thread alone: the database's threads and the bots keep the other cores.
+    if (o.serverCpu >= 0) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(o.serverCpu, &one);
+        if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0)
+            throw std::runtime_error("the main thread could not be pinned to core " + std::to_string(o.serverCpu));
     }
     engine::Log::Info("swarm: " + std::to_string(o.bots) + " bots in " + std::to_string(children.size()) +
                       " processes against port " + std::to_string(port) + ", stand-in on port " +
@@ -158,6 +173,9 @@ int SwarmServer::Run(const Options& o) {
     frameSeconds.clear();
 
     // ---- Phase two: everyone walks and fights.
+    const auto settleStart = Clock::now();
+    while (Seconds(Clock::now() - settleStart) < o.settleSeconds && childrenRunning()) serverFrame();
+    frameSeconds.clear();
     auto bytes = [&] {
         std::map<int, Bytes> perConnection;
         for (const auto& [id, connection] : manager->server.Connections())
@@ -180,13 +198,17 @@ int SwarmServer::Run(const Options& o) {
     frameSeconds.clear();
 
     // ---- The periodic save of everyone online, and the coin-order poll of each.
-    const auto saveStart = Clock::now();
-    manager->SavePlayers();
-    const double saveMain = Seconds(Clock::now() - saveStart);
+    // A few saves, each written before the next: one sample alone is at the mercy of the machine's load.
+    std::vector<double> saveMain, saveWritten;
     QueuedQueries* queue = database->queryQueue();
-    while (queue->completed() + queue->failures() < queue->enqueued() && Seconds(Clock::now() - saveStart) < 120)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    const double saveWritten = Seconds(Clock::now() - saveStart);
+    for (int i = 0; i < 5; ++i) {
+        const auto saveStart = Clock::now();
+        manager->SavePlayers();
+        saveMain.push_back(Seconds(Clock::now() - saveStart));
+        while (queue->completed() + queue->failures() < queue->enqueued() && Seconds(Clock::now() - saveStart) < 120)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        saveWritten.push_back(Seconds(Clock::now() - saveStart));
+    }
     std::vector<double> coinPoll;
     std::vector<double> coinRead;
     for (const auto& [name, player] : actors.onlinePlayers) {
@@ -234,6 +256,8 @@ int SwarmServer::Run(const Options& o) {
     nlohmann::json figures = {
         {"bots", o.bots},
         {"processes", children.size()},
+        {"serverCpu", o.serverCpu},
+        {"spread", o.spread},
         {"inWorld", inWorld},
         {"botsReportedInWorld", reported},
         {"loginWallSeconds", loginWall},
@@ -249,8 +273,9 @@ int SwarmServer::Run(const Options& o) {
         {"downBytesPerPlayerSecondP50", Percentile(downRates, 50)},
         {"downBytesPerPlayerSecondMax", Percentile(downRates, 100)},
         {"upBytesPerPlayerSecondP50", Percentile(upRates, 50)},
-        {"saveMainMs", ms(saveMain)},
-        {"saveWrittenMs", ms(saveWritten)},
+        {"saveMainMs", ms(Percentile(saveMain, 50))},
+        {"saveMainMsMax", ms(Percentile(saveMain, 100))},
+        {"saveWrittenMs", ms(Percentile(saveWritten, 50))},
         {"coinPollWired", coinWired},
         {"coinPollMainUsPerPlayer", 1e6 * Percentile(coinPoll, 50)},
         {"coinReadUsP50", 1e6 * Percentile(coinRead, 50)},
@@ -262,15 +287,16 @@ int SwarmServer::Run(const Options& o) {
         "  login road, server main thread per player: p50 %.2f ms, p99 %.2f ms\n"
         "  frame with everyone in the world (%.1f s, %.1f fps): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n"
         "  bytes per player per second: down p50 %.0f (max %.0f), up p50 %.0f\n"
-        "  periodic save of %d players: %.2f ms of main thread (%.0f ms until written)\n"
+        "  periodic save of %d players: %.2f ms of main thread (median of 5, max %.2f; %.0f ms until written)\n"
         "  coin-order poll per player: %.2f us of main thread (%s); the store's read: %.0f us\n"
         "  bots: %s\n",
         o.bots, children.size(), inWorld, loginWall, ms(Percentile(road, 50)), ms(Percentile(road, 99)), playWall,
         static_cast<double>(playFrames.size()) / playWall, ms(Percentile(playFrames, 50)),
         ms(Percentile(playFrames, 99)), ms(Percentile(playFrames, 100)), Percentile(downRates, 50),
-        Percentile(downRates, 100), Percentile(upRates, 50), inWorld, ms(saveMain), ms(saveWritten),
-        1e6 * Percentile(coinPoll, 50), coinWired ? "wired to the store" : "no store wired in this build",
-        1e6 * Percentile(coinRead, 50), bots.dump().c_str());
+        Percentile(downRates, 100), Percentile(upRates, 50), inWorld, ms(Percentile(saveMain, 50)),
+        ms(Percentile(saveMain, 100)), ms(Percentile(saveWritten, 50)), 1e6 * Percentile(coinPoll, 50),
+        coinWired ? "wired to the store" : "no store wired in this build", 1e6 * Percentile(coinRead, 50),
+        bots.dump().c_str());
     std::printf("swarm-figures %s\n", figures.dump().c_str());
     std::fflush(stdout);
     Database::Use(nullptr);

@@ -14,10 +14,16 @@ public:
         // Bots per child process at most.
         int botsPerProcess = 125;
         double playSeconds = 30;
+        // Seconds of play before the measured ones (time for a spread to happen).
+        double settleSeconds = 0;
         // Seconds the login phase may take at most.
         double loginSeconds = 180;
         std::string scene;
         double frameRate = 30;
+        // The core the server's main thread is pinned to once the bots started; none when negative.
+        int serverCpu = -1;
+        // The bots spread over the world before they roam (else they stay in a crowd around the start).
+        bool spread = false;
         // This program, started again in its child mode.
         std::string self;
     };
