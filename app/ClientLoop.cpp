@@ -18,10 +18,11 @@
 #include "engine/render/RenderWorld.h"
 #include "engine/ui/ClientWindow.h"
 #include "engine/ui/UiSystem.h"
+#include "game/client/ClientCameraMMO2D.h"
 
 namespace {
 
-// The empty scene's sky.
+// The sky outside the world's ground.
 constexpr engine::render::Color kBackground{0.44f, 0.62f, 0.85f, 1.0f};
 // Asleep in the background, the loop still looks for events this often (ms).
 constexpr int kBackgroundWaitMs = 100;
@@ -69,6 +70,8 @@ ClientLoop::ClientLoop(Options options, engine::Scene& scene, engine::FrameLoop&
     cameraObject.AddComponent<engine::render::Camera>().backgroundColor = kBackground;
     ui.CreateCanvas("UI");
     world->SetScreenSize(client->Input().ScreenWidth(), client->Input().ScreenHeight());
+    // The local player makes the follow its target when it starts.
+    cameraObject.AddComponent<ClientCameraMMO2D>();
     engine::Log::Info(std::string("client window ") + std::to_string(client->GetWindow().PixelWidth()) + " x " +
                       std::to_string(client->GetWindow().PixelHeight()));
 

@@ -19,7 +19,7 @@ class ClientWindow;
 // The client's part of the frame loop on a window: after each scene frame it
 // presents what the scene drew and pumps the window's events into the input
 // state, until the window closes or a quit is asked. Frames are paced by the
-// display. Nothing of the game shows yet: an empty scene under its camera.
+// display. Its camera follows the local player once it is in the world.
 class ClientLoop {
 public:
     struct Options {

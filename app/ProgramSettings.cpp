@@ -33,6 +33,7 @@ void DeclareProgramSettings(engine::Settings& s) {
     s.Declare("maxSendLag", limits.maxSendLag, "seconds of unsent data before a connection is dropped");
     s.Declare("logInterval", limits.logInterval, "seconds between two log lines of one kind of event");
     s.Declare("stateSendInterval", 0.1, "seconds between two writes of only state changes to a connection");
+    s.Declare("worldScene", std::string("World"), "scene the program loads: its manager, places and monsters");
     s.Declare("characterName", std::string("Saebyeol"), "name of the character a new account's host creates");
     s.Declare("standInHost", std::string("127.0.0.1"), "host of the login-certificate stand-in the host asks");
     s.Declare("standInPort", int64_t{8680}, "port of the login-certificate stand-in the host asks");

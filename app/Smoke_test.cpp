@@ -23,7 +23,7 @@ struct Outcome {
 // The program as a player starts it, with a display that SDL's offscreen
 // driver stands in for.
 // No stand-in answers, so the host's client road stops there: the host
-// never serves and its scene stays empty.
+// never serves, and its camera stays on the world's town.
 Outcome Haneul(const std::string& args) {
     std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HANEUL_STAND_IN_PORT=" +
                           std::to_string(ClosedPort()) + " '" + HANEUL_BINARY + "' " + args + " 2>&1";
@@ -37,7 +37,7 @@ Outcome Haneul(const std::string& args) {
     return run;
 }
 
-TEST(HaneulSmoke, TheHostOpensItsWindowDrawsFramesAndClosesCleanly) {
+TEST(HaneulSmoke, TheHostOpensItsWindowDrawsTheWorldsTownAndClosesCleanly) {
     fs::path png = fs::temp_directory_path() / ("haneul_smoke_" + std::to_string(getpid()) + ".png");
     Outcome run = Haneul("--frames 5 --screenshot '" + png.string() + "'");
     EXPECT_EQ(run.status, 0) << run.output;
@@ -52,15 +52,18 @@ TEST(HaneulSmoke, TheHostOpensItsWindowDrawsFramesAndClosesCleanly) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->w, 1280);
     EXPECT_EQ(frame->h, 720);
-    // The empty scene: the camera's sky from corner to corner.
-    int other = 0;
+    // The town's ground (its two tones) fills most of the picture; its houses and well the rest.
+    int ground = 0;
     const Uint8* pixels = static_cast<const Uint8*>(frame->pixels);
+    auto near = [](const Uint8* p, int r, int g, int b) {
+        return std::abs(p[0] - r) <= 2 && std::abs(p[1] - g) <= 2 && std::abs(p[2] - b) <= 2;
+    };
     for (int y = 0; y < frame->h; ++y)
         for (int x = 0; x < frame->w; ++x) {
             const Uint8* p = pixels + y * frame->pitch + x * 4;
-            if (std::abs(p[0] - 112) > 2 || std::abs(p[1] - 158) > 2 || std::abs(p[2] - 217) > 2) ++other;
+            if (near(p, 196, 176, 140) || near(p, 170, 150, 118)) ++ground;
         }
-    EXPECT_EQ(other, 0);
+    EXPECT_GT(ground, frame->w * frame->h / 2);
     SDL_FreeSurface(frame);
     fs::remove(png);
 }

@@ -10,6 +10,7 @@
 #include "app/ServerShutdown.h"
 #include "app/road/ClientRoad.h"
 #include "app/road/GameComponents.h"
+#include "app/road/WorldScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
@@ -135,10 +136,10 @@ int main(int argc, char** argv) {
         engine::Scene scene(engine::SystemClock::Instance(), "World");
         // Every connection the database layer opens comes from these settings.
         Database::Use(std::make_shared<DatabaseInstance>(DatabaseSettings::From(settings)));
-        // Configured before it is created: its creation runs the headless start.
-        engine::GameObject& holder = scene.CreateObject("NetworkManager");
-        holder.SetActive(false);
-        auto& manager = holder.AddComponent<NetworkManagerMMO>();
+        // The world's manager comes inactive: configured before it is created, as its creation runs the headless
+        // start.
+        NetworkManagerMMO& manager = WorldScene::Load(scene, settings.GetString("worldScene"));
+        engine::GameObject& holder = manager.GetGameObject();
         ApplyNetworkSettings(settings, manager);
         manager.ApplySettings(settings);
         engine::FrameLoop loop(scene, settings.GetDouble("frameRate"));

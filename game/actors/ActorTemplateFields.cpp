@@ -6,6 +6,7 @@
 
 #include "engine/core/FieldTable.h"
 #include "game/actors/Entity.h"
+#include "game/actors/Npc.h"
 #include "game/actors/Player.h"
 #include "game/content/AssetJson.h"
 #include "game/content/ContentLoader.h"
@@ -31,24 +32,34 @@ std::vector<T> ReadList(const nlohmann::json& list, Read read) {
     return result;
 }
 
+// Content of type T by resource path; a path that names nothing is refused naming the field.
+template <class T>
+std::vector<const T*> ReadPaths(const nlohmann::json& j, const std::string& field, const std::string& kind) {
+    std::vector<const T*> result;
+    for (const std::string& path : j.get<std::vector<std::string>>()) {
+        const T* found = ContentLoader::LoadPath<T>(path);
+        if (!found) throw std::invalid_argument(field + ": no " + kind + " at '" + path + "'");
+        result.push_back(found);
+    }
+    return result;
+}
+
+template <class T>
+nlohmann::json PathsJson(const std::vector<const T*>& list) {
+    nlohmann::json paths = nlohmann::json::array();
+    for (const T* entry : list) paths.push_back(entry->ResourcePath());
+    return paths;
+}
+
 }  // namespace
 
 void ActorTemplateFields::DeclareEntity(engine::FieldTable& fields) {
     fields.Custom<Entity>(
         "skillTemplates",
         [](Entity& self, const nlohmann::json& j) {
-            self.skillTemplates.clear();
-            for (const std::string& path : j.get<std::vector<std::string>>()) {
-                const ScriptableSkill* skill = ContentLoader::LoadPath<ScriptableSkill>(path);
-                if (!skill) throw std::invalid_argument("skillTemplates: no skill at '" + path + "'");
-                self.skillTemplates.push_back(skill);
-            }
+            self.skillTemplates = ReadPaths<ScriptableSkill>(j, "skillTemplates", "skill");
         },
-        [](const Entity& self) {
-            nlohmann::json paths = nlohmann::json::array();
-            for (const ScriptableSkill* skill : self.skillTemplates) paths.push_back(skill->ResourcePath());
-            return paths;
-        });
+        [](const Entity& self) { return PathsJson(self.skillTemplates); });
 }
 
 void ActorTemplateFields::DeclarePlayer(engine::FieldTable& fields) {
@@ -82,4 +93,11 @@ void ActorTemplateFields::DeclarePlayer(engine::FieldTable& fields) {
                                 {"defaultItem", ItemAndAmountJson(slot.defaultItem)}});
             return list;
         });
+}
+
+void ActorTemplateFields::DeclareNpc(engine::FieldTable& fields) {
+    fields.Custom<Npc>(
+        "saleItems",
+        [](Npc& self, const nlohmann::json& j) { self.saleItems = ReadPaths<ScriptableItem>(j, "saleItems", "item"); },
+        [](const Npc& self) { return PathsJson(self.saleItems); });
 }

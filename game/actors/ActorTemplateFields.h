@@ -15,4 +15,6 @@ public:
     // "equipmentInfo": [{"requiredCategory", "defaultItem": {"item", "amount"}}],
     // the slots in order (their sprite locations come from the client's presentation).
     static void DeclarePlayer(engine::FieldTable& fields);
+    // "saleItems": the items an NPC's shop sells, in order.
+    static void DeclareNpc(engine::FieldTable& fields);
 };

@@ -20,7 +20,7 @@
 #include "game/content/TemplateCache.h"
 #include "game/content/TextFormat.h"
 #include "game/content/Utils.h"
-#include "game/features/UIOption.h"
+#include "game/features/services/UIOption.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/testing/SteppedScene.h"
 #include "game/content/BuffSkill.h"
 #include "game/content/Extensions.h"
-#include "game/features/UIOption.h"
+#include "game/features/services/UIOption.h"
 #include "game/testing/content/ContentTest.h"
 #include "game/testing/content/TestPlayer.h"
 #include "game/testing/content/TestSkills.h"

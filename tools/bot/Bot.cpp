@@ -141,9 +141,9 @@ void Bot::Tick() {
             Monster* monster = Target();
             if (!monster) return Fail("the monster went out of sight", now);
             if (monster->health() <= 0) return Enter(Step::Exit, now);
+            // As a player's key press: out of the skill's range it walks closer first.
             if (now - lastCommand_ >= options.attackInterval) {
-                const engine::Vector2 direction = (Position(*monster) - Position(*player)).Normalized();
-                player->CmdUseSkill(0, direction);
+                player->TryUseSkill(0, false, false);
                 lastCommand_ = now;
             }
             break;

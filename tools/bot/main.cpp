@@ -6,16 +6,14 @@
 
 #include "app/road/ClientRoad.h"
 #include "app/road/GameComponents.h"
+#include "app/road/WorldScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/FrameLoop.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneLoader.h"
 #include "engine/core/Settings.h"
-#include "engine/nav/SceneNavigation.h"
 #include "engine/physics/LayerTable.h"
 #include "game/login/NetworkManagerMMO.h"
 #include "game/login/logoutTools.h"
@@ -76,17 +74,18 @@ int main(int argc, char** argv) {
         GameComponents::RegisterAll();
         engine::Scene scene(engine::SystemClock::Instance(), "Bot");
         const std::string sceneName = settings.GetString("botScene");
-        if (!sceneName.empty()) {
-            engine::SceneLoader loader(engine::Resources::Shared());
-            engine::nav::SceneNavigation::RegisterSceneSection(loader);
-            loader.Load(scene, sceneName);
-        }
+        // The world's own manager stays asleep; the bot's copies its classes and spawnable templates.
+        const NetworkManagerMMO* world = sceneName.empty() ? nullptr : &WorldScene::Load(scene, sceneName);
         engine::GameObject& holder = scene.CreateObject("Bot");
         holder.SetActive(false);
         auto& manager = holder.AddComponent<NetworkManagerMMO>();
         manager.startOnHeadless = false;
-        if (!settings.GetString("botClasses").empty())
+        if (!settings.GetString("botClasses").empty()) {
             manager.playerTemplates = Split(settings.GetString("botClasses"));
+        } else if (world) {
+            manager.playerTemplates = world->playerTemplates;
+        }
+        if (world) manager.spawnTemplates = world->spawnTemplates;
         auto& road = holder.AddComponent<ClientRoad>();
         road.manager = &manager;
         road.options.userId = user;

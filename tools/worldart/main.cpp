@@ -179,6 +179,13 @@ std::vector<Sprite> Sprites() {
              c.Rect(8, 15, 24, 16, {120, 80, 50});
              c.Outline(kEdge);
          }},
+        {"Sprites/Items/Gold", 32, 0.5f,
+         [](Canvas& c) {
+             c.Ellipse(16, 16, 9, 9, {235, 190, 60});
+             c.Ellipse(16, 16, 6, 6, {250, 220, 110});
+             c.Rect(15, 12, 16, 20, {200, 150, 40});
+             c.Outline(kEdge);
+         }},
         {"Sprites/Skills/베기", 32, 0.5f,
          [](Canvas& c) {
              c.Rect(0, 0, 31, 31, {60, 70, 110});
@@ -210,6 +217,16 @@ std::vector<Sprite> Sprites() {
         {"Sprites/Tiles/Field", 16, 0.5f,
          [](Canvas& c) {
              c.Ground({104, 160, 80}, {84, 138, 64}, 7);
+         }},
+        // Roofs of the town's houses and the field's rocks: the obstacles.
+        {"Sprites/Tiles/Roof", 16, 0.5f,
+         [](Canvas& c) {
+             c.Ground({170, 70, 55}, {140, 50, 40}, 3);
+             c.Rect(0, 15, 15, 15, kEdge);
+         }},
+        {"Sprites/Tiles/Rock", 16, 0.5f,
+         [](Canvas& c) {
+             c.Ground({128, 128, 136}, {100, 100, 110}, 4);
          }},
     };
 }

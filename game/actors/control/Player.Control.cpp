@@ -25,16 +25,16 @@
 #include "game/actors/Player.h"
 #include "game/actors/movement/NavMesh2D.h"
 #include "game/actors/skills/SkillTargeting.h"
-#include "game/admin/UIManipulationTools.h"
+#include "game/admin/services/UIManipulationTools.h"
 #include "game/client/services/AutoSelectTarget.h"
 #include "game/client/services/UISystemMessage.h"
 #include "game/client/services/UIUtils.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
 #include "game/content/Utils.h"
-#include "game/features/UILoot.h"
-#include "game/features/UINpcDialogue.h"
-#include "game/features/UIOption.h"
+#include "game/features/services/UILoot.h"
+#include "game/features/services/UINpcDialogue.h"
+#include "game/features/services/UIOption.h"
 
 using engine::Vector2;
 using engine::net::NetworkGuard;

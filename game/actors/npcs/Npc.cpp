@@ -12,6 +12,7 @@
 #include "engine/physics/LayerTable.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/TextLabel.h"
+#include "game/actors/ActorTemplateFields.h"
 #include "game/actors/NavMeshAgent2D.h"
 #include "game/actors/Player.h"
 #include "game/client/services/BaseAnimationController.h"
@@ -39,6 +40,7 @@ void Npc::DeclareFields(engine::FieldTable& fields) {
     fields.Field("offersSummonableRevive", &Npc::offersSummonableRevive);
     fields.Field("speechBubbleDelay", &Npc::speechBubbleDelay);
     fields.Field("speechBubbleDialogues", &Npc::speechBubbleDialogues);
+    ActorTemplateFields::DeclareNpc(fields);
 }
 
 void Npc::SetAccessingPlayers(int32_t value) { SetSyncVar(_accessingPlayers, value, AccessingPlayersBit); }
