@@ -4,8 +4,8 @@
 //   swarm_bench [--bots N] [--play SECONDS] [--per-process N] [--scene NAME] [--server-cpu CORE] [--spread] [--settle
 //   SECONDS]
 //
-// The world is assets/Scenes/<NAME>.json below HANEUL_ASSETS; without one set,
-// the sample world when it exists, else the bench's own small world.
+// The world is Scenes/<NAME>.json below HANEUL_ASSETS (the source tree's
+// assets when unset), the sample world by default.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,13 +31,9 @@ int main(int argc, char** argv) {
     SwarmBots::Options bots;
     bool child = false;
     try {
-        if (!std::getenv("HANEUL_ASSETS")) {
-            const fs::path sample = engine::testing::SourceTree::Path("assets");
-            const bool sampleWorld = fs::exists(sample / "Scenes" / "World.json");
-            const fs::path root = sampleWorld ? sample : engine::testing::SourceTree::Path("bench/content/Swarm");
-            setenv("HANEUL_ASSETS", root.c_str(), 1);
-            server.scene = sampleWorld ? "World" : "Swarm";
-        }
+        // The children find the same assets.
+        if (!std::getenv("HANEUL_ASSETS"))
+            setenv("HANEUL_ASSETS", engine::testing::SourceTree::Path("assets").c_str(), 1);
         for (int i = 1; i < argc; ++i) {
             const std::string a = argv[i];
             const bool more = i + 1 < argc;
@@ -65,7 +61,6 @@ int main(int argc, char** argv) {
                 return Usage();
             }
         }
-        if (server.scene.empty()) server.scene = "World";
         if (child) {
             bots.scene = server.scene;
             return SwarmBots::Run(bots);

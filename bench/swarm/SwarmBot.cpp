@@ -15,7 +15,7 @@
 namespace {
 constexpr float kArrived = 0.5f;
 // Closer than the skill's reach, so the server's check of the cast passes.
-constexpr float kStrikeDistance = 1.5f;
+constexpr float kStrikeDistance = 1.2f;
 constexpr double kCommandInterval = 0.5;
 
 engine::Vector2 Position(const engine::Component& c) { return c.GetTransform().Position().XY(); }

@@ -35,6 +35,7 @@ public:
     struct Counts {
         int64_t walks = 0;
         int64_t fights = 0;
+        // Fights whose monster died, by its hits or by others'.
         int64_t kills = 0;
         int64_t casts = 0;
         int64_t respawns = 0;

@@ -92,6 +92,8 @@ int SwarmBots::Run(const Options& options) {
         c->road->manager = c->manager;
         c->road->options.userId = User(i);
         c->road->options.characterName = CharacterName(i);
+        // Both classes play.
+        c->road->options.classIndex = static_cast<int32_t>(i % std::max<size_t>(1, world.playerTemplates.size()));
         c->road->options.standInPort = options.standInPort;
         c->road->options.stepSeconds = options.stepSeconds;
         Connection* raw = c.get();

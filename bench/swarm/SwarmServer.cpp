@@ -16,15 +16,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/road/GameComponents.h"
+#include "app/road/WorldScene.h"
 #include "app/testing/ChildProcess.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneLoader.h"
-#include "engine/nav/SceneNavigation.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/testing/SourceTree.h"
@@ -88,14 +86,10 @@ int SwarmServer::Run(const Options& o) {
     GameComponents::RegisterAll();
     auto database = FreshDatabase();
 
-    engine::Scene scene(engine::SystemClock::Instance(), "World");
-    engine::SceneLoader loader(engine::Resources::Shared());
-    engine::nav::SceneNavigation::RegisterSceneSection(loader);
-    // Loaded as a display process would, so its manager does not start itself on the default port.
-    loader.Load(scene, o.scene);
     engine::Application::SetNoGraphicsDevice(true);
-    auto* manager = scene.FindObjectOfType<NetworkManagerMMO>();
-    if (!manager) throw std::runtime_error("the scene " + o.scene + " holds no NetworkManagerMMO");
+    engine::Scene scene(engine::SystemClock::Instance(), "World");
+    // As the dedicated server does: the world's manager, configured before it is made.
+    NetworkManagerMMO* manager = &WorldScene::Load(scene, o.scene);
     manager->bindAddress = "127.0.0.1";
     manager->port = 0;
     // Every bot comes from this machine.
@@ -105,7 +99,8 @@ int SwarmServer::Run(const Options& o) {
     // The road's own main-thread time, per connection.
     std::map<int, double> roadSeconds;
     manager->onRoadWork = [&roadSeconds](int id, double seconds) { roadSeconds[id] += seconds; };
-    manager->StartServer();
+    manager->GetGameObject().SetActive(true);
+    if (!manager->IsServerActive()) manager->StartServer();
     const uint16_t port = manager->server.Port();
 
     LoginCertStandIn::Settings standInSettings;

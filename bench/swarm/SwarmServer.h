@@ -18,7 +18,7 @@ public:
         double settleSeconds = 0;
         // Seconds the login phase may take at most.
         double loginSeconds = 180;
-        std::string scene;
+        std::string scene = "World";
         double frameRate = 30;
         // The core the server's main thread is pinned to once the bots started; none when negative.
         int serverCpu = -1;
