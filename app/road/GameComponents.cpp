@@ -6,6 +6,7 @@
 #include "engine/net/NetworkIdentity.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
+#include "game/actors/ActorWorld.h"
 #include "game/actors/Monster.h"
 #include "game/actors/Npc.h"
 #include "game/actors/Pet.h"
@@ -15,6 +16,7 @@
 #include "game/actors/skills/ActorContentTypes.h"
 #include "game/addons/AddonContentTypes.h"
 #include "game/client/ClientComponents.h"
+#include "game/features/FeatureTables.h"
 #include "game/login/LoginComponents.h"
 
 void GameComponents::RegisterAll() {
@@ -35,5 +37,7 @@ void GameComponents::RegisterAll() {
         AddonContentTypes::RegisterAll();
         // Registered on every side; presentation runs only on instances a client sees.
         RegisterClientComponents(components);
+        // Every world made from now on gets its own party and guild tables.
+        ActorWorld::SetInstaller("features", [](ActorWorld& world) { FeatureTables::Install(world); });
     });
 }

@@ -138,6 +138,7 @@ void NetworkManagerMMO::PrepareServer() {
     Database::StartWriter();
     ActorWorld::Of(RoadScene()).settings = actorSettings;
     ActorWorld::Of(RoadScene()).itemLog = &Database::LogInsert;
+    ActorWorld::Of(RoadScene()).grabCoinOrders = &Database::GrabCharacterOrders;
     // Each object's proximity checker rebuilds its observers once a second, and
     // one without a checker is seen by every ready connection: the layer's own
     // sweep would only rebuild everything a second time.

@@ -6,10 +6,12 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/StableHash.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/SceneNavigation.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/actors/ActorWorld.h"
+#include "game/actors/states/PlayerChat.h"
 #include "game/client/services/SelectableCharacter.h"
 #include "game/content/Extensions.h"
 #include "game/content/ScriptableItem.h"
@@ -326,6 +328,50 @@ TEST_F(LoginRoad, ANewCharacterCarriesItsClassDefaultsInTheirSlots) {
     EXPECT_EQ(rows[0][2].AsInt32("amount"), 5);
     EXPECT_EQ(rows[1][0].AsInt32("slot"), 2);
     EXPECT_EQ(rows[1][1].AsString("name"), "Ore");
+}
+
+// A class whose coin-order poll is the real one, with the chat that shows its lines.
+class TraderPlayer : public TestPlayer {
+public:
+    void ProcessCoinOrders() override { Player::ProcessCoinOrders(); }
+};
+
+TEST_F(LoginRoad, PendingCoinOrdersAreCreditedAtTheNextPollShownToTheOwnerAndKeptByTheSave) {
+    static constexpr const char* trader = "Prefabs/Trader";
+    engine::ComponentRegistry::Global().Register<TraderPlayer>("TraderPlayer");
+    engine::ComponentRegistry::Global().Register<PlayerChat>("PlayerChat");
+    server->playerTemplates.push_back(trader);
+    server->loadedPlayerTemplates.clear();
+    Client& c = LoggedIn("trader", {{"Merchant", 2}});
+    c.manager->client.RegisterTemplate(
+        engine::StableHashUtf8(trader), trader,
+        [&c](engine::Scene& s) -> engine::GameObject& { return c.manager->instantiateTemplate(s, trader); });
+    Player* own = Enter(c, 0);
+    ASSERT_NE(own, nullptr);
+    Player* merchant = ServerPlayer("Merchant");
+    ASSERT_NE(merchant, nullptr);
+    const int64_t before = merchant->coins;
+    for (int64_t amount : {100, 50})
+        Database::_ExecuteNonQueryMySql("INSERT INTO `character_orders` (`CharNo`, `coins`) VALUES (@c, @n)",
+                                        {{"c", merchant->CharNo}, {"n", amount}});
+    Pass(4.75);
+    EXPECT_EQ(merchant->coins, before);
+    Pass(0.25);
+    EXPECT_EQ(merchant->coins, before + 150);
+    const auto* chat = own->GetGameObject().GetComponent<PlayerChat>();
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(Until([&] { return chat->infoLines.size() >= 2; }));
+    EXPECT_EQ(std::vector<std::string>(chat->infoLines.begin(), chat->infoLines.end()),
+              (std::vector<std::string>{"Processed order for: 100", "Processed order for: 50"}));
+    EXPECT_EQ(Database::ExecuteScalarMySql("SELECT COUNT(*) AS `n` FROM `character_orders` WHERE `processed` = 0")
+                  ->AsInt64("n"),
+              0);
+    Pass(120.0);
+    Settle();
+    EXPECT_EQ(merchant->coins, before + 150);
+    EXPECT_EQ(
+        Database::ExecuteScalarMySql("SELECT `coins` FROM `characters` WHERE `name` = 'Merchant'")->AsInt64("coins"),
+        before + 150);
 }
 
 TEST_F(LoginRoad, AfterADeletionTheIndicesOfTheFreshListSelect) {
