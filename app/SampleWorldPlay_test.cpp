@@ -86,13 +86,9 @@ protected:
     BotClient& Join(const std::string& user, const std::string& name, bool play) {
         BotClient& c = bots.emplace_back();
         c.scene = std::make_unique<engine::Scene>(time, "bot" + std::to_string(bots.size()));
-        const NetworkManagerMMO& world = WorldScene::Load(*c.scene, "World", Scenes());
-        engine::GameObject& holder = c.scene->CreateObject("Bot");
-        holder.SetActive(false);
-        c.manager = &holder.AddComponent<NetworkManagerMMO>();
+        c.manager = &WorldScene::Load(*c.scene, "World", Scenes());
         c.manager->startOnHeadless = false;
-        c.manager->playerTemplates = world.playerTemplates;
-        c.manager->spawnTemplates = world.spawnTemplates;
+        engine::GameObject& holder = c.manager->GetGameObject();
         c.road = &holder.AddComponent<ClientRoad>();
         c.road->manager = c.manager;
         c.road->options.userId = user;

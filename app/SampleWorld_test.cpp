@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -173,8 +174,8 @@ TEST_F(SampleWorld, EveryTemplateAndSpriteTheWorldRefersToExists) {
         if (!object->GetTransform().Parent()) sprites(*object, "World.json");
     engine::GameObject& holder = world.CreateObject("Holder");
     holder.SetActive(false);
-    const std::vector<std::string> paths = WorldTemplates(world, manager);
-    for (const std::string& path : paths) {
+    const std::vector<std::string> named = WorldTemplates(world, manager);
+    for (const std::string& path : std::set<std::string>(named.begin(), named.end())) {
         const engine::Template* t = engine::Resources::Shared().LoadPath<engine::Template>(path);
         if (!t) {
             missing.push_back("World.json: template '" + path + "'");

@@ -21,6 +21,13 @@ const char* OutcomeText(LoginCertificate::Outcome outcome) {
     }
     return "?";
 }
+// As the character-selection window's start button: the first character's
+// add-player request, then the lobby's previews go.
+void EnterWithFirst(NetworkManagerMMO& m) {
+    m.client.AddPlayer(AddPlayerIndex::Bytes(0));
+    m.ClearPreviews();
+}
+
 }  // namespace
 
 ClientRoad::ClientRoad() {
@@ -99,12 +106,12 @@ void ClientRoad::Tick() {
                 created_ = true;
                 return Enter(Step::CreateCharacter);
             }
-            m.client.AddPlayer(AddPlayerIndex::Bytes(0));
+            EnterWithFirst(m);
             return Enter(Step::EnterWorld);
         case Step::CreateCharacter:
             if (!m.client.Active()) return Fail("disconnected");
             if (m.charactersAvailableMsg->characters->empty()) break;
-            m.client.AddPlayer(AddPlayerIndex::Bytes(0));
+            EnterWithFirst(m);
             return Enter(Step::EnterWorld);
         case Step::EnterWorld:
             if (!m.client.Active()) return Fail("disconnected");

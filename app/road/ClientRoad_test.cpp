@@ -25,11 +25,15 @@ TEST_F(RoadWorld, ANewAccountGetsACharacterOfTheFirstClassAndComesBackToIt) {
     clients.back().manager->StopClient();
     Settle();
 
-    // The same user later: no second character, straight into the stored one.
+    // The same user later: no second character, straight into the stored one,
+    // and the lobby's preview of it is gone once it enters.
     ClientRoad& again = Road("walker-1", "Other");
+    engine::GameObject& seat = clients.back().scene->CreateObject("Seat");
+    clients.back().manager->selectionLocations.emplace_back(&seat);
     ASSERT_TRUE(Ends(again));
     ASSERT_EQ(again.step(), ClientRoad::Step::InWorld) << again.failure();
     EXPECT_FALSE(again.created());
+    EXPECT_EQ(seat.ChildCount(), 0);
     Frame();
     EXPECT_NE(ServerPlayer("Walker"), nullptr);
     EXPECT_EQ(Database::CharactersForAccount(Database::getUserNo(

@@ -13,6 +13,7 @@
 #include "game/content/ScriptableItem.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/testing/content/ContentTest.h"
+#include "game/testing/content/TestNpc.h"
 #include "game/testing/content/TestPlayer.h"
 
 namespace {
@@ -23,6 +24,7 @@ protected:
         ContentTest::SetUp();
         engine::net::NetworkIdentity::Register(registry);
         registry.Register<TestPlayer>("TestPlayer");
+        registry.Register<TestNpc>("TestNpc");
     }
     std::unique_ptr<engine::Template> Authored(const std::string& player) {
         return engine::Template::FromJson(
@@ -77,6 +79,22 @@ TEST_F(ActorTemplates, ABrokenReferenceOrAnUnknownKeyIsRefusedNamingIt) {
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST_F(ActorTemplates, AnNpcAuthorsItsShopsStockAndABrokenItemIsRefusedNamingIt) {
+    auto authored = Authored(R"({"type": "TestNpc", "saleItems": ["Designs/Datas/Items/Etc/RedPotion"]})");
+    TestNpc& merchant = *s.scene.Instantiate(*authored).GetComponent<TestNpc>();
+    EXPECT_EQ(merchant.saleItems, (std::vector<const ScriptableItem*>{
+                                      ContentLoader::LoadPath<ScriptableItem>("Designs/Datas/Items/Etc/RedPotion")}));
+    auto captured = engine::Template::Capture(merchant.GetGameObject(), registry);
+    EXPECT_EQ(s.scene.Instantiate(*captured).GetComponent<TestNpc>()->saleItems, merchant.saleItems);
+    try {
+        s.scene.Instantiate(*Authored(R"({"type": "TestNpc", "saleItems": ["Designs/Datas/Items/Nothing"]})"));
+        ADD_FAILURE() << "a shop of nothing loaded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("saleItems: no item at 'Designs/Datas/Items/Nothing'"), std::string::npos)
+            << e.what();
     }
 }
 

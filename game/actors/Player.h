@@ -14,9 +14,9 @@
 #include "game/actors/base/PlayerBase.h"
 #include "game/actors/base/PlayerRecords.h"
 #include "game/content/Advance.h"
+#include "game/content/Guild.h"
 #include "game/content/LevelBasedLong.h"
-#include "game/features/Guild.h"
-#include "game/features/Party.h"
+#include "game/content/Party.h"
 
 class AutoSelectTarget;
 class BuffSkill;

@@ -9,13 +9,13 @@
 #include "game/addons/VOK_TravelrouteClass.h"
 #include "game/content/Buff.h"
 #include "game/content/CharacterPreview.h"
+#include "game/content/Guild.h"
+#include "game/content/GuildMember.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
+#include "game/content/Party.h"
 #include "game/content/Quest.h"
 #include "game/content/Skill.h"
-#include "game/features/Guild.h"
-#include "game/features/GuildMember.h"
-#include "game/features/Party.h"
 
 // Wire codecs of the shared records: every field in declaration order, no
 // prefix, no tags, no version. Readers read exactly what the writers wrote.

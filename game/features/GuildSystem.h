@@ -5,26 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "game/features/Guild.h"
-#include "game/features/GuildRank.h"
+#include "game/content/Guild.h"
+#include "game/content/GuildLimits.h"
 
 class ActorWorld;
 
-// The active guilds of one server world, with the limits and rank thresholds
-// of guilds. Each change is copied into the `guild` of every member who is
+// The active guilds of one server world. Each change is copied into the `guild` of every member who is
 // online there.
-class GuildSystem {
+class GuildSystem : public GuildLimits {
 public:
-    static constexpr int32_t Capacity = 50;
-    static constexpr int32_t NoticeMaxLength = 15;
-    static constexpr int32_t NoticeWaitSeconds = 5;
-    static constexpr int64_t CreationPrice = 100000;
-    static constexpr int32_t NameMaxLength = 16;
-    static constexpr GuildRank InviteMinRank = GuildRank::Vice;
-    static constexpr GuildRank KickMinRank = GuildRank::Vice;
-    static constexpr GuildRank PromoteMinRank = GuildRank::Master;
-    static constexpr GuildRank NotifyMinRank = GuildRank::Vice;
-
     // At most NameMaxLength characters of letters, digits and underscores.
     static bool IsValidGuildName(std::string_view name);
 

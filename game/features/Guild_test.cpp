@@ -1,9 +1,9 @@
-#include "game/features/Guild.h"
+#include "game/content/Guild.h"
 
 #include <gtest/gtest.h>
 
+#include "game/content/Party.h"
 #include "game/features/GuildSystem.h"
-#include "game/features/Party.h"
 
 namespace {
 

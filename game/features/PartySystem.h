@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "game/features/Party.h"
+#include "game/content/Party.h"
 
 class ActorWorld;
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/content/GuildMember.h"
 #include "game/content/ItemSlot.h"
-#include "game/features/GuildMember.h"
 #include "game/login/QueryData.h"
 
 class Player;

@@ -74,18 +74,15 @@ int main(int argc, char** argv) {
         GameComponents::RegisterAll();
         engine::Scene scene(engine::SystemClock::Instance(), "Bot");
         const std::string sceneName = settings.GetString("botScene");
-        // The world's own manager stays asleep; the bot's copies its classes and spawnable templates.
-        const NetworkManagerMMO* world = sceneName.empty() ? nullptr : &WorldScene::Load(scene, sceneName);
-        engine::GameObject& holder = scene.CreateObject("Bot");
+        // The world's manager is the bot's client, as the program's is its host: the scene's one manager is
+        // the one the actors' network time comes from.
+        NetworkManagerMMO* world = sceneName.empty() ? nullptr : &WorldScene::Load(scene, sceneName);
+        engine::GameObject& holder = world ? world->GetGameObject() : scene.CreateObject("Bot");
         holder.SetActive(false);
-        auto& manager = holder.AddComponent<NetworkManagerMMO>();
+        auto& manager = world ? *world : holder.AddComponent<NetworkManagerMMO>();
         manager.startOnHeadless = false;
-        if (!settings.GetString("botClasses").empty()) {
+        if (!settings.GetString("botClasses").empty())
             manager.playerTemplates = Split(settings.GetString("botClasses"));
-        } else if (world) {
-            manager.playerTemplates = world->playerTemplates;
-        }
-        if (world) manager.spawnTemplates = world->spawnTemplates;
         auto& road = holder.AddComponent<ClientRoad>();
         road.manager = &manager;
         road.options.userId = user;

@@ -14,8 +14,8 @@
 #include "game/content/ContentLoader.h"
 #include "game/content/Item.h"
 #include "game/content/ItemSlot.h"
+#include "game/content/Party.h"
 #include "game/content/ScriptableItem.h"
-#include "game/features/Party.h"
 #include "game/testing/actors/ActorContentTest.h"
 #include "game/testing/actors/NetWorld.h"
 

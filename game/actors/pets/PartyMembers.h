@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/features/Party.h"
+#include "game/content/Party.h"
 
 // Whether the party lists the name; the party rules that know this live above
 // the actors, so the actors read the record themselves.

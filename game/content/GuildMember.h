@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/features/GuildRank.h"
+#include "game/content/GuildRank.h"
 
 // One member of a guild as the guild record carries it.
 struct GuildMember {

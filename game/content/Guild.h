@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "game/features/GuildMember.h"
+#include "game/content/GuildMember.h"
 
 // A guild as it is synchronised to each online member: name, notice and the
 // members in joining order. The rank rules decide who may do what; the guild
 // window uses the same rules to enable its buttons.
 struct Guild {
     std::optional<std::string> name;    // absent in the empty record
-    std::optional<std::string> notice;  // at most GuildSystem::NoticeMaxLength characters
+    std::optional<std::string> notice;  // at most GuildLimits::NoticeMaxLength characters
     std::optional<std::vector<GuildMember>> members;
 
     static const Guild Empty;

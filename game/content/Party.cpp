@@ -1,4 +1,4 @@
-#include "game/features/Party.h"
+#include "game/content/Party.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "game/features/Guild.h"
+#include "game/content/Guild.h"
 
-#include "game/features/GuildSystem.h"
+#include "game/content/GuildLimits.h"
 
 const Guild Guild::Empty{};
 
@@ -36,33 +36,33 @@ bool Guild::CanTerminate(const std::string& requesterName) const {
 
 bool Guild::CanNotify(const std::string& requesterName) const {
     const GuildMember* requester = Find(requesterName);
-    return requester && requester->rank >= GuildSystem::NotifyMinRank;
+    return requester && requester->rank >= GuildLimits::NotifyMinRank;
 }
 
 bool Guild::CanInvite(const std::string& requesterName, const std::string& targetName) const {
     if (!members) return false;
     const GuildMember* requester = Find(requesterName);
-    return members->size() < static_cast<size_t>(GuildSystem::Capacity) && requesterName != targetName && requester &&
-           requester->rank >= GuildSystem::InviteMinRank;
+    return members->size() < static_cast<size_t>(GuildLimits::Capacity) && requesterName != targetName && requester &&
+           requester->rank >= GuildLimits::InviteMinRank;
 }
 
 bool Guild::CanKick(const std::string& requesterName, const std::string& targetName) const {
     const GuildMember* requester = Find(requesterName);
     const GuildMember* target = Find(targetName);
-    return requester && target && requester->rank >= GuildSystem::KickMinRank && requesterName != targetName &&
+    return requester && target && requester->rank >= GuildLimits::KickMinRank && requesterName != targetName &&
            target->rank < requester->rank && target->rank != GuildRank::Master;
 }
 
 bool Guild::CanPromote(const std::string& requesterName, const std::string& targetName) const {
     const GuildMember* requester = Find(requesterName);
     const GuildMember* target = Find(targetName);
-    return requester && target && requester->rank >= GuildSystem::PromoteMinRank && requesterName != targetName &&
+    return requester && target && requester->rank >= GuildLimits::PromoteMinRank && requesterName != targetName &&
            static_cast<int>(target->rank) + 1 < static_cast<int>(requester->rank);
 }
 
 bool Guild::CanDemote(const std::string& requesterName, const std::string& targetName) const {
     const GuildMember* requester = Find(requesterName);
     const GuildMember* target = Find(targetName);
-    return requester && target && requester->rank >= GuildSystem::PromoteMinRank && requesterName != targetName &&
+    return requester && target && requester->rank >= GuildLimits::PromoteMinRank && requesterName != targetName &&
            target->rank > GuildRank::Member;
 }
