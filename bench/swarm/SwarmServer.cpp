@@ -23,6 +23,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/net/NetworkConnection.h"
 #include "engine/physics/LayerTable.h"
 #include "engine/testing/SourceTree.h"
@@ -191,6 +192,12 @@ int SwarmServer::Run(const Options& o) {
     }
     std::vector<double> playFrames = std::move(frameSeconds);
     frameSeconds.clear();
+    // The server's copies where the bots walked them: a report the check refused would have left them at the start.
+    int moved = 0;
+    for (const auto& [name, player] : actors.onlinePlayers) {
+        const engine::Vector2 start = manager->GetStartPositionFor(player->className).GetTransform().Position().XY();
+        moved += engine::Vector2::Distance(player->GetTransform().Position().XY(), start) > 2.0f;
+    }
 
     // ---- The periodic save of everyone online, and the coin-order poll of each.
     // A few saves, each written before the next: one sample alone is at the mercy of the machine's load.
@@ -254,6 +261,7 @@ int SwarmServer::Run(const Options& o) {
         {"serverCpu", o.serverCpu},
         {"spread", o.spread},
         {"inWorld", inWorld},
+        {"movedFromStart", moved},
         {"botsReportedInWorld", reported},
         {"loginWallSeconds", loginWall},
         {"loginRoadMsP50", ms(Percentile(road, 50))},
@@ -278,15 +286,16 @@ int SwarmServer::Run(const Options& o) {
         {"failures", failures},
     };
     std::printf(
-        "swarm of %d bots (%zu processes): %d in the world after %.1f s\n"
+        "swarm of %d bots (%zu processes): %d in the world after %.1f s, %d of them away from the start after the "
+        "play\n"
         "  login road, server main thread per player: p50 %.2f ms, p99 %.2f ms\n"
         "  frame with everyone in the world (%.1f s, %.1f fps): p50 %.2f ms, p99 %.2f ms, max %.2f ms\n"
         "  bytes per player per second: down p50 %.0f (max %.0f), up p50 %.0f\n"
         "  periodic save of %d players: %.2f ms of main thread (median of 5, max %.2f; %.0f ms until written)\n"
         "  coin-order poll per player: %.2f us of main thread (%s); the store's read: %.0f us\n"
         "  bots: %s\n",
-        o.bots, children.size(), inWorld, loginWall, ms(Percentile(road, 50)), ms(Percentile(road, 99)), playWall,
-        static_cast<double>(playFrames.size()) / playWall, ms(Percentile(playFrames, 50)),
+        o.bots, children.size(), inWorld, loginWall, moved, ms(Percentile(road, 50)), ms(Percentile(road, 99)),
+        playWall, static_cast<double>(playFrames.size()) / playWall, ms(Percentile(playFrames, 50)),
         ms(Percentile(playFrames, 99)), ms(Percentile(playFrames, 100)), Percentile(downRates, 50),
         Percentile(downRates, 100), Percentile(upRates, 50), inWorld, ms(Percentile(saveMain, 50)),
         ms(Percentile(saveMain, 100)), ms(Percentile(saveWritten, 50)), 1e6 * Percentile(coinPoll, 50),

@@ -29,6 +29,7 @@ TEST(Swarm, TenBotsReachTheWorldAndTheFiguresAreMade) {
     ASSERT_TRUE(figures.is_object()) << swarm.Output();
     EXPECT_EQ(figures["inWorld"], 10) << figures.dump();
     EXPECT_EQ(figures["botsReportedInWorld"], 10) << figures.dump();
+    EXPECT_GT(figures["movedFromStart"].get<int>(), 0) << figures.dump();
     for (const char* key : {"loginRoadMsP50", "loginRoadMsP99", "frameMsP50", "frameMsP99",
                             "downBytesPerPlayerSecondP50", "upBytesPerPlayerSecondP50", "saveMainMs"}) {
         ASSERT_TRUE(figures.contains(key)) << key;
