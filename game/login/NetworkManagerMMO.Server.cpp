@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -99,6 +100,25 @@ void NetworkManagerMMO::RegisterServerHandlers() {
     });
 }
 
+template <class Work>
+void NetworkManagerMMO::RoadWork(int connectionId, Work&& work) {
+    if (!onRoadWork || roadWorkDepth > 0) {
+        work();
+        return;
+    }
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    {
+        Depth outermost(roadWorkDepth);
+        work();
+    }
+    onRoadWork(connectionId, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
 void NetworkManagerMMO::Enqueue(NetworkConnection& connection, std::function<void(NetworkConnection&)> step) {
     LobbyQueue& queue = lobbyQueues[connection.connectionId];
     queue.waiting.push_back(std::move(step));
@@ -120,12 +140,14 @@ void NetworkManagerMMO::RunNext(int connectionId) {
     auto step = std::move(found->second.waiting.front());
     found->second.waiting.pop_front();
     found->second.busy = true;
-    try {
-        step(*connection);
-    } catch (...) {
-        SeriousError(*connection, std::current_exception());
-        Finish(connectionId);
-    }
+    RoadWork(connectionId, [&] {
+        try {
+            step(*connection);
+        } catch (...) {
+            SeriousError(*connection, std::current_exception());
+            Finish(connectionId);
+        }
+    });
 }
 
 void NetworkManagerMMO::Finish(int connectionId) {
@@ -146,17 +168,19 @@ void NetworkManagerMMO::ReadThen(NetworkConnection& connection, int64_t key, std
             lobbyQueues.erase(id);
             return;
         }
-        if (error) {
-            SeriousError(*c, error);
-            Finish(id);
-            return;
-        }
-        try {
-            then(*c, *value);
-        } catch (...) {
-            SeriousError(*c, std::current_exception());
-            Finish(id);
-        }
+        RoadWork(id, [&] {
+            if (error) {
+                SeriousError(*c, error);
+                Finish(id);
+                return;
+            }
+            try {
+                then(*c, *value);
+            } catch (...) {
+                SeriousError(*c, std::current_exception());
+                Finish(id);
+            }
+        });
     };
     DbReaderPool* readers = Database::Current().readers();
     if (!readers) {

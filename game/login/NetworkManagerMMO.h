@@ -85,6 +85,10 @@ public:
     // Sends the user board's texts to a player's client; the board's call
     // comes with the NPC features, which set it.
     std::function<void(Player&, const std::vector<std::string>&)> sendUserBoard;
+    // Measurement only (the swarm benchmark): told the main-thread seconds of
+    // each piece of a connection's login road, a lobby step or a read's
+    // completion, spawn included. Unset, nothing is timed.
+    std::function<void(int connectionId, double seconds)> onRoadWork;
 
     NetworkManagerMMO();
     ~NetworkManagerMMO() override;
@@ -204,6 +208,11 @@ private:
     void ReadThen(engine::net::NetworkConnection& connection, int64_t key, std::function<R()> read,
                   std::function<void(engine::net::NetworkConnection&, R&)> then);
     void SeriousError(engine::net::NetworkConnection& connection, const std::exception_ptr& error);
+    // Runs one piece of a connection's road, timed for onRoadWork when it is
+    // the outermost piece (a step that finishes runs the next one inside it).
+    template <class Work>
+    void RoadWork(int connectionId, Work&& work);
+    int roadWorkDepth = 0;
 
     // The connection's account when it is in the lobby; otherwise the refusal
     // goes out with disconnect and the step is finished.
