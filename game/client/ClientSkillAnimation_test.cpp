@@ -240,6 +240,22 @@ TEST_F(ClientSkillAnimation, TheShadowStandsBesideTheBodyShowsItsFrameAndIsHidde
     EXPECT_EQ(drawn->spritePath, "Body#10");
     shadow->SetAlpha(0.5f);
     EXPECT_EQ(drawn->color, (engine::render::Color{1, 1, 1, 0.5f}));
+
+    // A controller on the actor's own object keeps its shadow as a child: it goes with the actor.
+    engine::GameObject& wolf = world.scene.CreateObject("Wolf");
+    wolf.AddComponent<engine::net::NetworkIdentity>();
+    wolf.AddComponent<engine::render::SpriteRenderer>();
+    auto& own = wolf.AddComponent<CharacterAnimationController>();
+    own.SpriteData = &body;
+    wolf.AddComponent<TestEntity>();
+    ASSERT_NE(own.Shadow(), nullptr);
+    engine::Handle<engine::GameObject> left = &own.Shadow()->GetGameObject();
+    EXPECT_EQ(left.Get()->Parent(), &wolf);
+    own.ChangeDirection({0, 180, 0});
+    EXPECT_EQ(left.Get()->Child(0).GetTransform().LocalEulerAngles().y, 0.0f);
+    world.scene.Destroy(wolf);
+    world.Step();
+    EXPECT_EQ(left.Get(), nullptr);
 }
 
 }  // namespace

@@ -40,8 +40,11 @@ void FrameAnimationController::Initialize(Entity& owner) {
     _isLoopAnimation = true;
     if (!_shadowAnimation.Get()) {
         if (const engine::Template* shadow = ContentLoader::LoadPath<engine::Template>("CharacterShadow")) {
-            engine::GameObject& made =
-                GetScene().Instantiate(*shadow, GetTransform().Position(), {}, object.Parent(), true);
+            // Beside the body under the actor; a controller on the actor's own
+            // object keeps it as its child, so that it moves and goes with it.
+            engine::GameObject* parent = object.Parent() ? object.Parent() : &object;
+            _shadowTurnsAlone = parent != &object;
+            engine::GameObject& made = GetScene().Instantiate(*shadow, GetTransform().Position(), {}, parent, true);
             if (SubAnimation* layer = made.GetComponent<SubAnimation>()) {
                 _shadowAnimation = layer;
                 _shadowTransform = made.ChildCount() > 0 ? &made.Child(0) : &made;
@@ -85,7 +88,8 @@ bool FrameAnimationController::ChangeAnimationPlayTime(int animation, float play
 void FrameAnimationController::ChangeDirection(engine::Vector3 angle) {
     engine::Transform& own = GetTransform();
     if (own.EulerAngles().y != angle.y) own.SetEulerAngles(angle);
-    if (engine::GameObject* shadow = _shadowTransform.Get()) {
+    engine::GameObject* shadow = _shadowTurnsAlone ? _shadowTransform.Get() : nullptr;
+    if (shadow) {
         engine::Transform& t = shadow->GetTransform();
         if (t.LocalEulerAngles().y != angle.y) t.SetLocalEulerAngles(angle);
     }

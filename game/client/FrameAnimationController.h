@@ -78,6 +78,8 @@ private:
     // The drop shadow shows the body's frame; its first child is hidden and turned.
     engine::Handle<SubAnimation> _shadowAnimation;
     engine::Handle<engine::GameObject> _shadowTransform;
+    // False when the shadow is the controller's child and turns with it.
+    bool _shadowTurnsAlone = true;
     int _spriteIndex = 0;
     int _animationIndex = -1;
     int _shownFrame = -1;
