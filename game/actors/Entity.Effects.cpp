@@ -18,9 +18,11 @@
 #include "game/actors/skills/RangeDamageSkill.h"
 #include "game/actors/skills/SlashDamageSkill.h"
 #include "game/actors/skills/TargetProjectileSkill.h"
+#include "game/client/services/BaseSkillAnimation.h"
 #include "game/client/services/BuffSkillEffect.h"
 #include "game/client/services/OneTimeTargetSkillEffect.h"
 #include "game/client/services/SkillCastArea.h"
+#include "game/client/services/SkillEffectAnimation.h"
 #include "game/client/services/SpeechBubbleController.h"
 #include "game/content/BuffSkill.h"
 #include "game/content/ContentLoader.h"
@@ -35,12 +37,34 @@ Entity* EntityOf(NetworkIdentity* identity) {
     return identity ? identity->GetGameObject().GetComponent<Entity>() : nullptr;
 }
 
-// One instance of a skill's effect template; none when the template has no hit effect.
-OneTimeTargetSkillEffect* SpawnSkillEffect(engine::Scene& scene, const engine::Template& effect) {
+// One instance of a skill's effect template, its animation placed at the
+// spawn pivot of `on`'s facing and turned with it; none when the template
+// has no hit effect.
+OneTimeTargetSkillEffect* SpawnSkillEffect(Entity& on, const engine::Template& effect) {
+    engine::Scene& scene = on.GetScene();
     engine::GameObject& made = scene.Instantiate(effect);
     OneTimeTargetSkillEffect* hit = made.GetComponent<OneTimeTargetSkillEffect>();
-    if (!hit) scene.Destroy(made);
+    if (!hit) {
+        scene.Destroy(made);
+        return nullptr;
+    }
+    if (const auto* animation = made.GetComponent<SkillEffectAnimation>()) {
+        hit->SetPivot(Skill::GetSpawnPivotPosition(animation->effectAnimationPivot, on.lookDirection));
+        if (!animation->fixedDirection) {
+            bool right = on.lookDirection == Vector2{1.0f, 0.0f};
+            made.GetTransform().SetLocalEulerAngles(right ? engine::Vector3{0.0f, 0.0f, 0.0f}
+                                                          : engine::Vector3{0.0f, 180.0f, 0.0f});
+        }
+    }
     return hit;
+}
+
+// A cast or cast-effect animation lasts `seconds`; its frames fit that time.
+void EndAfter(engine::Scene& scene, engine::GameObject& made, float seconds) {
+    if (auto* animation = made.GetComponent<BaseSkillAnimation>())
+        animation->SetDestroyTime(seconds);
+    else
+        scene.Destroy(made, seconds);
 }
 
 void FollowLocalPlayer(engine::Scene& scene, OneTimeTargetSkillEffect& effect) {
@@ -115,7 +139,7 @@ void Entity::OnRpcCastingSkillAnimation(NetworkIdentity* nid, std::string skillN
             engine::Transform* mount = caster->effectMount();
             engine::Transform& at = mount ? *mount : caster->GetTransform();
             engine::GameObject& made = GetScene().Instantiate(*animation, at.Position(), at.EulerAngles());
-            GetScene().Destroy(made, skill->castTime.Get(skillLevel) + skill->attackTime);
+            EndAfter(GetScene(), made, skill->castTime.Get(skillLevel) + skill->attackTime);
         }
         if (skill->showSpeechBubble && speechBubbleController)
             speechBubbleController->ShowSpeechBubble(
@@ -132,7 +156,9 @@ void Entity::OnTargetSpawnEffect(std::string skillName, bool followSkill, Networ
         engine::Scene& scene = GetScene();
         if (const auto* slash = dynamic_cast<const SlashDamageSkill*>(skill)) {
             if (const engine::Template* effect = slash->effect()) {
-                if (OneTimeTargetSkillEffect* hit = SpawnSkillEffect(scene, *effect)) {
+                // Only an animated slash stands at the hit point.
+                OneTimeTargetSkillEffect* hit = SpawnSkillEffect(*this, *effect);
+                if (hit && hit->GetGameObject().GetComponent<SkillEffectAnimation>()) {
                     hit->NontTargetInitSkill = true;
                     hit->NonTargetPos = Pos;
                 }
@@ -142,7 +168,7 @@ void Entity::OnTargetSpawnEffect(std::string skillName, bool followSkill, Networ
         if (const auto* range = dynamic_cast<const RangeDamageSkill*>(skill)) effect = range->effect();
         if (const auto* heal = dynamic_cast<const AreaHealSkill*>(skill)) effect = heal->effect();
         if (!effect) return;
-        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(scene, *effect);
+        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(*this, *effect);
         if (!hit) return;
         if (followSkill) {
             FollowLocalPlayer(scene, *hit);
@@ -165,7 +191,7 @@ void Entity::OnRpcSpawnNonTargetEffect(std::string skillName, bool followSkill, 
     try {
         const engine::Template* effect = ground->effect();
         if (!effect) return;
-        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(GetScene(), *effect);
+        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(*this, *effect);
         if (!hit) return;
         if (followSkill) {
             FollowLocalPlayer(GetScene(), *hit);
@@ -204,7 +230,7 @@ void Entity::OnTargetRangeSpawnEffect(std::string skillName, bool followSkill, V
     try {
         const engine::Template* effect = range->effect();
         if (!effect) return;
-        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(GetScene(), *effect);
+        OneTimeTargetSkillEffect* hit = SpawnSkillEffect(*this, *effect);
         if (hit && followSkill) FollowLocalPlayer(GetScene(), *hit);
     } catch (const std::exception&) {
         engine::Log::Error("ERROR : " + skillName);
@@ -219,7 +245,7 @@ void Entity::OnRpcSpawnBuffEffect(std::string skillName, Vector2 spawnPos) {
         if (!effect) return;
         engine::GameObject& made = GetScene().Instantiate(*effect);
         made.GetTransform().SetLocalPosition({spawnPos.x, spawnPos.y, 0.0f});
-        GetScene().Destroy(made, buff->spawnCastingTime);
+        EndAfter(GetScene(), made, buff->spawnCastingTime);
     } catch (const std::exception&) {
         engine::Log::Error("ERROR : " + skillName);
     }

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputState.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/SteppedScene.h"
 #include "engine/ui/Button.h"
@@ -15,6 +17,7 @@
 #include "game/actors/ActorWorld.h"
 #include "game/client/CharacterAnimationController.h"
 #include "game/client/ClientCameraMMO2D.h"
+#include "game/client/ClientComponents.h"
 #include "game/client/ClientMacroAttack.h"
 #include "game/client/MonsterAnimationController.h"
 #include "game/content/ScriptableSprites.h"
@@ -32,6 +35,9 @@ public:
 
     void SetUp() override {
         ActorContentTest::SetUp();
+        // The controllers make their shadow from the client's template.
+        engine::render::RegisterRenderComponents(engine::ComponentRegistry::Global());
+        RegisterClientComponents(engine::ComponentRegistry::Global());
         for (int i = 0; i < 12; ++i) body.sprites.push_back("Body#" + std::to_string(i));
         death.sprites = {"Body#Dead"};
     }

@@ -14,11 +14,14 @@
 #include "game/client/ClientPartyMemberPositionLine.h"
 #include "game/client/ClientShakeCamera.h"
 #include "game/client/ClientSkillCastArea.h"
+#include "game/client/ClientSkillEffectAnimation.h"
 #include "game/client/ClientSpeechBubble.h"
+#include "game/client/ClientSubAnimation.h"
 #include "game/client/ClientSystemMessage.h"
 #include "game/client/DamagePopup.h"
 #include "game/client/DestroyAfter.h"
 #include "game/client/MonsterAnimationController.h"
+#include "game/client/SkillAnimation.h"
 
 void RegisterClientComponents(engine::ComponentRegistry& registry) {
     registry.Register<CharacterAnimationController>("CharacterAnimationController");
@@ -39,4 +42,7 @@ void RegisterClientComponents(engine::ComponentRegistry& registry) {
     registry.Register<ClientOneTimeTargetSkillEffect>("OneTimeTargetSkillEffect");
     registry.Register<ClientBuffSkillEffect>("BuffSkillEffect");
     registry.Register<ClientPVPLandDamageEffect>("PVPLandDamageEffect");
+    registry.Register<ClientSubAnimation>("SubAnimation");
+    registry.Register<SkillAnimation>("SkillAnimation");
+    registry.Register<ClientSkillEffectAnimation>("SkillEffectAnimation");
 }

@@ -12,6 +12,7 @@
 #include "game/actors/Entity.h"
 #include "game/actors/Player.h"
 #include "game/client/DamagePopup.h"
+#include "game/client/services/SkillEffectAnimation.h"
 #include "game/content/ScriptableSkill.h"
 
 using engine::render::Color;
@@ -155,8 +156,17 @@ void ClientDamageEffectController::ShowHitEffect(Entity* casterEntity, engine::V
     if (!mount) return;
     engine::Scene& scene = casterEntity->GetScene();
     engine::GameObject& made = scene.Instantiate(*animation, mount->Position(), mount->EulerAngles(), nullptr, true);
-    bool left = HitDirection == engine::Vector2{-1.0f, 0.0f};
-    made.GetTransform().SetLocalEulerAngles(left ? engine::Vector3{0.0f, 0.0f, 0.0f}
-                                                 : engine::Vector3{0.0f, 180.0f, 0.0f});
-    scene.Destroy(made, playTime);
+    auto* frames = made.GetComponent<SkillEffectAnimation>();
+    engine::Transform& placed = made.GetTransform();
+    if (frames)
+        placed.SetPosition(placed.Position() +
+                           Skill::GetSpawnPivotPosition(frames->effectAnimationPivot, casterEntity->lookDirection));
+    if (!frames || !frames->fixedDirection) {
+        bool left = HitDirection == engine::Vector2{-1.0f, 0.0f};
+        placed.SetLocalEulerAngles(left ? engine::Vector3{0.0f, 0.0f, 0.0f} : engine::Vector3{0.0f, 180.0f, 0.0f});
+    }
+    if (frames)
+        frames->SetDestroyTime(playTime);
+    else
+        scene.Destroy(made, playTime);
 }

@@ -16,6 +16,7 @@
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/client/ClientComponents.h"
+#include "game/client/ClientSubAnimation.h"
 #include "game/client/DestroyAfter.h"
 #include "game/client/services/PartyMemberPositionLine.h"
 #include "game/client/services/SkillCastArea.h"
@@ -70,6 +71,12 @@ TEST(ClientTemplates, TheTemplatesThePresentationLoadsByNameBuildWithTheirCompon
     EXPECT_NE(bubble.GetComponent<SpeechBubbleController>(), nullptr);
     ExpectSpritesExist(bubble, root);
     EXPECT_NO_THROW(make("NPCCategoryOverlay"));
+    // The shadow draws its body's frames: no sprite of its own.
+    engine::GameObject& shadow = make("CharacterShadow");
+    auto* layer = dynamic_cast<ClientSubAnimation*>(shadow.GetComponent<SubAnimation>());
+    ASSERT_NE(layer, nullptr);
+    ASSERT_GT(shadow.ChildCount(), 0);
+    EXPECT_EQ(layer->renderer.Get(), shadow.Child(0).GetComponent<engine::render::SpriteRenderer>());
     // The effects remove themselves.
     world.StepSeconds(2.0);
     EXPECT_EQ(world.scene.Find("MonsterDeadEffect"), nullptr);

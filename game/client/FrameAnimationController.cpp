@@ -9,29 +9,14 @@
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/actors/Entity.h"
+#include "game/client/SpritesField.h"
+#include "game/client/services/SubAnimation.h"
 #include "game/content/ContentLoader.h"
 #include "game/content/ScriptableSprites.h"
 
-namespace {
-
-void SpritesField(engine::FieldTable& fields, const char* name,
-                  const ScriptableSprites* FrameAnimationController::*member) {
-    fields.Custom<FrameAnimationController>(
-        name,
-        [member](FrameAnimationController& c, const nlohmann::json& json) {
-            c.*member =
-                json.is_string() ? ContentLoader::LoadPath<ScriptableSprites>(json.get<std::string>()) : nullptr;
-        },
-        [member](const FrameAnimationController& c) {
-            return c.*member ? nlohmann::json((c.*member)->ResourcePath()) : nlohmann::json();
-        });
-}
-
-}  // namespace
-
 void FrameAnimationController::DeclareFields(engine::FieldTable& fields) {
-    SpritesField(fields, "SpriteData", &FrameAnimationController::SpriteData);
-    SpritesField(fields, "DeathSpriteData", &FrameAnimationController::DeathSpriteData);
+    SpritesField<FrameAnimationController>(fields, "SpriteData", &FrameAnimationController::SpriteData);
+    SpritesField<FrameAnimationController>(fields, "DeathSpriteData", &FrameAnimationController::DeathSpriteData);
     fields.Field("_fadeAlphaTime", &FrameAnimationController::_fadeAlphaTime);
 }
 
@@ -53,11 +38,20 @@ void FrameAnimationController::Initialize(Entity& owner) {
     _spriteIndex = 0;
     _animationIndex = -1;
     _isLoopAnimation = true;
-    if (!_shadow.Get()) {
+    if (!_shadowAnimation.Get()) {
         if (const engine::Template* shadow = ContentLoader::LoadPath<engine::Template>("CharacterShadow")) {
-            engine::GameObject& made =
-                GetScene().Instantiate(*shadow, GetTransform().Position(), {}, object.Parent(), true);
-            _shadow = made.ChildCount() > 0 ? &made.Child(0) : &made;
+            // Beside the body under the actor; a controller on the actor's own
+            // object keeps it as its child, so that it moves and goes with it.
+            engine::GameObject* parent = object.Parent() ? object.Parent() : &object;
+            _shadowTurnsAlone = parent != &object;
+            engine::GameObject& made = GetScene().Instantiate(*shadow, GetTransform().Position(), {}, parent, true);
+            if (SubAnimation* layer = made.GetComponent<SubAnimation>()) {
+                _shadowAnimation = layer;
+                _shadowTransform = made.ChildCount() > 0 ? &made.Child(0) : &made;
+                layer->spritesToAnimate = SpriteData;
+            } else {
+                GetScene().Destroy(made);
+            }
         }
     }
     _fadeAlphaDelta = _fadeAlphaTime;
@@ -94,7 +88,8 @@ bool FrameAnimationController::ChangeAnimationPlayTime(int animation, float play
 void FrameAnimationController::ChangeDirection(engine::Vector3 angle) {
     engine::Transform& own = GetTransform();
     if (own.EulerAngles().y != angle.y) own.SetEulerAngles(angle);
-    if (engine::GameObject* shadow = _shadow.Get()) {
+    engine::GameObject* shadow = _shadowTurnsAlone ? _shadowTransform.Get() : nullptr;
+    if (shadow) {
         engine::Transform& t = shadow->GetTransform();
         if (t.LocalEulerAngles().y != angle.y) t.SetLocalEulerAngles(angle);
     }
@@ -107,7 +102,7 @@ void FrameAnimationController::ChangeAnimation(bool interrupt) {
 
 void FrameAnimationController::StartFadeInAnimation() {
     _fadeAlphaDelta = 0.0f;
-    if (engine::GameObject* shadow = _shadow.Get()) shadow->SetActive(false);
+    if (engine::GameObject* shadow = _shadowTransform.Get()) shadow->SetActive(false);
     SetAlpha(0.0f);
 }
 
@@ -125,7 +120,7 @@ void FrameAnimationController::OnUpdate() {
         _fadeAlphaDelta += dt;
         if (_fadeAlphaDelta >= _fadeAlphaTime) {
             _fadeAlphaDelta = _fadeAlphaTime;
-            if (engine::GameObject* shadow = _shadow.Get()) shadow->SetActive(true);
+            if (engine::GameObject* shadow = _shadowTransform.Get()) shadow->SetActive(true);
             OnFadeInEnd();
         }
         alpha = _fadeAlphaTime > 0.0f ? _fadeAlphaDelta / _fadeAlphaTime : 1.0f;
@@ -164,6 +159,7 @@ void FrameAnimationController::ChangeSprite() {
 
 void FrameAnimationController::ChangeSprite(int spriteIndex) {
     _shownFrame = spriteIndex;
+    if (SubAnimation* shadow = _shadowAnimation.Get()) shadow->ChangeSprite(spriteIndex);
     if (!_spriteRender) return;
     _spriteRender->sprite = nullptr;
     _spriteRender->spritePath =

@@ -4,6 +4,7 @@
 
 #include "engine/core/Handle.h"
 #include "game/client/services/BaseAnimationController.h"
+#include "game/client/services/SubAnimation.h"
 
 class ScriptableSprites;
 
@@ -51,6 +52,7 @@ public:
     float PlayTime(int animation) const { return _animationPlayTime.at(animation); }
     bool FadingIn() const { return _fadeAlphaDelta < _fadeAlphaTime; }
     Entity* Owner() const { return _parentEntity; }
+    SubAnimation* Shadow() const { return _shadowAnimation.Get(); }
 
 protected:
     // Builds the table, lists and flags of a kind; false when the sprites are missing.
@@ -73,7 +75,11 @@ private:
     bool _ready = false;
     std::vector<std::string> _sprites;
     engine::render::SpriteRenderer* _spriteRender = nullptr;
-    engine::Handle<engine::GameObject> _shadow;
+    // The drop shadow shows the body's frame; its first child is hidden and turned.
+    engine::Handle<SubAnimation> _shadowAnimation;
+    engine::Handle<engine::GameObject> _shadowTransform;
+    // False when the shadow is the controller's child and turns with it.
+    bool _shadowTurnsAlone = true;
     int _spriteIndex = 0;
     int _animationIndex = -1;
     int _shownFrame = -1;

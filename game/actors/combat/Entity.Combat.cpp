@@ -180,10 +180,9 @@ void Entity::OnTargetOnDamageReceived(NetworkIdentity* tartgetNetId, std::string
                                                              pysicalDamageType, magicalDamageType, lookDirection,
                                                              addFixedDamage);
     if (IsLocalPlayer() && target() == damaged) {
-        // A name that finds no definition shows the numbers and nothing more.
+        // A name that finds no definition shakes nothing; the bar and the auto target still follow the hit.
         const ScriptableSkill* skill = FindSkillByName(skillName);
-        if (!skill) return;
-        if (skill->cameraShakeValue > 0.0f)
+        if (skill && skill->cameraShakeValue > 0.0f)
             if (ShakeCamera* camera = ShakeCamera::Instance(GetScene()))
                 camera->SetShakeCamera(skill->cameraShakeValue);
     }

@@ -102,7 +102,7 @@ NetWorld::NetWorld(Form form) : resources(engine::testing::SourceTree::Path(root
         client->clock = &clock;
         client->scene = scene;
         for (const char* path : {playerTemplate, actorTemplate, projectileTemplate, monsterTemplate, itemTemplate,
-                                 npcTemplate, petTemplate}) {
+                                 npcTemplate, petTemplate, shownMonsterTemplate}) {
             std::string templatePath = path;
             client->RegisterTemplate(
                 engine::StableHashUtf8(templatePath), templatePath,
@@ -168,9 +168,9 @@ TestPlayer& NetWorld::Join(engine::net::NetworkClient& client, const std::string
     return *identity->GetGameObject().GetComponent<TestPlayer>();
 }
 
-TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at) {
+TestMonster& NetWorld::SpawnMonster(const std::string& name, engine::Vector2 at, const char* path) {
     // Placed as it is made: its navigation agent starts there.
-    engine::GameObject& object = Make(serverScene, monsterTemplate, {at.x, at.y, 0.0f});
+    engine::GameObject& object = Make(serverScene, path, {at.x, at.y, 0.0f});
     object.SetName(name);
     server.Spawn(object);
     return *object.GetComponent<TestMonster>();

@@ -39,6 +39,9 @@ public:
     static constexpr const char* projectileTemplate = "Prefabs/Effects/Arrow";
     // Real monsters, with their state machine.
     static constexpr const char* monsterTemplate = "Prefabs/TestWolf";
+    // A monster as clients show it (frame animation, name, health bar); its
+    // components are the client's, which the test registers.
+    static constexpr const char* shownMonsterTemplate = "Prefabs/TestHowler";
     // The ground item that loot flies out as.
     static constexpr const char* itemTemplate = "Item";
     // A walking NPC with a recording animation controller.
@@ -85,7 +88,7 @@ public:
     TestPlayer& Join(engine::net::NetworkClient& client, const std::string& name);
     // A plain actor spawned on the server at a position.
     TestEntity& SpawnActor(const std::string& name, engine::Vector2 at);
-    TestMonster& SpawnMonster(const std::string& name, engine::Vector2 at);
+    TestMonster& SpawnMonster(const std::string& name, engine::Vector2 at, const char* path = monsterTemplate);
     // A template made in the server scene at a position, not yet spawned.
     engine::GameObject& Place(const std::string& path, engine::Vector2 at);
 
