@@ -51,6 +51,10 @@ public:
     // Takes a character's pending coin orders from the store, oldest first:
     // the network manager points it at the database; unset, none arrive.
     std::function<std::vector<int64_t>(int64_t CharNo)> grabCoinOrders;
+    // Asks, off the main thread where the server has readers, whether a
+    // character has pending coin orders; `then` gets the answer on the main
+    // thread. Unset, every poll takes the orders at once.
+    std::function<void(int64_t CharNo, int64_t UserNo, std::function<void(bool)> then)> hasCoinOrders;
 
     // Code that fills every scene's tables when they are made, by name (a
     // second installer of one name replaces the first).

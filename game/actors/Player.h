@@ -388,6 +388,8 @@ public:
     virtual void SetGuildOnline(bool online);
     // Server, every 5 s: credits the character's pending coin orders.
     virtual void ProcessCoinOrders();
+    // Server: takes the pending orders from the store and credits each one.
+    void CreditCoinOrders();
     // Client: shows the worn item of an equipment slot on its sprite layer.
     virtual void RefreshLocation(int32_t index);
 

@@ -38,11 +38,15 @@ void Database::CharacterDelete(const std::string& characterName) {
     });
 }
 
+bool Database::HasCharacterOrders(int64_t CharNo) {
+    return ExecuteScalarMySql("SELECT 1 FROM `character_orders` WHERE `CharNo` = @CharNo AND `processed` = 0 LIMIT 1",
+                              {{"CharNo", CharNo}})
+        .has_value();
+}
+
 std::vector<int64_t> Database::GrabCharacterOrders(int64_t CharNo) {
     // The common case, no order, is this one indexed read.
-    if (!ExecuteScalarMySql("SELECT 1 FROM `character_orders` WHERE `CharNo` = @CharNo AND `processed` = 0 LIMIT 1",
-                            {{"CharNo", CharNo}}))
-        return {};
+    if (!HasCharacterOrders(CharNo)) return {};
     auto owner = ExecuteScalarMySql("SELECT `UserNo` FROM `characters` WHERE `CharNo` = @CharNo", {{"CharNo", CharNo}});
     if (!owner) return {};
     // A queued save of this character would otherwise overwrite the credited coins.

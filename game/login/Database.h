@@ -125,6 +125,8 @@ public:
     // Slots a loaded warehouse gets until the warehouse's own size rule exists.
     static constexpr int32_t kWarehouseSlots = 40;
     static std::vector<int64_t> GrabCharacterOrders(int64_t CharNo);
+    // One indexed read: whether the character has an order not yet processed.
+    static bool HasCharacterOrders(int64_t CharNo);
 
     // ---- Add-on rows ----
     // The cleaner's stamp: the account's `account_lastonline` row replaced by now, as one unit.

@@ -15,6 +15,7 @@
 #include "game/actors/Player.h"
 #include "game/actors/movement/MovementComponents.h"
 #include "game/login/Database.h"
+#include "game/login/DbReaderPool.h"
 #include "game/login/NetworkStartPositionForClass.h"
 #include "game/login/ServerSpawner.h"
 #include "game/login/VOK_DatabaseCleaner.h"
@@ -139,6 +140,26 @@ void NetworkManagerMMO::PrepareServer() {
     ActorWorld::Of(RoadScene()).settings = actorSettings;
     ActorWorld::Of(RoadScene()).itemLog = &Database::LogInsert;
     ActorWorld::Of(RoadScene()).grabCoinOrders = &Database::GrabCharacterOrders;
+    ActorWorld::Of(RoadScene()).hasCoinOrders = [](int64_t CharNo, int64_t UserNo, std::function<void(bool)> then) {
+        DbReaderPool* readers = Database::Current().readers();
+        if (!readers) {
+            then(Database::HasCharacterOrders(CharNo));
+            return;
+        }
+        readers->Read<bool>(
+            UserNo, [CharNo] { return Database::HasCharacterOrders(CharNo); },
+            [then = std::move(then)](std::optional<bool> pending, std::exception_ptr error) {
+                if (!error) {
+                    then(*pending);
+                    return;
+                }
+                try {
+                    std::rethrow_exception(error);
+                } catch (const std::exception& e) {
+                    engine::Log::Error(std::string("coin orders: ") + e.what());
+                }
+            });
+    };
     // Each object's proximity checker rebuilds its observers once a second, and
     // one without a checker is seen by every ready connection: the layer's own
     // sweep would only rebuild everything a second time.

@@ -357,7 +357,8 @@ TEST_F(LoginRoad, PendingCoinOrdersAreCreditedAtTheNextPollShownToTheOwnerAndKep
     Pass(4.75);
     EXPECT_EQ(merchant->coins, before);
     Pass(0.25);
-    EXPECT_EQ(merchant->coins, before + 150);
+    // The poll asks off the main thread, and credits when the answer is back.
+    ASSERT_TRUE(Until([&] { return merchant->coins == before + 150; }));
     const auto* chat = own->GetGameObject().GetComponent<PlayerChat>();
     ASSERT_NE(chat, nullptr);
     ASSERT_TRUE(Until([&] { return chat->infoLines.size() >= 2; }));

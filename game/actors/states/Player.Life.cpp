@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkGuard.h"
@@ -118,6 +119,20 @@ void Player::SetGuildOnline(bool online) {
 
 void Player::ProcessCoinOrders() {
     if (!engine::net::NetworkGuard::ServerOnly("System.Void Player::ProcessCoinOrders()")) return;
+    const ActorWorld& world = ActorWorld::Of(GetScene());
+    if (!world.grabCoinOrders) return;
+    if (!world.hasCoinOrders) {
+        CreditCoinOrders();
+        return;
+    }
+    // The common answer, none, costs the frame nothing; a player gone by the
+    // answer leaves its orders for its next visit.
+    world.hasCoinOrders(CharNo, UserNo, [self = engine::Handle<Player>(this)](bool pending) {
+        if (Player* player = self.Get(); player && pending) player->CreditCoinOrders();
+    });
+}
+
+void Player::CreditCoinOrders() {
     const auto& grab = ActorWorld::Of(GetScene()).grabCoinOrders;
     if (!grab) return;
     // The store has already moved the amounts to the character's row: each
