@@ -232,17 +232,28 @@ struct ContentCopy {
     engine::testing::TempFolder folder;
 };
 
-TEST_F(SampleWorld, EveryShippedTemplateLoadsWithTheProgramsComponents) {
+TEST_F(SampleWorld, EveryShippedTemplateLoadsWithTheProgramsComponentsAndItsSpritesExist) {
     engine::Resources resources(Assets() / "Resources");
+    // The program draws from the asset root, as a client does.
+    engine::render::Window window(engine::testing::OffscreenWindow(64, 64));
+    engine::render::Graphics graphics(window, Assets().string());
+    engine::GameObject& holder = world.CreateObject("Holder");
+    holder.SetActive(false);
     int templates = 0;
+    std::vector<std::string> missing;
     for (const auto& entry : std::filesystem::directory_iterator(Assets() / "Resources")) {
         if (entry.path().extension() != ".json") continue;
         const std::string name = entry.path().stem().string();
         SCOPED_TRACE(name);
-        EXPECT_NE(resources.LoadPath<engine::Template>(name), nullptr);
+        const engine::Template* t = resources.LoadPath<engine::Template>(name);
+        ASSERT_NE(t, nullptr);
+        for (auto* r : world.Instantiate(*t, &holder).GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+            if (!r->spritePath.empty() && !graphics.Sprites().Sheet(r->spritePath.substr(0, r->spritePath.find('#'))))
+                missing.push_back(name + ".json: sprite '" + r->spritePath + "'");
         ++templates;
     }
     EXPECT_GT(templates, 0);
+    EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
 TEST_F(SampleWorld, ABrokenReferenceIsAnErrorNamingItsFile) {

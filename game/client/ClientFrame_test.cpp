@@ -39,7 +39,8 @@ TEST(ClientFrame, TheBarTheNumberAndTheIndicatorAreWhereTheLayoutPutsThem) {
     RegisterClientComponents(engine::ComponentRegistry::Global());
     const std::filesystem::path root = engine::testing::SourceTree::Path("assets/Resources");
     engine::render::Window window(engine::testing::OffscreenWindow());
-    engine::render::Graphics graphics(window, root.string());
+    // Sprites are named from the asset root, as the program draws them.
+    engine::render::Graphics graphics(window, engine::testing::SourceTree::Path("assets").string());
     engine::testing::SteppedScene world;
     engine::render::RenderWorld::Attach(world.scene, graphics, false);
     auto& cameraObject = world.scene.CreateObject("Main Camera");
@@ -55,7 +56,7 @@ TEST(ClientFrame, TheBarTheNumberAndTheIndicatorAreWhereTheLayoutPutsThem) {
     bar.GetTransform().SetLocalScale({1, 0.25f, 1});
     engine::GameObject& fill = world.scene.CreateObject("Fill", &bar);
     auto& fillSprite = fill.AddComponent<engine::render::SpriteRenderer>();
-    fillSprite.spritePath = "Sheets/Bar";
+    fillSprite.spritePath = "Sprites/Sheets/Bar";
     fillSprite.color = {0.9f, 0.1f, 0.1f, 1};
     fillSprite.sortingLayer = engine::render::SortingLayer::WorldUI;
     auto& hp = bar.AddComponent<ClientHealthBar>();

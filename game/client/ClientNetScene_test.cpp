@@ -52,7 +52,8 @@ protected:
         : windows{engine::render::Window(engine::testing::OffscreenWindow()),
                   engine::render::Window(engine::testing::OffscreenWindow())},
           graphics{engine::render::Graphics(windows[0], Root()), engine::render::Graphics(windows[1], Root())} {}
-    static std::string Root() { return engine::testing::SourceTree::Path("assets/Resources").string(); }
+    // Sprites are named from the asset root, as the program draws them.
+    static std::string Root() { return engine::testing::SourceTree::Path("assets").string(); }
 
     void SetUp() override {
         ActorContentTest::SetUp();

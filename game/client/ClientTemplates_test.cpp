@@ -45,8 +45,8 @@ void ExpectSpritesExist(const engine::GameObject& object, const std::filesystem:
 TEST(ClientTemplates, TheTemplatesThePresentationLoadsByNameBuildWithTheirComponentsAndSprites) {
     engine::render::RegisterRenderComponents(engine::ComponentRegistry::Global());
     RegisterClientComponents(engine::ComponentRegistry::Global());
-    const std::filesystem::path root = engine::testing::SourceTree::Path("assets/Resources");
-    engine::Resources resources(root);
+    const std::filesystem::path root = engine::testing::SourceTree::Path("assets");
+    engine::Resources resources(root / "Resources");
     engine::testing::SteppedScene world;
     const auto make = [&](const char* name) -> engine::GameObject& {
         const engine::Template* found = resources.LoadPath<engine::Template>(name);

@@ -2,7 +2,7 @@
 """Draws the client's simple sprites (our own art) and writes each sheet as a
 PNG with its JSON description, in the sprite library's format:
 
-    tools/spritegen/spritegen.py [OUTPUT]     (default assets/Resources/Sheets)
+    tools/spritegen/spritegen.py [OUTPUT]     (default assets/Sprites/Sheets)
 
 Shapes are white so that renderers tint them; the output is the same on
 every run, so regenerated files show no change.
@@ -82,7 +82,7 @@ def sheet(out, name, frames, cell, ppu, pivot, borders=None):
 
 
 def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "assets/Resources/Sheets"
+    out = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[2] / "assets/Sprites/Sheets"
     out.mkdir(parents=True, exist_ok=True)
     square = draw(16, lambda x, y: 1.0)
     # Effects: drawn at their own size around the actor.
