@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/net/NetworkGuard.h"
+#include "engine/net/NetworkServer.h"
 #include "engine/render/Camera.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/states/PlayerChat.h"
@@ -74,7 +75,9 @@ void Player::Start() {
 }
 
 void Player::OnDestroy() {
-    if (startedOnServer) {
+    // The identity has already forgotten its side; a world whose server has
+    // stopped has no tables left to tell.
+    if (startedOnServer && engine::net::NetworkServer::AnyActive()) {
         if (InParty()) {
             // The first member is the master.
             if (party.members && !party.members->empty() && party.members->front() == Name())

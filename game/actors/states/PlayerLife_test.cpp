@@ -57,6 +57,22 @@ TEST_F(PlayerLife, ALeavingPlayerDismissesThePartyItLeadsLeavesAnotherAndGoesOff
     }
 }
 
+TEST_F(PlayerLife, APlayerDestroyedAfterItsServerStoppedTellsNoTableAndWarnsOfNothing) {
+    Leaving& hero = Spawn<Leaving>("Hero", {0, 0});
+    world.Step();
+    Party party;
+    party.partyId = 3;
+    party.members = std::vector<std::string>{"Hero", "Mate"};
+    hero.party = party;
+    hero.featureCalls.clear();
+    engine::LogCapture log;
+    server.Stop();
+    world.scene.Destroy(hero.GetGameObject());
+    world.Step();
+    EXPECT_EQ(Leaving::heard, std::vector<std::string>{});
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0u);
+}
+
 TEST_F(PlayerLife, ThePartyGuildAndCoinStepsReachTheWorldsTablesWithTheirArguments) {
     TestPlayer& hero = Spawn<TestPlayer>("Hero", {0, 0});
     hero._level = 7;
