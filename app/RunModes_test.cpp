@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/testing/ChildProcess.h"
-#include "app/testing/ClosedPort.h"
+#include "engine/testing/ClosedPort.h"
 #include "engine/testing/TestDatabase.h"
 
 namespace {
@@ -33,7 +33,7 @@ TEST(HaneulServer, StopsCleanlyOnSigintAndSigtermAfterSavingAndDraining) {
 }
 
 TEST(HaneulServer, AnUnreachableDatabaseStopsTheStartNamingHostAndPortButNotThePassword) {
-    const int port = ClosedPort();
+    const int port = engine::testing::ClosedPort();
     ChildProcess server(HANEUL_BINARY, {"--server"},
                         {{"HANEUL_DB_HOST", "127.0.0.1"},
                          {"HANEUL_DB_PORT", std::to_string(port)},

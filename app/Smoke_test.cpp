@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/testing/ClosedPort.h"
+#include "engine/testing/ClosedPort.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Outcome {
 // never serves, and its camera stays on the world's town.
 Outcome Haneul(const std::string& args) {
     std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy DISPLAY=:0 HANEUL_STAND_IN_PORT=" +
-                          std::to_string(ClosedPort()) + " '" + HANEUL_BINARY + "' " + args + " 2>&1";
+                          std::to_string(engine::testing::ClosedPort()) + " '" + HANEUL_BINARY + "' " + args + " 2>&1";
     Outcome run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/road/RoadWorld.h"
-#include "app/testing/ClosedPort.h"
+#include "engine/testing/ClosedPort.h"
 #include "engine/testing/ScopedEnv.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST_F(RoadWorld, AFailedStepNamesItselfAndWhy) {
     };
     const std::vector<Case> cases = {
         {"", 0, "sign in: no user id to sign in with"},
-        {"lost-1", ClosedPort(), "stand-in: the stand-in could not be reached"},
+        {"lost-1", engine::testing::ClosedPort(), "stand-in: the stand-in could not be reached"},
     };
     // No id from the environment either.
     engine::testing::ScopedEnv noUser(engine::platform::LocalSignInProvider::EnvironmentVariable, nullptr);

@@ -9,6 +9,7 @@
 #include "engine/core/StableHash.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/SceneNavigation.h"
+#include "engine/testing/ClosedPort.h"
 #include "engine/testing/SteppedScene.h"
 #include "game/actors/ActorWorld.h"
 #include "game/actors/states/PlayerChat.h"
@@ -103,7 +104,7 @@ TEST(NetworkManagerMMOStart, AClassWhoseMovementTicksAfterItsPlayerIsRefusedByNa
 TEST(NetworkManagerMMOStart, AnUnreachableDatabaseStopsTheStartNamingHostAndPort) {
     DatabaseSettings unreachable;
     unreachable.host = "127.0.0.1";
-    unreachable.port = OwnDatabaseServer::FreePort();
+    unreachable.port = engine::testing::ClosedPort();
     unreachable.connectTimeoutSeconds = 1;
     Database::Use(std::make_shared<DatabaseInstance>(unreachable));
     engine::testing::SteppedScene s;

@@ -3,13 +3,10 @@
 // Test-only: a private MariaDB server of one test, never the one the test
 // binaries share, on a port nobody listens on; stopped with the test.
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <string>
 
+#include "engine/testing/ClosedPort.h"
 #include "engine/testing/SourceTree.h"
 #include "engine/testing/TempFolder.h"
 
@@ -17,7 +14,7 @@ class OwnDatabaseServer {
 public:
     static constexpr const char* database = "outageDb";
 
-    OwnDatabaseServer() : port_(FreePort()) {}
+    OwnDatabaseServer() : port_(engine::testing::ClosedPort()) {}
     ~OwnDatabaseServer() { Run("stop"); }
     OwnDatabaseServer(const OwnDatabaseServer&) = delete;
     OwnDatabaseServer& operator=(const OwnDatabaseServer&) = delete;
@@ -31,19 +28,6 @@ public:
         return std::system(command.c_str()) == 0;
     }
     unsigned port() const { return port_; }
-
-    // A port nobody listens on right now.
-    static unsigned FreePort() {
-        int s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        close(s);
-        return ntohs(a.sin_port);
-    }
 
 private:
     engine::testing::TempFolder folder_;

@@ -8,7 +8,7 @@
 
 #include "app/testing/BotSummary.h"
 #include "app/testing/ChildProcess.h"
-#include "app/testing/ClosedPort.h"
+#include "engine/testing/ClosedPort.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ TEST(BotProgram, AFailedStepIsItsExitCodeAndItsSummaryNamesIt) {
         std::string failure;
     };
     const std::vector<Case> cases = {
-        {{{"HANEUL_BOT_SCENE", ""}, {"HANEUL_STAND_IN_PORT", std::to_string(ClosedPort())}},
+        {{{"HANEUL_BOT_SCENE", ""}, {"HANEUL_STAND_IN_PORT", std::to_string(engine::testing::ClosedPort())}},
          "road: stand-in: the stand-in could not be reached"},
         {{{"HANEUL_BOT_SCENE", "NoSuchWorld"}}, "start: "},
     };

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace engine::testing {
+
 // A loopback port that nothing listens on once this returns (the system
 // handed it out and it was closed again at once).
 inline uint16_t ClosedPort() {
@@ -19,3 +21,5 @@ inline uint16_t ClosedPort() {
     close(s);
     return ntohs(a.sin_port);
 }
+
+}  // namespace engine::testing
