@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "engine/core/ComponentRegistry.h"
@@ -22,16 +21,13 @@
 #include "game/content/PassiveSkill.h"
 #include "game/content/ScriptableSkill.h"
 #include "game/content/Skill.h"
+#include "game/content/TextFormat.h"
 
 namespace {
 
 constexpr int IDLE = 0, ATTACK = 1, MOVE = 2, ATTACK_CASTING = 5, MAGIC_CASTING = 6, DEAD = 7;
 constexpr float PartyLineMinDistance = 14.0f;
 constexpr float JumpEffectDistance = 2.0f;
-
-bool IsBlank(const std::string& text) {
-    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c) != 0; });
-}
 
 }  // namespace
 
@@ -111,7 +107,7 @@ void Player::UpdateOverlays() {
         engine::Vector3 at = t.LocalPosition();
         t.SetLocalPosition({at.x, raised ? 1.2f : 0.8f, at.z});
         const std::string guildName = guild.name.value_or("");
-        guildLabel->text = IsBlank(guildName) ? std::string() : guildName;
+        guildLabel->text = TextFormat::IsNullOrWhiteSpace(guildName) ? std::string() : guildName;
     }
 }
 

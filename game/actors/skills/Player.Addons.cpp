@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <span>
 
@@ -11,12 +10,11 @@
 #include "game/actors/Player.h"
 #include "game/actors/pets/PartyMembers.h"
 #include "game/content/TemplatePreview.h"
+#include "game/content/TextFormat.h"
 
 namespace {
 
-bool Blank(const std::optional<std::string>& name) {
-    return !name || std::all_of(name->begin(), name->end(), [](unsigned char c) { return std::isspace(c); });
-}
+bool Blank(const std::optional<std::string>& name) { return !name || TextFormat::IsNullOrWhiteSpace(*name); }
 
 }  // namespace
 

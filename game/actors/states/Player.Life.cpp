@@ -3,9 +3,6 @@
 
 #include "game/actors/Player.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Log.h"
@@ -101,10 +98,7 @@ void Player::OnDestroy() {
 
 // ---- The party, guild and coin-order steps of the life cycle
 
-bool Player::InGuild() const {
-    return guild.name &&
-           std::any_of(guild.name->begin(), guild.name->end(), [](unsigned char c) { return !std::isspace(c); });
-}
+bool Player::InGuild() const { return guild.name && !TextFormat::IsNullOrWhiteSpace(*guild.name); }
 
 void Player::PartyDismiss() {
     if (const auto& dismiss = ActorWorld::Of(GetScene()).dismissParty) dismiss(party.partyId, Name());
