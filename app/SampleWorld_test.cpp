@@ -62,6 +62,14 @@ std::vector<std::string> MissingImages(engine::render::SpriteLibrary& sprites) {
 }
 
 // Every template the world's manager and spawner name.
+// One line per sprite a renderer at or below the object names that is no loadable sheet.
+void AddMissingSprites(const engine::GameObject& root, const std::string& where, engine::render::SpriteLibrary& sprites,
+                       std::vector<std::string>& missing) {
+    for (auto* r : root.GetComponentsInChildren<engine::render::SpriteRenderer>(true))
+        if (!r->spritePath.empty() && !sprites.Sheet(r->spritePath.substr(0, r->spritePath.find('#'))))
+            missing.push_back(where + ": sprite '" + r->spritePath + "'");
+}
+
 std::vector<std::string> WorldTemplates(engine::Scene& world, NetworkManagerMMO& manager) {
     std::vector<std::string> paths = manager.playerTemplates;
     paths.insert(paths.end(), manager.spawnTemplates.begin(), manager.spawnTemplates.end());
@@ -165,13 +173,8 @@ TEST_F(SampleWorld, EveryTemplateAndSpriteTheWorldRefersToExists) {
     engine::render::Window window(engine::testing::OffscreenWindow(64, 64));
     engine::render::Graphics graphics(window, Assets().string());
     std::vector<std::string> missing;
-    auto sprites = [&](const engine::GameObject& root, const std::string& where) {
-        for (auto* r : root.GetComponentsInChildren<engine::render::SpriteRenderer>(true))
-            if (!r->spritePath.empty() && !graphics.Sprites().Sheet(r->spritePath.substr(0, r->spritePath.find('#'))))
-                missing.push_back(where + ": sprite '" + r->spritePath + "'");
-    };
     for (engine::GameObject* object : world.Objects())
-        if (!object->GetTransform().Parent()) sprites(*object, "World.json");
+        if (!object->GetTransform().Parent()) AddMissingSprites(*object, "World.json", graphics.Sprites(), missing);
     engine::GameObject& holder = world.CreateObject("Holder");
     holder.SetActive(false);
     const std::vector<std::string> named = WorldTemplates(world, manager);
@@ -181,7 +184,7 @@ TEST_F(SampleWorld, EveryTemplateAndSpriteTheWorldRefersToExists) {
             missing.push_back("World.json: template '" + path + "'");
             continue;
         }
-        sprites(world.Instantiate(*t, &holder), path + ".json");
+        AddMissingSprites(world.Instantiate(*t, &holder), path + ".json", graphics.Sprites(), missing);
     }
     EXPECT_EQ(missing, std::vector<std::string>{});
     // Whatever the spawner makes, clients can copy.
@@ -247,9 +250,7 @@ TEST_F(SampleWorld, EveryShippedTemplateLoadsWithTheProgramsComponentsAndItsSpri
         SCOPED_TRACE(name);
         const engine::Template* t = resources.LoadPath<engine::Template>(name);
         ASSERT_NE(t, nullptr);
-        for (auto* r : world.Instantiate(*t, &holder).GetComponentsInChildren<engine::render::SpriteRenderer>(true))
-            if (!r->spritePath.empty() && !graphics.Sprites().Sheet(r->spritePath.substr(0, r->spritePath.find('#'))))
-                missing.push_back(name + ".json: sprite '" + r->spritePath + "'");
+        AddMissingSprites(world.Instantiate(*t, &holder), name + ".json", graphics.Sprites(), missing);
         ++templates;
     }
     EXPECT_GT(templates, 0);
