@@ -119,6 +119,11 @@ void GameObject::DestroyAllChildren() {
     for (auto it = children_.rbegin(); it != children_.rend(); ++it) scene_->Destroy(**it);
 }
 
+void GameObject::ComponentsChanged() {
+    ++componentsVersion_;
+    transform_.TellComponents();
+}
+
 Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     if (!component) throw std::invalid_argument(fmt::format("null component added to '{}'", name_));
     Component& ref = *component;
@@ -131,7 +136,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> component) {
     c->CheckAttach(*this);
     c->gameObject_ = this;
     components_.push_back(std::move(component));
-    ++componentsVersion_;
+    ComponentsChanged();
     componentSteps_ |= c->steps_;
     if (activeInHierarchy_) {
         c->RunCreate();

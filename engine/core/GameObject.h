@@ -109,6 +109,8 @@ private:
     GameObject(Scene& scene, std::string name);
 
     void AttachComponent(std::unique_ptr<Component> component);
+    // After a component came or went: a new version, and the transform's listeners are told.
+    void ComponentsChanged();
     // Recomputes the effective active flag of this subtree and runs the steps.
     void RefreshActive();
     bool ParentActive() const;

@@ -239,7 +239,7 @@ void Scene::DestroyComponentNow(Component& component) {
     component.RunDestroy();
     GameObject& o = component.GetGameObject();
     std::erase_if(o.components_, [&](const auto& c) { return c.get() == &component; });
-    ++o.componentsVersion_;
+    o.ComponentsChanged();
 }
 
 void Scene::EraseDestroyed() {

@@ -87,6 +87,10 @@ void Transform::TellLayer() {
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->LayerChanged(*this);
 }
 
+void Transform::TellComponents() {
+    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ComponentsChanged(*this);
+}
+
 void Transform::TellSubtree() {
     for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->TransformChanged(*this);
     for (GameObject* child : owner_->Children()) child->GetTransform().Changed();

@@ -83,6 +83,8 @@ private:
     void TellSubtree();
     // Tells this transform's listeners that its object's layer changed.
     void TellLayer();
+    // Tells them that a component came to or left its object.
+    void TellComponents();
 
     GameObject* owner_;
     Vector3 localPosition_{};

@@ -13,6 +13,8 @@ public:
     // Told when the layer of the transform's own object changes (layers are
     // not inherited, so descendants are not told).
     virtual void LayerChanged(Transform&) {}
+    // Told when a component comes to or leaves the transform's own object.
+    virtual void ComponentsChanged(Transform&) {}
 
 protected:
     ~TransformListener() = default;

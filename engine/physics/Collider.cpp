@@ -20,6 +20,7 @@ void Collider::OnDisable() {
 
 void Collider::TransformChanged(Transform&) {
     moved = true;
+    parentStale = true;
     if (world != nullptr && slot >= 0) world->Queue(*this);
 }
 
@@ -54,6 +55,10 @@ bool UnturnedPlacement(const Transform& transform, PlaneTransform& out) {
 
 void Collider::LayerChanged(Transform&) {
     if (world != nullptr && slot >= 0) world->LayerChanged(*this);
+}
+
+void Collider::ComponentsChanged(Transform&) {
+    if (world != nullptr && slot >= 0) world->ListenersChanged(*this);
 }
 
 PlaneTransform Collider::Placement() const {

@@ -73,6 +73,7 @@ private:
 
     void TransformChanged(Transform& transform) override;
     void LayerChanged(Transform& transform) override;
+    void ComponentsChanged(Transform& transform) override;
 
     PhysicsWorld* world = nullptr;
     int32_t slot = -1;
@@ -90,6 +91,9 @@ private:
     const Body2D* body = nullptr;
     uint64_t bodyGeneration = ~uint64_t(0);
     const Transform* bodyParent = nullptr;
+    // Moved since the parent was last compared (a re-parenting is a move), so
+    // an unmoved collider's check of its body reads no other object.
+    bool parentStale = true;
     // The object's trigger listeners, found again when its components change.
     struct Listener {
         Component* component;

@@ -148,6 +148,7 @@ void ColliderGeometry::Rebuild(const ShapeDesc& desc, const PlaneTransform& t, s
     pieces.clear();
     pieceAabbs.clear();
     aabb = b2AABB{{0.0f, 0.0f}, {0.0f, 0.0f}};
+    axisBox = false;
     problem.clear();
     if (!t.IsFinite()) {
         problem = "its object's transform is not finite";
@@ -254,10 +255,23 @@ void ColliderGeometry::Add(Piece piece) {
     }
     pieces.push_back(std::move(piece));
     pieceAabbs.push_back(box);
+    axisBox = false;
+    const auto* polygon = pieces.size() == 1 ? std::get_if<b2PolygonShape>(&pieces[0]) : nullptr;
+    if (polygon != nullptr && polygon->m_count == 4) {
+        // Four corners each on the bounds' sides in both axes: the bounds themselves.
+        axisBox = true;
+        for (int i = 0; i < 4; ++i) {
+            const b2Vec2 v = polygon->m_vertices[i];
+            axisBox = axisBox && (v.x == aabb.lowerBound.x || v.x == aabb.upperBound.x) &&
+                      (v.y == aabb.lowerBound.y || v.y == aabb.upperBound.y);
+        }
+    }
 }
 
 bool ColliderGeometry::Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) const {
     if (pieces.empty() || !b2TestOverlap(aabb, shapeAabb)) return false;
+    if (axisBox && shape.GetType() == b2Shape::e_circle)
+        return CircleMeetsBox(static_cast<const b2CircleShape&>(shape), aabb);
     // A single piece's bounds are the whole bounds, just tested: its own list,
     // seldom in cache, is not read.
     if (pieces.size() == 1) return ShapesOverlap(ShapeOf(pieces[0]), shape);
@@ -270,6 +284,9 @@ bool ColliderGeometry::Overlaps(const b2Shape& shape, const b2AABB& shapeAabb) c
 
 bool ColliderGeometry::Overlaps(const ColliderGeometry& other) const {
     if (pieces.empty() || other.pieces.empty() || !b2TestOverlap(aabb, other.aabb)) return false;
+    // Either way round, a circle and an unturned box meet by the same test.
+    if (const b2CircleShape* circle = AsCircle(); circle != nullptr && other.axisBox)
+        return CircleMeetsBox(*circle, other.aabb);
     for (size_t i = 0; i < other.pieces.size(); ++i) {
         if (Overlaps(ShapeOf(other.pieces[i]), other.pieceAabbs[i])) return true;
     }
@@ -279,6 +296,7 @@ bool ColliderGeometry::Overlaps(const ColliderGeometry& other) const {
 bool ColliderGeometry::Contains(b2Vec2 point) const {
     const b2AABB at{point, point};
     if (pieces.empty() || !b2TestOverlap(aabb, at)) return false;
+    if (axisBox) return true;  // within the bounds is within the box
     if (pieces.size() == 1) return ShapeOf(pieces[0]).TestPoint(kIdentity, point);
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (b2TestOverlap(pieceAabbs[i], at) && ShapeOf(pieces[i]).TestPoint(kIdentity, point)) return true;

@@ -33,6 +33,24 @@ public:
     static bool MakePolygon(const b2Vec2* corners, int count, b2PolygonShape& out);
 
     bool Empty() const { return pieces.empty(); }
+    // One unturned box, equal to its bounds (every walker's box).
+    bool IsAxisBox() const { return axisBox; }
+    // A single circle, or null.
+    const b2CircleShape* AsCircle() const {
+        return pieces.size() == 1 ? std::get_if<b2CircleShape>(&pieces[0]) : nullptr;
+    }
+    // Whether a circle meets an unturned box given by its bounds; touching
+    // counts. The exact test of every such box, wherever it is made.
+    static bool CircleMeetsBox(const b2CircleShape& circle, const b2AABB& box) {
+        const b2Vec2 p = circle.m_p;
+        const float dx = p.x < box.lowerBound.x   ? box.lowerBound.x - p.x
+                         : p.x > box.upperBound.x ? p.x - box.upperBound.x
+                                                  : 0.0f;
+        const float dy = p.y < box.lowerBound.y   ? box.lowerBound.y - p.y
+                         : p.y > box.upperBound.y ? p.y - box.upperBound.y
+                                                  : 0.0f;
+        return dx * dx + dy * dy <= circle.m_radius * circle.m_radius;
+    }
     const b2AABB& Aabb() const { return aabb; }
     const std::vector<Piece>& Pieces() const { return pieces; }
 
@@ -48,6 +66,7 @@ private:
     void Add(Piece piece);
 
     b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};  // first: a collider's bounds are read most
+    bool axisBox = false;
     std::vector<Piece> pieces;
     std::vector<b2AABB> pieceAabbs;
 };

@@ -118,6 +118,36 @@ TEST(ColliderGeometry, RoundShapesTouchExactly) {
     EXPECT_TRUE(Make(Circle(0.71f, {1.5f, 1.5f})).Overlaps(Make(Box({2, 2}))));
 }
 
+// An unturned box is tested as its bounds: the same verdicts whichever side
+// asks, and the corner gap still diagonal.
+TEST(ColliderGeometry, AnUnturnedBoxIsItsBoundsAndMeetsCirclesTheSameFromEitherSide) {
+    const float turn = 0.5f;
+    const PlaneTransform turned{{0, 0}, {std::cos(turn), std::sin(turn)}, {-std::sin(turn), std::cos(turn)}};
+    const PlaneTransform mirrored{{3, 1}, {-1, 0}, {0, 2}};
+    EXPECT_TRUE(Make(Box({2, 1})).IsAxisBox());
+    EXPECT_TRUE(Make(Box({2, 1}, {1, 0}), mirrored).IsAxisBox());
+    EXPECT_FALSE(Make(Box({2, 1}), turned).IsAxisBox());
+    EXPECT_FALSE(Make(Circle(1)).IsAxisBox());
+    EXPECT_FALSE(Make(Outline(ShapeKind::Polygon, {{0, 0}, {2, 0}, {2, 1}, {1, 2}, {0, 1}})).IsAxisBox());
+
+    const ColliderGeometry box = Make(Box({2, 1}, {1, 0.5f}));  // (0, 0) to (2, 1)
+    struct Case {
+        b2Vec2 centre;
+        float radius;
+        bool meets;
+    };
+    for (const Case& c : {Case{{1, 0.5f}, 0.1f, true}, Case{{3, 0.5f}, 1.0f, true}, Case{{3, 0.5f}, 0.99f, false},
+                          Case{{1, -2}, 2.0f, true}, Case{{3, 2}, 1.42f, true}, Case{{3, 2}, 1.41f, false},
+                          Case{{-0.5f, -0.5f}, 0.70f, false}, Case{{-0.5f, -0.5f}, 0.71f, true}}) {
+        SCOPED_TRACE(testing::Message() << c.centre.x << ", " << c.centre.y << " r " << c.radius);
+        const ColliderGeometry circle = Make(Circle(c.radius, c.centre));
+        EXPECT_EQ(box.Overlaps(circle), c.meets);
+        EXPECT_EQ(circle.Overlaps(box), c.meets);
+    }
+    EXPECT_TRUE(box.Contains({2, 1}));
+    EXPECT_FALSE(box.Contains({2.001f, 1}));
+}
+
 TEST(ColliderGeometry, RayCastReportsTheNearestPiece) {
     ColliderGeometry g = Make(Outline(ShapeKind::Polygon, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}));
     b2RayCastInput in{{-1, 0.5f}, {9, 0.5f}, 1.0f};

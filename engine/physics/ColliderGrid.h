@@ -29,10 +29,10 @@ public:
     bool Place(int32_t slot, const b2AABB& box);
     void Remove(int32_t slot);
 
-    // fn(slot) for every held slot whose bounds touch `box`.
+    // fn(slot, bounds) for every held slot whose bounds touch `box`.
     template <class Fn>
     void Query(const b2AABB& box, Fn&& fn) const;
-    // fn(slot) for every held slot whose bounds touch the segment's bounds, near the segment.
+    // fn(slot, bounds) for every held slot whose bounds touch the segment's bounds, near the segment.
     template <class Fn>
     void Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const;
 
@@ -91,11 +91,11 @@ void ColliderGrid::Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box
         if (occupied[c] == 0) continue;
         const Cell& cell = cells[c];
         for (int32_t i = 0; i < cell.count && i < kInline; ++i) {
-            if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot);
+            if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot, cell.first[i].box);
         }
         if (cell.count <= kInline) continue;
         for (const Item& item : overflow[c]) {
-            if (b2TestOverlap(item.box, box)) fn(item.slot);
+            if (b2TestOverlap(item.box, box)) fn(item.slot, item.box);
         }
     }
 }

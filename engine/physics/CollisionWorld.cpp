@@ -19,6 +19,8 @@ int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags,
         slot = static_cast<int32_t>(entries.size());
         entries.emplace_back();
     }
+    if (hot.size() < entries.size()) hot.resize(entries.size());
+    hot[static_cast<size_t>(slot)] = Hot{};
     Entry& e = entries[static_cast<size_t>(slot)];
     e.id = id;
     e.user = user;
@@ -29,6 +31,26 @@ int32_t CollisionWorld::Add(uint64_t id, void* user, const ColliderFlags& flags,
     Place(e, slot, std::move(geometry));
     ++liveCount;
     return slot;
+}
+
+void CollisionWorld::Mirror(int32_t slot) {
+    const Entry& e = entries[static_cast<size_t>(slot)];
+    Hot& h = hot[static_cast<size_t>(slot)];
+    h.id = e.id;
+    h.user = e.user;
+    h.body = e.flags.body;
+    h.layerBit = e.live ? e.layerBit : 0u;
+    h.live = e.live;
+    h.trigger = e.flags.trigger;
+    h.planar = e.flags.planar;
+    h.kinematic = e.flags.kinematic;
+    h.axisBox = e.geometry.IsAxisBox();
+}
+
+void CollisionWorld::SetStaysHeard(int32_t slot, bool heard2D, bool heard3D) {
+    Hot& h = hot.at(static_cast<size_t>(slot));
+    h.staysHeard2D = heard2D;
+    h.staysHeard3D = heard3D;
 }
 
 void CollisionWorld::Update(int32_t slot, const ColliderFlags& flags, ColliderGeometry geometry) {
@@ -46,21 +68,21 @@ void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
         TreeOf(e).DestroyProxy(e.proxy);
         e.flags = flags;
         e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
-        return;
-    }
-    if (e.flags.trigger != flags.trigger && GridOf(e).Holds(slot)) {
+    } else if (e.flags.trigger != flags.trigger && GridOf(e).Holds(slot)) {
         // Into the other grid, or its tree should that grid not reach so far.
         GridOf(e).Remove(slot);
         e.flags = flags;
         if (!GridOf(e).Place(slot, e.geometry.Aabb()))
             e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
-        return;
+    } else {
+        e.flags = flags;
     }
-    e.flags = flags;
+    Mirror(slot);
 }
 
 void CollisionWorld::SetLayer(int32_t slot, int layer) {
     entries.at(static_cast<size_t>(slot)).layerBit = layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+    Mirror(slot);
 }
 
 void CollisionWorld::Rebuild(int32_t slot, const ColliderFlags& flags, const ShapeDesc& desc,
@@ -71,12 +93,14 @@ void CollisionWorld::Rebuild(int32_t slot, const ColliderFlags& flags, const Sha
     const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
     e.geometry.Rebuild(desc, placement, problem);
     Replace(e, slot, before);
+    Mirror(slot);
 }
 
 void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
     const b2Vec2 before = e.geometry.Empty() ? b2Vec2(0.0f, 0.0f) : e.geometry.Aabb().GetCenter();
     e.geometry = std::move(geometry);
     Replace(e, slot, before);
+    Mirror(slot);
 }
 
 void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
@@ -120,6 +144,7 @@ void CollisionWorld::Remove(int32_t slot) {
     if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
     GridOf(e).Remove(slot);
     e = Entry();
+    hot[static_cast<size_t>(slot)] = Hot{};
     freeSlots.push_back(slot);
     --liveCount;
 }
@@ -140,7 +165,9 @@ b2AABB CollisionWorld::Extent() const {
 }
 
 void CollisionWorld::SortById() {
-    std::sort(found.begin(), found.end(), [](const Entry* a, const Entry* b) { return a->id < b->id; });
+    std::sort(found.begin(), found.end(), [&](const Entry* a, const Entry* b) {
+        return hot[static_cast<size_t>(SlotOf(*a))].id < hot[static_cast<size_t>(SlotOf(*b))].id;
+    });
 }
 
 }  // namespace engine::physics

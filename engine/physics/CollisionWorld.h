@@ -42,6 +42,34 @@ public:
         const void* owner = nullptr;  // the caller's second handle (the collider's object), read by filters
     };
 
+    // What the filters and the cheap exact tests read of each slot, kept apart
+    // from the entries in a short array that stays in cache: a query or a
+    // trigger wades through many candidates and keeps few.
+    struct Hot {
+        uint64_t id = 0;
+        void* user = nullptr;
+        const void* body = nullptr;
+        uint32_t layerBit = 0;  // 0 for a free slot
+        bool live = false;
+        bool trigger = false;
+        bool planar = true;
+        bool kinematic = false;
+        // The geometry is one unturned box, equal to its bounds.
+        bool axisBox = false;
+        // Whether a listener on the collider's object may want Stay reports
+        // (2D and 3D forms); the tracker reports Stay only to pairs where one
+        // side may. True until the caller says otherwise.
+        bool staysHeard2D = true;
+        bool staysHeard3D = true;
+    };
+
+    // What a query keeps before it reads an entry.
+    struct Sieve {
+        uint32_t layerMask = ~0u;
+        bool planarOnly = false;
+        bool Passes(const Hot& h) const { return (h.layerBit & layerMask) != 0 && (h.planar || !planarOnly); }
+    };
+
     struct RayHit {
         const Entry* entry = nullptr;
         float fraction = 0.0f;
@@ -63,9 +91,13 @@ public:
                  std::string& problem);
     void SetFlags(int32_t slot, const ColliderFlags& flags);
     void SetLayer(int32_t slot, int layer);
+    void SetStaysHeard(int32_t slot, bool heard2D, bool heard3D);
     void Remove(int32_t slot);
 
     const Entry& At(int32_t slot) const { return entries.at(static_cast<size_t>(slot)); }
+    const Hot& HotAt(int32_t slot) const { return hot[static_cast<size_t>(slot)]; }
+    int32_t SlotOf(const Entry& e) const { return static_cast<int32_t>(&e - entries.data()); }
+    void* UserOf(const Entry& e) const { return hot[static_cast<size_t>(SlotOf(e))].user; }
     size_t Count() const { return liveCount; }
     // Slots in use or free: At(slot).live tells which.
     int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
@@ -82,13 +114,16 @@ public:
     // touches, never wade through the other kind.
     enum class Kinds { Solid, Trigger, Both };
 
-    // Entries whose geometry overlaps `shape`, accepted by `accept(const Entry&)`,
-    // by ascending id. The span lives until the next query.
+    // Entries whose geometry overlaps `shape`, passed by `sieve` and accepted
+    // by `accept(const Entry&)`, by ascending id. The span lives until the next
+    // query. An accept that reads nothing of the entry costs no read of it.
     template <class Accept>
-    std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept, Kinds kinds = Kinds::Both);
+    std::span<const Entry* const> Overlap(const b2Shape& shape, Accept&& accept, Kinds kinds = Kinds::Both,
+                                          const Sieve& sieve = {});
 
     template <class Accept>
-    std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds = Kinds::Both);
+    std::span<const Entry* const> OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds = Kinds::Both,
+                                               const Sieve& sieve = {});
 
     // Every crossing of the segment from -> to, nearest first, equal distances by
     // id. A segment starting inside a collider hits it at fraction 0 with the
@@ -100,6 +135,11 @@ public:
     // tree, fattened) touch `box`.
     template <class Fn>
     void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
+
+    // fn(slot, bounds) for every entry of those kinds whose tight bounds touch
+    // `box`; only entries kept in a tree are read to learn them.
+    template <class Fn>
+    void ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
     template <class Fn>
     void ForEachLive(Fn&& fn) const {
@@ -129,6 +169,9 @@ private:
         }
     };
 
+    // The slot's mirror of its entry, after any change to the entry.
+    void Mirror(int32_t slot);
+
     void SortById();
     void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
     // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
@@ -144,6 +187,7 @@ private:
     b2DynamicTree trees[2];  // solid, trigger
     ColliderGrid grids[2];   // solid, trigger: an entry is in its kind's grid or its tree, never both
     std::vector<Entry> entries;
+    std::vector<Hot> hot;  // by slot
     std::vector<int32_t> freeSlots;
     size_t liveCount = 0;
     uint64_t reinsertions = 0;
@@ -157,22 +201,46 @@ void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) c
     ForKinds(kinds, [&](int t) {
         QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].Query(&adapter, box);
-        grids[t].Query(box, visit);
+        grids[t].Query(box, [&](int32_t slot, const b2AABB&) { visit(slot); });
+    });
+}
+
+template <class Fn>
+void CollisionWorld::ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kinds) const {
+    ForKinds(kinds, [&](int t) {
+        // The tree's bounds are fattened: its few large colliders are read for their own.
+        auto inTree = [&](int32_t slot) {
+            const b2AABB& bounds = entries[static_cast<size_t>(slot)].geometry.Aabb();
+            if (b2TestOverlap(bounds, box)) fn(slot, bounds);
+        };
+        QueryAdapter<decltype(inTree)> adapter{&trees[t], &inTree};
+        trees[t].Query(&adapter, box);
+        grids[t].Query(box, [&](int32_t slot, const b2AABB& bounds) { fn(slot, bounds); });
     });
 }
 
 template <class Accept>
 std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Shape& shape, Accept&& accept,
-                                                                      Kinds kinds) {
+                                                                      Kinds kinds, const Sieve& sieve) {
     found.clear();
     b2Transform identity;
     identity.SetIdentity();
     b2AABB box;
     shape.ComputeAABB(&box, identity, 0);
-    ForEachCandidate(
+    const b2CircleShape* circle =
+        shape.GetType() == b2Shape::e_circle ? static_cast<const b2CircleShape*>(&shape) : nullptr;
+    ForEachCandidateSlot(
         box,
-        [&](const Entry& e) {
-            if (accept(e) && e.geometry.Overlaps(shape, box)) found.push_back(&e);
+        [&](int32_t slot, const b2AABB& bounds) {
+            const Hot& h = hot[static_cast<size_t>(slot)];
+            if (!sieve.Passes(h)) return;
+            const Entry& e = entries[static_cast<size_t>(slot)];
+            if (!accept(e)) return;
+            // An unturned box is its bounds: a circle is tested against them
+            // without reading the entry's shapes.
+            const bool meets = h.axisBox && circle != nullptr ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
+                                                              : e.geometry.Overlaps(shape, box);
+            if (meets) found.push_back(&e);
         },
         kinds);
     SortById();
@@ -180,12 +248,17 @@ std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Sh
 }
 
 template <class Accept>
-std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds) {
+std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec2 point, Accept&& accept, Kinds kinds,
+                                                                           const Sieve& sieve) {
     found.clear();
-    ForEachCandidate(
+    ForEachCandidateSlot(
         b2AABB{point, point},
-        [&](const Entry& e) {
-            if (accept(e) && e.geometry.Contains(point)) found.push_back(&e);
+        [&](int32_t slot, const b2AABB&) {
+            const Hot& h = hot[static_cast<size_t>(slot)];
+            if (!sieve.Passes(h)) return;
+            const Entry& e = entries[static_cast<size_t>(slot)];
+            // Inside the bounds of an unturned box is inside the box.
+            if (accept(e) && (h.axisBox || e.geometry.Contains(point))) found.push_back(&e);
         },
         kinds);
     SortById();
@@ -220,7 +293,7 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
     ForKinds(kinds, [&](int t) {
         RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].RayCast(&adapter, input);
-        grids[t].Segment(from, to, visit);
+        grids[t].Segment(from, to, [&](int32_t slot, const b2AABB&) { visit(slot); });
     });
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;

@@ -29,6 +29,19 @@ constexpr void (TriggerListener::*kCalls3D[])(Collider&) = {
 constexpr const char* kNames2D[] = {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"};
 constexpr const char* kNames3D[] = {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"};
 
+// The colliders a sync walks lie all over the heap, each with its object and
+// body elsewhere again, and a crowd's thousands do not fit the caches: the
+// walks ask for the memory of those a few places ahead, in two stages (the
+// collider first, then what it points to), so that the waits overlap.
+constexpr size_t kAhead = 8;
+
+void Prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+}
+
+void PrefetchCollider(const Collider* collider) { Prefetch(collider, sizeof(Collider) + 16); }
+
 void Refuse(const char* query, std::string_view reason) {
     Log::Warning(fmt::format("{}: {}; nothing is found", query, reason));
 }
@@ -54,9 +67,10 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
     flags.trigger = collider.isTrigger;
     flags.planar = collider.IsPlanar();
     // A body that comes or goes marks the colliders below it (or, leaving
-    // from its destructor, all of them) to look again.
-    const Transform* parent = collider.GetTransform().Parent();
-    if (collider.bodyGeneration != bodyGeneration || collider.bodyParent != parent) {
+    // from its destructor, all of them) to look again, and so does a new parent.
+    NoteParent(collider);
+    if (collider.bodyGeneration != bodyGeneration) {
+        const Transform* parent = collider.GetTransform().Parent();
         ++bodyLookups;
         const Body2D* found = collider.GetGameObject().GetComponentInParent<Body2D>();
         collider.body = found != nullptr && found->Enabled() ? found : nullptr;
@@ -68,6 +82,12 @@ ColliderFlags PhysicsWorld::FlagsOf(Collider& collider) const {
         flags.kinematic = collider.body->IsKinematic();
     }
     return flags;
+}
+
+void PhysicsWorld::NoteParent(Collider& collider) {
+    if (!collider.parentStale) return;
+    collider.parentStale = false;
+    if (collider.bodyParent != collider.GetTransform().Parent()) collider.bodyGeneration = ~uint64_t(0);
 }
 
 void PhysicsWorld::Register(Collider& collider) {
@@ -95,6 +115,11 @@ void PhysicsWorld::LayerChanged(Collider& collider) {
     collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
 }
 
+void PhysicsWorld::ListenersChanged(Collider& collider) {
+    // A new listener may want Stay: the next pair's report looks again.
+    collisions.SetStaysHeard(collider.slot, true, true);
+}
+
 void PhysicsWorld::Queue(Collider& collider) {
     if (collider.queued) return;
     collider.queued = true;
@@ -105,17 +130,40 @@ void PhysicsWorld::Queue(Collider& collider) {
 }
 
 void PhysicsWorld::SyncQueued(bool includeTriggers) {
+    const int32_t slots = collisions.SlotCount();
+    auto userAt = [&](int32_t slot) -> Collider* {
+        if (slot >= slots) return nullptr;
+        const CollisionWorld::Hot& h = collisions.HotAt(slot);
+        return h.live ? static_cast<Collider*>(h.user) : nullptr;
+    };
     for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
         // Syncing tells no listener, so the list cannot grow meanwhile.
-        for (const int32_t slot : queues[kind]) {
-            if (slot >= collisions.SlotCount()) continue;
-            const CollisionWorld::Entry& e = collisions.At(slot);
-            if (!e.live) continue;
-            auto& collider = *static_cast<Collider*>(e.user);
-            if (collider.queued) SyncMoved(collider);
+        const std::vector<int32_t>& queue = queues[kind];
+        for (size_t i = 0; i < queue.size(); ++i) {
+            if (i + 2 * kAhead < queue.size()) {
+                if (const Collider* ahead = userAt(queue[i + 2 * kAhead])) PrefetchCollider(ahead);
+            }
+            if (i + kAhead < queue.size()) {
+                if (const Collider* ahead = userAt(queue[i + kAhead])) PrefetchPlacement(*ahead);
+            }
+            Collider* collider = userAt(queue[i]);
+            if (collider != nullptr && collider->queued) SyncMoved(*collider);
         }
         queues[kind].clear();
     }
+}
+
+void PhysicsWorld::PrefetchPlacement(const Collider& collider) const {
+    // Its object's transform and the parent's, which the placement reads, and
+    // its entry and shapes, which the rebuild writes.
+    const GameObject& object = collider.GetGameObject();
+    Prefetch(&object, sizeof(GameObject));
+    if (collider.slot >= 0) {
+        const CollisionWorld::Entry& e = collisions.At(collider.slot);
+        Prefetch(&e, sizeof(e));
+        if (!e.geometry.Pieces().empty()) Prefetch(e.geometry.Pieces().data(), sizeof(ColliderGeometry::Piece));
+    }
+    if (collider.body != nullptr) Prefetch(collider.body, sizeof(Body2D));
 }
 
 void PhysicsWorld::SyncMoved(Collider& collider) {
@@ -130,6 +178,8 @@ void PhysicsWorld::SyncMoved(Collider& collider) {
     collider.moved = false;
     ++placementReads;
     const PlaneTransform placement = collider.Placement();
+    // The parent was just read for the placement: compared now, the step need not read it.
+    NoteParent(collider);
     if (placement == collider.syncedPlacement) return;
     if (collider.syncedFlags.body == nullptr && FlagsOf(collider).body == nullptr) WarnMovedWithoutBody(collider);
     Rebuild(collider, collider.syncedFlags, placement, collider.syncedDesc);
@@ -137,7 +187,7 @@ void PhysicsWorld::SyncMoved(Collider& collider) {
 
 void PhysicsWorld::Sync(Collider& collider) {
     if (collider.slot < 0) return;
-    collisions.SetLayer(collider.slot, collider.GetGameObject().Layer());
+    // The layer is not read: the object tells each change of it.
     const ColliderFlags flags = FlagsOf(collider);
     collider.queued = false;
     PlaneTransform placement = collider.syncedPlacement;
@@ -264,9 +314,22 @@ void PhysicsWorld::Step(float deltaTime) {
 
 void PhysicsWorld::SyncTransforms() {
     for (auto& queue : queues) queue.clear();
-    for (int32_t slot = 0; slot < collisions.SlotCount(); ++slot) {
-        const CollisionWorld::Entry& e = collisions.At(slot);
-        if (e.live) Sync(*static_cast<Collider*>(e.user));
+    const int32_t slots = collisions.SlotCount();
+    const int32_t ahead = static_cast<int32_t>(kAhead);
+    for (int32_t slot = 0; slot < slots; ++slot) {
+        if (slot + 2 * ahead < slots && collisions.HotAt(slot + 2 * ahead).live)
+            PrefetchCollider(static_cast<const Collider*>(collisions.HotAt(slot + 2 * ahead).user));
+        if (slot + ahead < slots && collisions.HotAt(slot + ahead).live) {
+            const auto& next = *static_cast<const Collider*>(collisions.HotAt(slot + ahead).user);
+            // An unmoved one reads only itself and its body.
+            if (next.moved || !next.synced) {
+                PrefetchPlacement(next);
+            } else if (next.body != nullptr) {
+                Prefetch(next.body, sizeof(Body2D));
+            }
+        }
+        const CollisionWorld::Hot& h = collisions.HotAt(slot);
+        if (h.live) Sync(*static_cast<Collider*>(h.user));
     }
 }
 
@@ -333,12 +396,19 @@ void PhysicsWorld::Deliver(const TriggerEvent& event, const Collider* silent) {
 }
 
 bool PhysicsWorld::HeardStaying(const TriggerEvent& event) {
+    bool heard = false;
     for (Collider* side : {static_cast<Collider*>(event.trigger), static_cast<Collider*>(event.other)}) {
+        bool heard2D = false, heard3D = false;
         for (const Collider::Listener& entry : ListenersOf(*side)) {
-            if (event.spatial ? entry.listener->hearsStay3D : entry.listener->hearsStay2D) return true;
+            heard2D = heard2D || entry.listener->hearsStay2D;
+            heard3D = heard3D || entry.listener->hearsStay3D;
         }
+        // Kept for the tracker, which then reports no Stay of a pair that
+        // neither side hears, until a component comes to either.
+        if (side->slot >= 0) collisions.SetStaysHeard(side->slot, heard2D, heard3D);
+        heard = heard || (event.spatial ? heard3D : heard2D);
     }
-    return false;
+    return heard;
 }
 
 const std::vector<Collider::Listener>& PhysicsWorld::ListenersOf(Collider& collider) {
@@ -364,6 +434,10 @@ bool PhysicsWorld::Filter::Accepts(const CollisionWorld::Entry& entry) const {
     // between layers and query at once; read here, not from the object, which
     // is seldom in cache.
     if ((layerMask & entry.layerBit) == 0) return false;
+    return AcceptsOwner(entry);
+}
+
+bool PhysicsWorld::Filter::AcceptsOwner(const CollisionWorld::Entry& entry) const {
     return excluded == nullptr || !static_cast<const GameObject*>(entry.owner)->IsChildOf(*excluded);
 }
 
@@ -410,21 +484,15 @@ std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapShape(const c
 }
 
 std::span<const CollisionWorld::Entry* const> PhysicsWorld::OverlapWith(const b2Shape& shape, const Filter& filter) {
-    b2Transform identity;
-    identity.SetIdentity();
-    b2AABB box;
-    shape.ComputeAABB(&box, identity, 0);
-    // Tight bounds before the filter: the tree's bounds are fattened, and the
-    // filter reads the collider's object, seldom in cache.
+    // The layer and kind are sieved on the kept fields; only an exclusion reads the entry.
     return collisions.Overlap(
-        shape,
-        [&](const CollisionWorld::Entry& e) { return b2TestOverlap(e.geometry.Aabb(), box) && filter.Accepts(e); },
-        filter.Kinds());
+        shape, [&](const CollisionWorld::Entry& e) { return filter.AcceptsOwner(e); }, filter.Kinds(), filter.Sieve());
 }
 
-int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) {
+int PhysicsWorld::CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) const {
     const size_t n = std::min(found.size(), results.size());
-    for (size_t i = 0; i < n; ++i) results[i] = static_cast<Collider2D*>(static_cast<Collider*>(found[i]->user));
+    for (size_t i = 0; i < n; ++i)
+        results[i] = static_cast<Collider2D*>(static_cast<Collider*>(collisions.UserOf(*found[i])));
     return static_cast<int>(n);
 }
 
@@ -450,10 +518,10 @@ int PhysicsWorld::OverlapPoint(Vector2 point, uint32_t layerMask, std::span<Coll
     }
     SyncQueued(includeTriggers);
     const Filter filter{layerMask, includeTriggers, true};
-    return CopyOut(
-        collisions.OverlapPoint(
-            {point.x, point.y}, [&](const CollisionWorld::Entry& e) { return filter.Accepts(e); }, filter.Kinds()),
-        results);
+    return CopyOut(collisions.OverlapPoint(
+                       {point.x, point.y}, [&](const CollisionWorld::Entry& e) { return filter.AcceptsOwner(e); },
+                       filter.Kinds(), filter.Sieve()),
+                   results);
 }
 
 std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vector2 centre, float radius, uint32_t layerMask,

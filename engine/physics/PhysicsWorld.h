@@ -122,6 +122,10 @@ private:
         bool planarOnly;
         const GameObject* excluded = nullptr;
         bool Accepts(const CollisionWorld::Entry& entry) const;
+        // What Accepts tests of the kept fields, read before the entry.
+        CollisionWorld::Sieve Sieve() const { return {layerMask, planarOnly}; }
+        // What only the entry can tell: whether its object is the excluded one or below it.
+        bool AcceptsOwner(const CollisionWorld::Entry& entry) const;
         CollisionWorld::Kinds Kinds() const {
             return includeTriggers ? CollisionWorld::Kinds::Both : CollisionWorld::Kinds::Solid;
         }
@@ -130,6 +134,8 @@ private:
     void Register(Collider& collider);
     // Queries filter on the layer each entry keeps, so it follows at once.
     void LayerChanged(Collider& collider);
+    // A component came to or left the collider's object.
+    void ListenersChanged(Collider& collider);
     void Unregister(Collider& collider, bool report);
     void Sync(Collider& collider);
     // Brings a queued collider to where its object is now.
@@ -141,8 +147,12 @@ private:
     // Syncs the colliders enabled or moved since they were last synced; a
     // query that leaves triggers out leaves moved triggers for later.
     void SyncQueued(bool includeTriggers);
+    // Asks for the memory a sync of the collider will read (see SyncQueued).
+    void PrefetchPlacement(const Collider& collider) const;
     const ColliderGeometry& GeometryOf(const Collider& collider) const;
     ColliderFlags FlagsOf(Collider& collider) const;
+    // After a move: a collider under another parent looks for its body again.
+    static void NoteParent(Collider& collider);
     void WarnMovedWithoutBody(const Collider& collider);
     const std::vector<Collider::Listener>& ListenersOf(Collider& collider);
     // Whether a listener on either side may want a Stay report of this pair.
@@ -161,7 +171,7 @@ private:
     std::span<const CollisionWorld::Entry* const> OverlapWith(const b2Shape& shape, const Filter& filter);
     std::span<const CollisionWorld::RayHit> CastRay(const char* query, Vector2 origin, Vector2 direction,
                                                     float distance, const Filter& filter, float& length);
-    static int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results);
+    int CopyOut(std::span<const CollisionWorld::Entry* const> found, std::span<Collider2D*> results) const;
 
     Scene* scene;
     FrameSystems::SystemId system = 0;

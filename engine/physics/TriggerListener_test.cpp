@@ -378,10 +378,34 @@ TEST_F(Triggers, BodyAddedOrDisabledLaterChangesHowTheColliderPairs) {
     EXPECT_EQ(Step(), (Journal{"Zone: Exit2D Crate", "Crate: Exit2D Zone"}));
     s.scene.Destroy(body);
     EXPECT_EQ(Step(), Journal{});
-    // Under a parent with a body it belongs to that body.
+    // Under a parent with a body it belongs to that body, even when a query
+    // syncs the move before the step.
     GameObject& cart = Actor("Cart", {20, 0});
     crate.SetParent(&cart);
+    EXPECT_EQ(PhysicsWorld::Of(s.scene).OverlapCircleCount({0, 0}, 0.1f, LayerTable::kAllLayers), 1);
     EXPECT_EQ(Step(), (Journal{"Zone: Enter2D Crate", "Crate: Enter2D Zone"}));
+}
+
+TEST_F(Triggers, APairNobodyHearsStayingIsHeardAgainOnceAListenerThatWantsStayComesToEitherSide) {
+    GameObject& zone = s.scene.CreateObject("Zone");
+    zone.AddComponent<EnterExit>(journal);
+    auto& box = zone.AddComponent<BoxCollider2D>();
+    box.size = {4, 4};
+    box.isTrigger = true;
+    GameObject& player = s.scene.CreateObject("Player");
+    player.AddComponent<EnterExit>(journal);
+    player.AddComponent<Body2D>();
+    player.AddComponent<BoxCollider2D>();
+    EXPECT_EQ(Step(), (Journal{"Zone: enter Player", "Player: enter Zone"}));
+    EXPECT_EQ(Step(), Journal{});
+    EXPECT_EQ(Step(), Journal{});
+    player.AddComponent<Listener>(journal);
+    EXPECT_EQ(Step(), (Journal{"Player: Stay2D Zone"}));
+    zone.AddComponent<Listener>(journal);
+    EXPECT_EQ(Step(), (Journal{"Zone: Stay2D Player", "Player: Stay2D Zone"}));
+    MoveTo(player, {10, 0});
+    EXPECT_EQ(Step(),
+              (Journal{"Zone: exit Player", "Zone: Exit2D Player", "Player: exit Zone", "Player: Exit2D Zone"}));
 }
 
 TEST_F(Triggers, ABodyComingOrGoingSendsOnlyTheCollidersBelowItToLookForTheirBody) {

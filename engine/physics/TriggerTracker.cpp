@@ -4,13 +4,12 @@
 
 namespace engine::physics {
 
-bool TriggerTracker::CanPair(const CollisionWorld::Entry& t, const CollisionWorld::Entry& o) {
+bool TriggerTracker::CanPair(const CollisionWorld::Hot& t, const CollisionWorld::Hot& o) {
     if (!t.live || !o.live || &t == &o) return false;
-    if (!t.flags.trigger || o.flags.trigger) return false;
-    if (t.flags.planar && !o.flags.planar) return false;
-    if (!t.flags.kinematic && !o.flags.kinematic) return false;
-    if (t.flags.body != nullptr && t.flags.body == o.flags.body) return false;
-    return !t.geometry.Empty() && !o.geometry.Empty();
+    if (!t.trigger || o.trigger) return false;
+    if (t.planar && !o.planar) return false;
+    if (!t.kinematic && !o.kinematic) return false;
+    return t.body == nullptr || t.body != o.body;
 }
 
 void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out) {
@@ -19,12 +18,20 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
         if (!t.flags.trigger || t.geometry.Empty() || t.layerBit == 0) return;
         const uint32_t sees = masks[static_cast<size_t>(std::countr_zero(t.layerBit))];
         if (sees == 0) return;
-        world.ForEachCandidate(
+        const int32_t tSlot = world.SlotOf(t);
+        const CollisionWorld::Hot& th = world.HotAt(tSlot);
+        const b2CircleShape* circle = t.geometry.AsCircle();
+        // Candidates are weighed on the kept fields; an entry is read only for a
+        // shape test that its bounds cannot settle, and for a pair that is made.
+        // Candidates hold shapes (none in the grid or trees is empty).
+        world.ForEachCandidateSlot(
             t.geometry.Aabb(),
-            [&](const CollisionWorld::Entry& o) {
-                if ((sees & o.layerBit) != 0 && CanPair(t, o) && t.geometry.Overlaps(o.geometry)) {
-                    next.push_back(Pair{t.id, o.id, t.user, o.user, !t.flags.planar});
-                }
+            [&](int32_t slot, const b2AABB& bounds) {
+                const CollisionWorld::Hot& o = world.HotAt(slot);
+                if ((sees & o.layerBit) == 0 || !CanPair(th, o)) return;
+                const bool meets = circle != nullptr && o.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
+                                                                  : t.geometry.Overlaps(world.At(slot).geometry);
+                if (meets) next.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, slot, !t.flags.planar});
             },
             CollisionWorld::Kinds::Solid);
     });
@@ -40,7 +47,12 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
         } else if (was == pairs.end() || *now < *was) {
             out.push_back(EventOf(*now++, TriggerPhase::Enter));
         } else {
-            out.push_back(EventOf(*now++, TriggerPhase::Stay));
+            // A pair that no listener on either side hears staying reports nothing.
+            const CollisionWorld::Hot& t = world.HotAt(now->triggerSlot);
+            const CollisionWorld::Hot& o = world.HotAt(now->otherSlot);
+            const bool heard = now->spatial ? t.staysHeard3D || o.staysHeard3D : t.staysHeard2D || o.staysHeard2D;
+            if (heard) out.push_back(EventOf(*now, TriggerPhase::Stay));
+            ++now;
             ++was;
         }
     }
@@ -71,7 +83,7 @@ void TriggerTracker::Forget(uint64_t id, std::vector<TriggerEvent>& out) {
 }
 
 const TriggerTracker::Pair* TriggerTracker::Find(uint64_t triggerId, uint64_t otherId) const {
-    const Pair key{triggerId, otherId, nullptr, nullptr, false};
+    const Pair key{triggerId, otherId, nullptr, nullptr, -1, -1, false};
     const auto it = std::lower_bound(pairs.begin(), pairs.end(), key);
     return it != pairs.end() && it->triggerId == triggerId && it->otherId == otherId ? &*it : nullptr;
 }

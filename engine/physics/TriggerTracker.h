@@ -36,7 +36,8 @@ public:
     using LayerMasks = std::array<uint32_t, 32>;
 
     // Appends this step's events in (trigger id, other id) order: Enter for a new
-    // pair, Stay for a pair that persists, Exit for one that ended.
+    // pair, Stay for a pair that persists and that a side may hear staying (the
+    // world's staysHeard marks), Exit for one that ended.
     void Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out);
     // Every layer pairing with every other.
     void Step(const CollisionWorld& world, std::vector<TriggerEvent>& out) {
@@ -53,7 +54,8 @@ public:
     bool Has(uint64_t triggerId, uint64_t otherId) const;
     size_t PairCount() const { return pairs.size() - ended; }
 
-    static bool CanPair(const CollisionWorld::Entry& trigger, const CollisionWorld::Entry& other);
+    // On the kept fields of two colliders that have shapes.
+    static bool CanPair(const CollisionWorld::Hot& trigger, const CollisionWorld::Hot& other);
 
 private:
     struct Pair {
@@ -61,6 +63,8 @@ private:
         uint64_t otherId;
         void* trigger;
         void* other;
+        int32_t triggerSlot;
+        int32_t otherSlot;
         bool spatial;
         bool live = true;  // false once forgotten
         bool operator<(const Pair& o) const {
