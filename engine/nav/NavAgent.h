@@ -135,7 +135,6 @@ private:
     dtPolyRef posRef = 0;
     dtPolyRef targetRef = 0;
     dtPathCorridor corridor;
-    dtLocalBoundary boundary;
     NavMeshPathStatus status = NavMeshPathStatus::PathComplete;
     bool hasPath = false;
     bool pending = false;
@@ -163,6 +162,8 @@ private:
     dtPolyRef sightFirst = 0;
     int sightCount = -1;
     Vector3 sightCorner;
+    // Last: only avoidance reads it, and steering reads all that comes before.
+    dtLocalBoundary boundary;
 };
 
 }  // namespace engine::nav

@@ -46,7 +46,33 @@ dtObstacleAvoidanceParams AvoidanceParams(ObstacleAvoidanceType type) {
 
 float Length2D(const Vector3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
+// A crowd's agents, their corridors and the polygons they stand on lie all
+// over the heap and do not fit the caches together: the walks over the agents
+// ask for the memory of those a few places ahead, the agent first and then
+// what it points to, so that the waits overlap.
+constexpr size_t kAhead = 8;
+
+void Prefetch(const void* p, size_t bytes) {
+    const char* c = static_cast<const char*>(p);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(c + at);
+}
+
 }  // namespace
+
+void NavCrowd::PrefetchAhead(size_t i, const dtNavMesh* navMesh) const {
+    // The boundary comes last in an agent, and only avoidance reads it.
+    if (i + 2 * kAhead < agents.size())
+        Prefetch(agents[i + 2 * kAhead].get(), sizeof(NavAgent) - sizeof(dtLocalBoundary));
+    if (i + kAhead < agents.size()) {
+        const NavAgent& a = *agents[i + kAhead];
+        if (a.corridor.getPathCount() > 0) Prefetch(a.corridor.getPath(), 64);
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (a.posRef != 0 && navMesh != nullptr &&
+            dtStatusSucceed(navMesh->getTileAndPolyByRef(a.posRef, &tile, &poly)))
+            Prefetch(poly, sizeof(dtPoly));
+    }
+}
 
 NavCrowd::NavCrowd(NavMesh& mesh) : mesh(mesh), filter(NavMesh::Filter(kAllAreas)), queue(mesh) {
     seenRevision = mesh.Revision();
@@ -337,8 +363,11 @@ void NavCrowd::Update(float dt) {
         Deliver(agent, polys, count, partial);
     });
 
+    const dtNavMesh* navMesh = mesh.Query()->getAttachedNavMesh();
     bool anyAvoiding = false;
-    for (auto& agent : agents) {
+    for (size_t i = 0; i < agents.size(); ++i) {
+        PrefetchAhead(i, navMesh);
+        NavAgent* agent = agents[i].get();
         Steer(*agent);
         anyAvoiding = anyAvoiding || agent->params.obstacleAvoidanceType != ObstacleAvoidanceType::NoObstacleAvoidance;
     }
@@ -366,7 +395,10 @@ void NavCrowd::Update(float dt) {
         }
     }
     if (dt <= 0.0f) return;
-    for (auto& agent : agents) Move(*agent, dt);
+    for (size_t i = 0; i < agents.size(); ++i) {
+        PrefetchAhead(i, navMesh);
+        Move(*agents[i], dt);
+    }
 }
 
 void NavCrowd::Reattach() {

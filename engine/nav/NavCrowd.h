@@ -58,6 +58,8 @@ private:
     void Avoid(NavAgent& agent);
     void Move(NavAgent& agent, float dt);
     void MoveTo(NavAgent& agent, const Vector3& target);
+    // Asks for the memory the agents a few places after the i-th will need.
+    void PrefetchAhead(size_t i, const dtNavMesh* navMesh) const;
 
     NavMesh& mesh;
     dtQueryFilter filter;
