@@ -76,23 +76,45 @@ Vector3 Transform::Up() const { return WorldRotationMatrix().GetColumn(1); }
 Vector3 Transform::Forward() const { return WorldRotationMatrix().GetColumn(2); }
 
 void Transform::AddListener(TransformListener& listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), &listener) == listeners_.end()) listeners_.push_back(&listener);
+    for (uint32_t i = 0; i < listenerCount_; ++i) {
+        if (ListenerAt(i) == &listener) return;
+    }
+    if (listenerCount_ < kInlineListeners) {
+        inlineListeners_[listenerCount_] = &listener;
+    } else {
+        moreListeners_.push_back(&listener);
+    }
+    ++listenerCount_;
 }
 
-void Transform::RemoveListener(TransformListener& listener) { std::erase(listeners_, &listener); }
+void Transform::RemoveListener(TransformListener& listener) {
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < listenerCount_; ++i) {
+        TransformListener* l = ListenerAt(i);
+        if (l != &listener) SetListenerAt(kept++, l);
+    }
+    while (listenerCount_ > kept) {
+        --listenerCount_;
+        if (listenerCount_ >= kInlineListeners) {
+            moreListeners_.pop_back();
+        } else {
+            inlineListeners_[listenerCount_] = nullptr;
+        }
+    }
+}
 
 bool Transform::HasChildren() const { return owner_->ChildCount() > 0; }
 
 void Transform::TellLayer() {
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->LayerChanged(*this);
+    for (uint32_t i = 0; i < listenerCount_; ++i) ListenerAt(i)->LayerChanged(*this);
 }
 
 void Transform::TellComponents() {
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->ComponentsChanged(*this);
+    for (uint32_t i = 0; i < listenerCount_; ++i) ListenerAt(i)->ComponentsChanged(*this);
 }
 
 void Transform::TellSubtree() {
-    for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i]->TransformChanged(*this);
+    for (uint32_t i = 0; i < listenerCount_; ++i) ListenerAt(i)->TransformChanged(*this);
     for (GameObject* child : owner_->Children()) child->GetTransform().Changed();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Matrix4x4.h"
 #include "engine/core/Vector3.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -77,7 +78,7 @@ private:
 
     // Tells this transform's listeners and those of every descendant.
     void Changed() {
-        if (!listeners_.empty() || HasChildren()) TellSubtree();
+        if (listenerCount_ > 0 || HasChildren()) TellSubtree();
     }
     bool HasChildren() const;
     void TellSubtree();
@@ -90,7 +91,18 @@ private:
     Vector3 localPosition_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1.0f, 1.0f, 1.0f};
-    std::vector<TransformListener*> listeners_;
+    // The first few listeners in place (a moving object's collider is told at
+    // every move, and a separate array would cost a read of its own), the rest after.
+    static constexpr uint32_t kInlineListeners = 2;
+    TransformListener* ListenerAt(uint32_t i) const {
+        return i < kInlineListeners ? inlineListeners_[i] : moreListeners_[i - kInlineListeners];
+    }
+    void SetListenerAt(uint32_t i, TransformListener* listener) {
+        (i < kInlineListeners ? inlineListeners_[i] : moreListeners_[i - kInlineListeners]) = listener;
+    }
+    TransformListener* inlineListeners_[kInlineListeners] = {};
+    uint32_t listenerCount_ = 0;
+    std::vector<TransformListener*> moreListeners_;
 };
 
 }  // namespace engine

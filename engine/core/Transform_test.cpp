@@ -119,6 +119,23 @@ TEST_F(TransformTest, ListenersHearTheirOwnAndTheirAncestorsChanges) {
     EXPECT_EQ(below.told, before);
 }
 
+// More listeners than are kept in place, some going: each remaining one is told once per change.
+TEST_F(TransformTest, ManyListenersComeAndGoAndTheRestAreToldOnceEach) {
+    CountingListener listeners[5];
+    for (CountingListener& l : listeners) child.GetTransform().AddListener(l);
+    child.GetTransform().AddListener(listeners[3]);
+    child.GetTransform().RemoveListener(listeners[0]);
+    child.GetTransform().RemoveListener(listeners[3]);
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(listeners[0].told + listeners[3].told, 0);
+    for (int i : {1, 2, 4}) EXPECT_EQ(listeners[i].told, 1) << i;
+    child.GetTransform().AddListener(listeners[0]);
+    for (int i : {1, 2, 4}) child.GetTransform().RemoveListener(listeners[i]);
+    parent.GetTransform().SetLocalPosition({2, 0, 0});
+    EXPECT_EQ(listeners[0].told, 1);
+    for (int i : {1, 2, 4}) EXPECT_EQ(listeners[i].told, 1) << i;
+}
+
 TEST_F(TransformTest, SiblingIndexAndRoot) {
     auto& b = s.scene.CreateObject("B", &parent);
     auto& c = s.scene.CreateObject("C", &parent);
