@@ -14,27 +14,35 @@ bool TriggerTracker::CanPair(const CollisionWorld::Hot& t, const CollisionWorld:
 
 void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out) {
     next.clear();
-    world.ForEachLive([&](const CollisionWorld::Entry& t) {
-        if (!t.flags.trigger || t.geometry.Empty() || t.layerBit == 0) return;
+    const int32_t slots = world.SlotCount();
+    for (int32_t slot = 0; slot < slots; ++slot) {
+        // A trigger's shapes lie elsewhere on the heap: asked for a few triggers ahead.
+        constexpr int32_t kAhead = 8;
+        if (slot + kAhead < slots) {
+            const CollisionWorld::Entry& ahead = world.At(slot + kAhead);
+            if (ahead.flags.trigger && !ahead.geometry.Empty()) __builtin_prefetch(ahead.geometry.Pieces().data());
+        }
+        const CollisionWorld::Entry& t = world.At(slot);
+        if (!t.live || !t.flags.trigger || t.geometry.Empty() || t.layerBit == 0) continue;
         const uint32_t sees = masks[static_cast<size_t>(std::countr_zero(t.layerBit))];
-        if (sees == 0) return;
-        const int32_t tSlot = world.SlotOf(t);
-        const CollisionWorld::Hot& th = world.HotAt(tSlot);
+        if (sees == 0) continue;
+        const int32_t tSlot = slot;
+        const CollisionWorld::Hot& th = world.HotAt(slot);
         const b2CircleShape* circle = t.geometry.AsCircle();
         // Candidates are weighed on the kept fields; an entry is read only for a
         // shape test that its bounds cannot settle, and for a pair that is made.
         // Candidates hold shapes (none in the grid or trees is empty).
         world.ForEachCandidateSlot(
             t.geometry.Aabb(),
-            [&](int32_t slot, const b2AABB& bounds) {
-                const CollisionWorld::Hot& o = world.HotAt(slot);
+            [&](int32_t otherSlot, const b2AABB& bounds) {
+                const CollisionWorld::Hot& o = world.HotAt(otherSlot);
                 if ((sees & o.layerBit) == 0 || !CanPair(th, o)) return;
                 const bool meets = circle != nullptr && o.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
-                                                                  : t.geometry.Overlaps(world.At(slot).geometry);
-                if (meets) next.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, slot, !t.flags.planar});
+                                                                  : t.geometry.Overlaps(world.At(otherSlot).geometry);
+                if (meets) next.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, otherSlot, !t.flags.planar});
             },
             CollisionWorld::Kinds::Solid);
-    });
+    }
     std::sort(next.begin(), next.end());
 
     auto was = pairs.begin();
