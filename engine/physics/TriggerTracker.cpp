@@ -69,20 +69,48 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
     indexed = false;
 }
 
-void TriggerTracker::Forget(uint64_t id, std::vector<TriggerEvent>& out) {
-    if (!indexed) {
-        byCollider.clear();
-        for (uint32_t i = 0; i < pairs.size(); ++i) {
-            byCollider.push_back({pairs[i].triggerId, i});
-            byCollider.push_back({pairs[i].otherId, i});
-        }
-        std::sort(byCollider.begin(), byCollider.end());
-        indexed = true;
+namespace {
+
+size_t TableSlot(uint64_t id, size_t mask) { return static_cast<size_t>((id * 0x9E3779B97F4A7C15ull) >> 32) & mask; }
+
+}  // namespace
+
+void TriggerTracker::Index() {
+    const size_t capacity = std::bit_ceil(std::max<size_t>(16, pairs.size() * 2));
+    const size_t mask = capacity - 1;
+    tableKeys.assign(capacity, kNoKey);
+    tableLast.assign(capacity, kNoPair);
+    otherChain.assign(pairs.size(), kNoPair);
+    for (uint32_t i = 0; i < pairs.size(); ++i) {
+        const uint64_t id = pairs[i].otherId;
+        size_t at = TableSlot(id, mask);
+        while (tableKeys[at] != kNoKey && tableKeys[at] != id) at = (at + 1) & mask;
+        tableKeys[at] = id;
+        otherChain[i] = tableLast[at];
+        tableLast[at] = i;
     }
-    const auto from = std::lower_bound(byCollider.begin(), byCollider.end(), std::pair<uint64_t, uint32_t>{id, 0});
+    indexed = true;
+}
+
+void TriggerTracker::Forget(uint64_t id, std::vector<TriggerEvent>& out) {
+    if (!indexed) Index();
+    forgetting.clear();
+    // A collider is on one side of all its pairs: a trigger on the first.
+    const Pair key{id, 0, nullptr, nullptr, -1, -1, false};
+    for (auto it = std::lower_bound(pairs.begin(), pairs.end(), key); it != pairs.end() && it->triggerId == id; ++it)
+        forgetting.push_back(static_cast<uint32_t>(it - pairs.begin()));
+    if (forgetting.empty()) {
+        const size_t mask = tableKeys.size() - 1;
+        size_t at = TableSlot(id, mask);
+        while (tableKeys[at] != kNoKey && tableKeys[at] != id) at = (at + 1) & mask;
+        if (tableKeys[at] == id) {
+            for (uint32_t i = tableLast[at]; i != kNoPair; i = otherChain[i]) forgetting.push_back(i);
+        }
+        std::reverse(forgetting.begin(), forgetting.end());
+    }
     // In (trigger id, other id) order, as the step reports them: indices ascend.
-    for (auto it = from; it != byCollider.end() && it->first == id; ++it) {
-        Pair& p = pairs[it->second];
+    for (const uint32_t i : forgetting) {
+        Pair& p = pairs[i];
         if (!p.live) continue;
         out.push_back(EventOf(p, TriggerPhase::Exit));
         p.live = false;

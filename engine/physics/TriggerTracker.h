@@ -80,9 +80,17 @@ private:
     std::vector<Pair> pairs;  // sorted
     std::vector<Pair> next;
     size_t ended = 0;  // pairs forgotten since the last step
-    // (collider id, index into `pairs`) for both sides of every pair, sorted;
-    // built at the first Forget after a step.
-    std::vector<std::pair<uint64_t, uint32_t>> byCollider;
+    // A trigger's pairs are one run of `pairs`. The other side's are found
+    // through a table built at the first Forget after a step: open-addressed
+    // by collider id, each slot holding the last of that collider's pairs,
+    // `otherChain` leading from each pair to the one before it.
+    void Index();
+    static constexpr uint64_t kNoKey = ~uint64_t(0);
+    static constexpr uint32_t kNoPair = ~uint32_t(0);
+    std::vector<uint64_t> tableKeys;
+    std::vector<uint32_t> tableLast;
+    std::vector<uint32_t> otherChain;
+    std::vector<uint32_t> forgetting;  // one Forget's pairs, kept for its storage
     bool indexed = false;
 };
 
