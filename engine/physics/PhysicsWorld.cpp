@@ -146,6 +146,9 @@ void PhysicsWorld::SyncQueued(bool includeTriggers) {
             if (i + kAhead < queue.size()) {
                 if (const Collider* ahead = userAt(queue[i + kAhead])) PrefetchPlacement(*ahead);
             }
+            if (i + kAhead / 2 < queue.size()) {
+                if (const Collider* ahead = userAt(queue[i + kAhead / 2])) PrefetchParent(*ahead);
+            }
             Collider* collider = userAt(queue[i]);
             if (collider != nullptr && collider->queued) SyncMoved(*collider);
         }
@@ -153,9 +156,14 @@ void PhysicsWorld::SyncQueued(bool includeTriggers) {
     }
 }
 
+void PhysicsWorld::PrefetchParent(const Collider& collider) {
+    if (const GameObject* parent = collider.GetGameObject().Parent()) Prefetch(parent, sizeof(GameObject));
+}
+
 void PhysicsWorld::PrefetchPlacement(const Collider& collider) const {
-    // Its object's transform and the parent's, which the placement reads, and
-    // its entry and shapes, which the rebuild writes.
+    // Its object's transform, which the placement reads (the parent's comes
+    // next, once the object is in), and its entry and shapes, which the
+    // rebuild writes.
     const GameObject& object = collider.GetGameObject();
     Prefetch(&object, sizeof(GameObject));
     if (collider.slot >= 0) {
@@ -327,6 +335,10 @@ void PhysicsWorld::SyncTransforms() {
             } else if (next.body != nullptr) {
                 Prefetch(next.body, sizeof(Body2D));
             }
+        }
+        if (slot + ahead / 2 < slots && collisions.HotAt(slot + ahead / 2).live) {
+            const auto& next = *static_cast<const Collider*>(collisions.HotAt(slot + ahead / 2).user);
+            if (next.moved || !next.synced) PrefetchParent(next);
         }
         const CollisionWorld::Hot& h = collisions.HotAt(slot);
         if (h.live) Sync(*static_cast<Collider*>(h.user));

@@ -149,6 +149,7 @@ private:
     void SyncQueued(bool includeTriggers);
     // Asks for the memory a sync of the collider will read (see SyncQueued).
     void PrefetchPlacement(const Collider& collider) const;
+    static void PrefetchParent(const Collider& collider);
     const ColliderGeometry& GeometryOf(const Collider& collider) const;
     ColliderFlags FlagsOf(Collider& collider) const;
     // After a move: a collider under another parent looks for its body again.
