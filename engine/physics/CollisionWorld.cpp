@@ -165,9 +165,20 @@ b2AABB CollisionWorld::Extent() const {
 }
 
 void CollisionWorld::SortById() {
-    std::sort(found.begin(), found.end(), [&](const Entry* a, const Entry* b) {
-        return hot[static_cast<size_t>(SlotOf(*a))].id < hot[static_cast<size_t>(SlotOf(*b))].id;
-    });
+    auto idOf = [&](const Entry* e) { return hot[static_cast<size_t>(SlotOf(*e))].id; };
+    // A query finds a handful, as a rule: sorted in place by insertion.
+    constexpr size_t kFew = 16;
+    if (found.size() > kFew) {
+        std::sort(found.begin(), found.end(), [&](const Entry* a, const Entry* b) { return idOf(a) < idOf(b); });
+        return;
+    }
+    for (size_t i = 1; i < found.size(); ++i) {
+        const Entry* e = found[i];
+        const uint64_t id = idOf(e);
+        size_t j = i;
+        for (; j > 0 && idOf(found[j - 1]) > id; --j) found[j] = found[j - 1];
+        found[j] = e;
+    }
 }
 
 }  // namespace engine::physics
