@@ -12,15 +12,13 @@ constexpr float kMaxCoordinate = 1.0e6f;
 // Room added on a side the grid grows towards (this many cells and half the
 // grid again), so that walkers drifting out do not regrow it cell by cell.
 constexpr int32_t kMinGrowth = 16;
-// Added to the largest size held, as the whole-cell reach once had it.
-constexpr float kReachMargin = ColliderGrid::kCellSize * 0.001f;
 }  // namespace
 
-bool ColliderGrid::Fits(const b2AABB& box) {
+bool ColliderGrid::Fits(const b2AABB& box) const {
     // A little under a cell, so that rounding in the queries' reach cannot miss one.
-    constexpr float kLargest = kCellSize * 0.999f;
+    const float largest = cellSize * 0.999f;
     const b2Vec2 size = box.upperBound - box.lowerBound;
-    return box.IsValid() && size.x <= kLargest && size.y <= kLargest && std::fabs(box.lowerBound.x) < kMaxCoordinate &&
+    return box.IsValid() && size.x <= largest && size.y <= largest && std::fabs(box.lowerBound.x) < kMaxCoordinate &&
            std::fabs(box.lowerBound.y) < kMaxCoordinate;
 }
 
@@ -33,7 +31,8 @@ bool ColliderGrid::Place(int32_t slot, const b2AABB& box) {
     }
     const int32_t cell = (cy - originY) * width + (cx - originX);
     const float size = std::max(box.upperBound.x - box.lowerBound.x, box.upperBound.y - box.lowerBound.y);
-    reach = std::min(kCellSize, std::max(reach, size + kReachMargin));
+    // A little over the largest size held, as the whole-cell reach once had it.
+    reach = std::min(cellSize, std::max(reach, size + cellSize * 0.001f));
     if (static_cast<size_t>(slot) >= where.size()) where.resize(static_cast<size_t>(slot) + 1);
     Where& w = where[static_cast<size_t>(slot)];
     if (w.cell == cell) {

@@ -13,13 +13,16 @@ namespace engine::physics {
 // each sits in the one cell that holds its lower corner, so a move within the
 // cell only rewrites its bounds, and a query reads a few cells' arrays instead
 // of descending a tree. Colliders larger than a cell, or beyond the cells the
-// grid may reach, are refused: the caller keeps those in its tree.
+// grid may reach, are refused: the caller keeps those elsewhere.
 class ColliderGrid {
 public:
-    static constexpr float kCellSize = 4.0f;  // a power of two: dividing by it is exact
+    static constexpr float kCellSize = 4.0f;  // the walkers' grid
 
-    // Whether bounds this size go into a grid at all.
-    static bool Fits(const b2AABB& box);
+    // `cellSize` a power of two, so that dividing by it is exact.
+    explicit ColliderGrid(float cellSize = kCellSize) : cellSize(cellSize) {}
+
+    // Whether bounds this size go into this grid at all.
+    bool Fits(const b2AABB& box) const;
 
     bool Holds(int32_t slot) const {
         return static_cast<size_t>(slot) < where.size() && where[static_cast<size_t>(slot)].cell >= 0;
@@ -53,7 +56,7 @@ private:
         int32_t index = 0;
     };
 
-    static int32_t CellOf(float v) { return static_cast<int32_t>(std::floor(v / kCellSize)); }
+    int32_t CellOf(float v) const { return static_cast<int32_t>(std::floor(v / cellSize)); }
     // Grows the grid to take cell (cx, cy); false when that would make it too large.
     bool Reach(int32_t cx, int32_t cy);
     template <class Fn>
@@ -63,6 +66,7 @@ private:
     // may lie: the largest size held so far (never less, a little over for
     // rounding), at most a cell. Walkers' unit boxes make queries read about
     // half the cells a whole cell's reach would.
+    float cellSize;
     float reach = 0.0f;
     int32_t originX = 0, originY = 0;  // the first cell
     int32_t width = 0, height = 0;     // in cells
@@ -121,8 +125,8 @@ void ColliderGrid::Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const {
         // only the part of the segment crossing that band can touch them.
         float xa = box.lowerBound.x, xb = box.upperBound.x;
         if (d.y != 0.0f) {
-            const float bandLo = static_cast<float>(cy) * kCellSize - 0.01f;
-            const float bandHi = static_cast<float>(cy + 1) * kCellSize + reach + 0.01f;
+            const float bandLo = static_cast<float>(cy) * cellSize - 0.01f;
+            const float bandHi = static_cast<float>(cy + 1) * cellSize + reach + 0.01f;
             float t0 = (bandLo - from.y) / d.y, t1 = (bandHi - from.y) / d.y;
             if (t0 > t1) std::swap(t0, t1);
             t0 = t0 > 0.0f ? t0 : 0.0f;

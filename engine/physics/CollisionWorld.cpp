@@ -68,11 +68,11 @@ void CollisionWorld::SetFlags(int32_t slot, const ColliderFlags& flags) {
         TreeOf(e).DestroyProxy(e.proxy);
         e.flags = flags;
         e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
-    } else if (e.flags.trigger != flags.trigger && GridOf(e).Holds(slot)) {
-        // Into the other grid, or its tree should that grid not reach so far.
-        GridOf(e).Remove(slot);
+    } else if (const int level = LevelOf(e, slot); e.flags.trigger != flags.trigger && level >= 0) {
+        // Into the other kind's grid of that level, or its tree should that grid not reach so far.
+        GridsOf(e)[level].Remove(slot);
         e.flags = flags;
-        if (!GridOf(e).Place(slot, e.geometry.Aabb()))
+        if (!GridsOf(e)[level].Place(slot, e.geometry.Aabb()))
             e.proxy = TreeOf(e).CreateProxy(e.geometry.Aabb(), reinterpret_cast<void*>(static_cast<intptr_t>(slot)));
     } else {
         e.flags = flags;
@@ -105,14 +105,20 @@ void CollisionWorld::Place(Entry& e, int32_t slot, ColliderGeometry geometry) {
 
 void CollisionWorld::Replace(Entry& e, int32_t slot, b2Vec2 before) {
     b2DynamicTree& tree = TreeOf(e);
-    ColliderGrid& grid = GridOf(e);
-    const bool small = !e.geometry.Empty() && ColliderGrid::Fits(e.geometry.Aabb());
-    if (small && grid.Place(slot, e.geometry.Aabb())) {
-        if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
-        e.proxy = b2_nullNode;
-        return;
+    ColliderGrid* grid = GridsOf(e);
+    if (!e.geometry.Empty()) {
+        // The finest grid that takes it.
+        for (int level = 0; level < kLevels; ++level) {
+            if (!grid[level].Fits(e.geometry.Aabb()) || !grid[level].Place(slot, e.geometry.Aabb())) continue;
+            for (int other = 0; other < kLevels; ++other) {
+                if (other != level) grid[other].Remove(slot);
+            }
+            if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
+            e.proxy = b2_nullNode;
+            return;
+        }
     }
-    grid.Remove(slot);
+    for (int level = 0; level < kLevels; ++level) grid[level].Remove(slot);
     if (e.geometry.Empty()) {
         if (e.proxy != b2_nullNode) tree.DestroyProxy(e.proxy);
         e.proxy = b2_nullNode;
@@ -142,7 +148,7 @@ void CollisionWorld::Remove(int32_t slot) {
     Entry& e = entries.at(static_cast<size_t>(slot));
     if (!e.live) return;
     if (e.proxy != b2_nullNode) TreeOf(e).DestroyProxy(e.proxy);
-    GridOf(e).Remove(slot);
+    for (int level = 0; level < kLevels; ++level) GridsOf(e)[level].Remove(slot);
     e = Entry();
     hot[static_cast<size_t>(slot)] = Hot{};
     freeSlots.push_back(slot);

@@ -23,7 +23,8 @@ struct ColliderFlags {
     friend bool operator==(const ColliderFlags&, const ColliderFlags&) = default;
 };
 
-// Every collider's world-space geometry, the small ones in a uniform grid and
+// Every collider's world-space geometry, the small ones in uniform grids (the
+// walkers' cells and coarser ones for walls and zones) and
 // the rest in a Box2D dynamic tree, with the queries answered in a stable
 // order: ascending collider id. It knows nothing
 // of scenes; `user` is whatever the caller hangs on an entry.
@@ -103,7 +104,7 @@ public:
     int32_t SlotCount() const { return static_cast<int32_t>(entries.size()); }
 
     // How many times a moved entry left its fat bounds and was put back into its
-    // tree (entries in the grid are never counted).
+    // tree (entries in a grid are never counted).
     uint64_t Reinsertions() const { return reinsertions; }
 
     // The union of all bounds; empty (zero box at the origin) with no geometry.
@@ -174,10 +175,16 @@ private:
 
     void SortById();
     void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
-    // Puts the entry's new geometry into its tree; `before` is where its bounds' centre was.
+    // Puts the entry's new geometry into the finest grid that takes it, or its
+    // tree; `before` is where its bounds' centre was.
     void Replace(Entry& e, int32_t slot, b2Vec2 before);
     b2DynamicTree& TreeOf(const Entry& e) { return trees[e.flags.trigger ? 1 : 0]; }
-    ColliderGrid& GridOf(const Entry& e) { return grids[e.flags.trigger ? 1 : 0]; }
+    ColliderGrid* GridsOf(const Entry& e) { return grids[e.flags.trigger ? 1 : 0]; }
+    // Which of its kind's grids holds the slot, or -1.
+    int LevelOf(const Entry& e, int32_t slot) {
+        ColliderGrid* g = GridsOf(e);
+        return g[0].Holds(slot) ? 0 : g[1].Holds(slot) ? 1 : -1;
+    }
     template <class Fn>
     static void ForKinds(Kinds kinds, Fn&& fn) {
         if (kinds != Kinds::Trigger) fn(0);
@@ -185,7 +192,14 @@ private:
     }
 
     b2DynamicTree trees[2];  // solid, trigger
-    ColliderGrid grids[2];   // solid, trigger: an entry is in its kind's grid or its tree, never both
+    // Coarse cells take what is too large for the walkers' cells (walls,
+    // houses, zones), so that the trees keep only the very large.
+    static constexpr float kCoarseCellSize = 32.0f;
+    static constexpr int kLevels = 2;
+    // By kind (solid, trigger) and level (walkers' cells, coarse cells): an
+    // entry is in one of its kind's grids or in its tree, never in two.
+    ColliderGrid grids[2][kLevels] = {{ColliderGrid(ColliderGrid::kCellSize), ColliderGrid(kCoarseCellSize)},
+                                      {ColliderGrid(ColliderGrid::kCellSize), ColliderGrid(kCoarseCellSize)}};
     std::vector<Entry> entries;
     std::vector<Hot> hot;  // by slot
     std::vector<int32_t> freeSlots;
@@ -201,7 +215,7 @@ void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) c
     ForKinds(kinds, [&](int t) {
         QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].Query(&adapter, box);
-        grids[t].Query(box, [&](int32_t slot, const b2AABB&) { visit(slot); });
+        for (const ColliderGrid& grid : grids[t]) grid.Query(box, [&](int32_t slot, const b2AABB&) { visit(slot); });
     });
 }
 
@@ -215,7 +229,8 @@ void CollisionWorld::ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kind
         };
         QueryAdapter<decltype(inTree)> adapter{&trees[t], &inTree};
         trees[t].Query(&adapter, box);
-        grids[t].Query(box, [&](int32_t slot, const b2AABB& bounds) { fn(slot, bounds); });
+        for (const ColliderGrid& grid : grids[t])
+            grid.Query(box, [&](int32_t slot, const b2AABB& bounds) { fn(slot, bounds); });
     });
 }
 
@@ -293,7 +308,8 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
     ForKinds(kinds, [&](int t) {
         RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].RayCast(&adapter, input);
-        grids[t].Segment(from, to, [&](int32_t slot, const b2AABB&) { visit(slot); });
+        for (const ColliderGrid& grid : grids[t])
+            grid.Segment(from, to, [&](int32_t slot, const b2AABB&) { visit(slot); });
     });
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;

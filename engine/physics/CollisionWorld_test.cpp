@@ -47,13 +47,13 @@ TEST(CollisionWorld, AcceptFilterRunsBeforeTheExactTest) {
 }
 
 TEST(CollisionWorld, AWalkerThatTurnsOrStopsInsideItsFatBoundsStaysInItsTreeAndIsFoundWhereItIs) {
-    // Larger than a grid cell, so that it is kept in the tree.
+    // Larger than a coarse grid cell, so that it is kept in the tree.
     CollisionWorld w;
-    const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}, {5, 5}));
+    const int32_t a = w.Add(1, nullptr, {}, BoxAt({0, 0}, {40, 40}));
     ColliderFlags flags;
     std::string problem;
     ShapeDesc big;
-    big.size = {5, 5};
+    big.size = {40, 40};
     auto moveTo = [&](b2Vec2 at) { w.Rebuild(a, flags, big, PlaneTransform::Translation(at), problem); };
     moveTo({0.2f, 0});  // leaves the unstretched bounds of its creation: stretched ahead
     EXPECT_EQ(w.Reinsertions(), 1u);
@@ -61,8 +61,8 @@ TEST(CollisionWorld, AWalkerThatTurnsOrStopsInsideItsFatBoundsStaysInItsTreeAndI
          {b2Vec2(0.3f, 0), b2Vec2(0.5f, 0), b2Vec2(0.5f, 0.05f), b2Vec2(0.45f, 0.05f), b2Vec2(0.45f, 0.05f)})
         moveTo(at);  // on, turning, back, resting
     EXPECT_EQ(w.Reinsertions(), 1u);
-    EXPECT_EQ(Ids(w.Overlap(CircleAt({3.0f, 0.05f}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
-    EXPECT_EQ(Ids(w.Overlap(CircleAt({-2.5f, 0}, 0.1f), kAll)),
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({20.5f, 0.05f}, 0.1f), kAll)), (std::vector<uint64_t>{1}));
+    EXPECT_EQ(Ids(w.Overlap(CircleAt({-20.0f, 0}, 0.1f), kAll)),
               (std::vector<uint64_t>{}));  // within the old bounds only
     moveTo({9, 0});
     EXPECT_EQ(w.Reinsertions(), 2u);
@@ -121,7 +121,7 @@ TEST(CollisionWorld, RayStartingInsideHitsAtTheOrigin) {
     EXPECT_EQ(hits[0].normal, b2Vec2(-1, 0));
 }
 
-// Small colliders live in a grid and large ones in a tree: whatever moves
+// Small colliders live in grids and the largest in a tree: whatever moves
 // between them, the queries must find exactly what testing every collider finds.
 // Checked with small colliders up to nearly a cell, and up to walkers' size:
 // a grid holding only small ones reaches less far below a query.
@@ -136,7 +136,10 @@ void GridAndTreeAnswerAsTestingEveryCollider(float largestSmall) {
     auto randomDesc = [&] {
         ShapeDesc d;
         d.kind = chance(0.5f) ? ShapeKind::Box : ShapeKind::Circle;
-        const float side = chance(0.7f) ? uniform(0.2f, largestSmall) : uniform(4.0f, 12.0f);
+        // Walker-sized (the fine grid), wall-sized (the coarse grid), larger than a coarse cell (the tree).
+        const float side = chance(0.7f)   ? uniform(0.2f, largestSmall)
+                           : chance(0.8f) ? uniform(4.0f, 12.0f)
+                                          : uniform(33.0f, 60.0f);
         d.size = {side, chance(0.5f) ? side : uniform(0.2f, largestSmall)};
         d.radius = 0.5f * side;
         return d;
