@@ -20,6 +20,16 @@ constexpr float kMinExtent = 1e-6f;
 
 bool ScaledToNothing(const PlaneTransform& t) { return std::fabs(t.Determinant()) < kMinExtent * kMinExtent; }
 
+void BoxCorners(const ShapeDesc& desc, const PlaneTransform& t, b2Vec2 (&corners)[4]) {
+    const float hx = 0.5f * desc.size.x;
+    const float hy = 0.5f * desc.size.y;
+    const b2Vec2 o = desc.offset;
+    corners[0] = t.Apply({o.x - hx, o.y - hy});
+    corners[1] = t.Apply({o.x + hx, o.y - hy});
+    corners[2] = t.Apply({o.x + hx, o.y + hy});
+    corners[3] = t.Apply({o.x - hx, o.y + hy});
+}
+
 // Box2D's b2TestOverlap runs GJK with an absolute tolerance, which misses a
 // small shape deep inside a large one (distance 3e-6 for a unit box inside a
 // 100-unit box). Our pieces are convex, so exact separating-axis tests serve.
@@ -144,7 +154,27 @@ ColliderGeometry ColliderGeometry::Build(const ShapeDesc& desc, const PlaneTrans
     return g;
 }
 
+bool ColliderGeometry::RebuildBoxInPlace(const ShapeDesc& desc, const PlaneTransform& t, std::string& problem) {
+    // Only the plain case: anything refused goes the long way, which says why.
+    if (!t.IsFinite() || !desc.offset.IsValid() || !(desc.size.x > 0.0f && desc.size.y > 0.0f) ||
+        !desc.size.IsValid() || ScaledToNothing(t))
+        return false;
+    b2Vec2 corners[4];
+    BoxCorners(desc, t, corners);
+    auto& box = std::get<b2PolygonShape>(pieces[0]);
+    if (!MakePolygon(corners, 4, box)) return false;
+    problem.clear();
+    box.ComputeAABB(&aabb, kIdentity, 0);
+    pieceAabbs[0] = aabb;
+    NoteAxisBox();
+    return true;
+}
+
 void ColliderGeometry::Rebuild(const ShapeDesc& desc, const PlaneTransform& t, std::string& problem) {
+    // A walker's box is rebuilt at every move: made again where it is kept.
+    if (desc.kind == ShapeKind::Box && pieces.size() == 1 && std::holds_alternative<b2PolygonShape>(pieces[0]) &&
+        RebuildBoxInPlace(desc, t, problem))
+        return;
     pieces.clear();
     pieceAabbs.clear();
     aabb = b2AABB{{0.0f, 0.0f}, {0.0f, 0.0f}};
@@ -168,11 +198,8 @@ void ColliderGeometry::Rebuild(const ShapeDesc& desc, const PlaneTransform& t, s
                 problem = "its object is scaled to nothing";
                 return;
             }
-            const float hx = 0.5f * desc.size.x;
-            const float hy = 0.5f * desc.size.y;
-            const b2Vec2 o = desc.offset;
-            const b2Vec2 corners[4] = {t.Apply({o.x - hx, o.y - hy}), t.Apply({o.x + hx, o.y - hy}),
-                                       t.Apply({o.x + hx, o.y + hy}), t.Apply({o.x - hx, o.y + hy})};
+            b2Vec2 corners[4];
+            BoxCorners(desc, t, corners);
             b2PolygonShape box;
             if (!MakePolygon(corners, 4, box)) {
                 problem = "it is too thin to enclose an area";
@@ -255,6 +282,10 @@ void ColliderGeometry::Add(Piece piece) {
     }
     pieces.push_back(std::move(piece));
     pieceAabbs.push_back(box);
+    NoteAxisBox();
+}
+
+void ColliderGeometry::NoteAxisBox() {
     axisBox = false;
     const auto* polygon = pieces.size() == 1 ? std::get_if<b2PolygonShape>(&pieces[0]) : nullptr;
     if (polygon != nullptr && polygon->m_count == 4) {

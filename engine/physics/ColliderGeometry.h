@@ -64,6 +64,10 @@ public:
 
 private:
     void Add(Piece piece);
+    // The one box of a moved walker made again in its own storage; false
+    // (nothing changed that the long way does not redo) for anything but the plain case.
+    bool RebuildBoxInPlace(const ShapeDesc& desc, const PlaneTransform& transform, std::string& problem);
+    void NoteAxisBox();
 
     b2AABB aabb{{0.0f, 0.0f}, {0.0f, 0.0f}};  // first: a collider's bounds are read most
     bool axisBox = false;
