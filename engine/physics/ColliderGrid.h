@@ -38,6 +38,17 @@ public:
     // fn(slot, bounds) for every held slot whose bounds touch the segment's bounds, near the segment.
     template <class Fn>
     void Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const;
+    // Every held slot, cell by cell in rows: neighbours come together.
+    template <class Out>
+    void AppendHeld(Out& out) const {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            if (occupied[c] == 0) continue;
+            const Cell& cell = cells[c];
+            for (int32_t i = 0; i < cell.count && i < kInline; ++i) out.push_back(cell.first[i].slot);
+            if (cell.count <= kInline) continue;
+            for (const Item& item : overflow[c]) out.push_back(item.slot);
+        }
+    }
 
 private:
     struct Item {

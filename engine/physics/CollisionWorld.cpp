@@ -155,6 +155,15 @@ void CollisionWorld::Remove(int32_t slot) {
     --liveCount;
 }
 
+void CollisionWorld::TriggerSlotsByPlace(std::vector<int32_t>& out) const {
+    out.clear();
+    for (const ColliderGrid& grid : grids[1]) grid.AppendHeld(out);
+    for (size_t slot = 0; slot < entries.size(); ++slot) {
+        const Entry& e = entries[slot];
+        if (e.live && e.flags.trigger && e.proxy != b2_nullNode) out.push_back(static_cast<int32_t>(slot));
+    }
+}
+
 b2AABB CollisionWorld::Extent() const {
     b2AABB all{{0.0f, 0.0f}, {0.0f, 0.0f}};
     bool any = false;

@@ -142,6 +142,10 @@ public:
     template <class Fn>
     void ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
+    // The slots of every trigger that has a shape, neighbours together: those
+    // in grids cell by cell, then those in the tree.
+    void TriggerSlotsByPlace(std::vector<int32_t>& out) const;
+
     template <class Fn>
     void ForEachLive(Fn&& fn) const {
         for (const Entry& e : entries) {

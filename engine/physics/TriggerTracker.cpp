@@ -14,14 +14,22 @@ bool TriggerTracker::CanPair(const CollisionWorld::Hot& t, const CollisionWorld:
 
 void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out) {
     next.clear();
-    const int32_t slots = world.SlotCount();
-    for (int32_t slot = 0; slot < slots; ++slot) {
-        // A trigger's shapes lie elsewhere on the heap: asked for a few triggers ahead.
-        constexpr int32_t kAhead = 8;
-        if (slot + kAhead < slots) {
-            const CollisionWorld::Entry& ahead = world.At(slot + kAhead);
-            if (ahead.flags.trigger && !ahead.geometry.Empty()) __builtin_prefetch(ahead.geometry.Pieces().data());
+    // Neighbouring triggers one after another, so that the cells and colliders
+    // one looks through are still in cache for the next; the pairs are sorted after.
+    world.TriggerSlotsByPlace(order);
+    for (size_t i = 0; i < order.size(); ++i) {
+        // A trigger's entry and shapes lie elsewhere: asked for a few triggers
+        // ahead, the entry first and then the shapes it points to.
+        constexpr size_t kAhead = 8;
+        if (i + 2 * kAhead < order.size()) {
+            const char* entry = reinterpret_cast<const char*>(&world.At(order[i + 2 * kAhead]));
+            for (size_t at = 0; at < sizeof(CollisionWorld::Entry); at += 64) __builtin_prefetch(entry + at);
         }
+        if (i + kAhead < order.size()) {
+            const CollisionWorld::Entry& ahead = world.At(order[i + kAhead]);
+            if (!ahead.geometry.Empty()) __builtin_prefetch(ahead.geometry.Pieces().data());
+        }
+        const int32_t slot = order[i];
         const CollisionWorld::Entry& t = world.At(slot);
         if (!t.live || !t.flags.trigger || t.geometry.Empty() || t.layerBit == 0) continue;
         const uint32_t sees = masks[static_cast<size_t>(std::countr_zero(t.layerBit))];

@@ -79,7 +79,8 @@ private:
 
     std::vector<Pair> pairs;  // sorted
     std::vector<Pair> next;
-    size_t ended = 0;  // pairs forgotten since the last step
+    std::vector<int32_t> order;  // this step's triggers by place
+    size_t ended = 0;            // pairs forgotten since the last step
     // A trigger's pairs are one run of `pairs`. The other side's are found
     // through a table built at the first Forget after a step: open-addressed
     // by collider id, each slot holding the last of that collider's pairs,
