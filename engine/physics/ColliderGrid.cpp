@@ -39,17 +39,25 @@ bool ColliderGrid::Place(int32_t slot, const b2AABB& box) {
         At(cell, w.index).box = box;
         return true;
     }
+    // Into another cell, keeping what it was told.
+    const Tag tag = w.cell >= 0 ? At(w.cell, w.index).tag : Tag{};
     Remove(slot);
     Cell& into = cells[static_cast<size_t>(cell)];
     w = Where{cell, into.count};
     if (into.count < kInline) {
-        into.first[into.count] = Item{box, slot};
+        into.first[into.count] = Item{box, slot, tag};
     } else {
-        overflow[static_cast<size_t>(cell)].push_back(Item{box, slot});
+        overflow[static_cast<size_t>(cell)].push_back(Item{box, slot, tag});
     }
     ++into.count;
     occupied[static_cast<size_t>(cell)] = 1;
     return true;
+}
+
+void ColliderGrid::Retag(int32_t slot, const Tag& tag) {
+    if (!Holds(slot)) return;
+    const Where& w = where[static_cast<size_t>(slot)];
+    At(w.cell, w.index).tag = tag;
 }
 
 void ColliderGrid::Remove(int32_t slot) {

@@ -21,6 +21,14 @@ public:
     // `cellSize` a power of two, so that dividing by it is exact.
     explicit ColliderGrid(float cellSize = kCellSize) : cellSize(cellSize) {}
 
+    // What a query may weigh of a held collider before its owner reads
+    // anything else of it; kept by the owner (Retag) as it changes.
+    struct Tag {
+        uint32_t layerBit = ~0u;
+        bool planar = true;
+        bool axisBox = false;  // the collider is its bounds
+    };
+
     // Whether bounds this size go into this grid at all.
     bool Fits(const b2AABB& box) const;
 
@@ -31,11 +39,13 @@ public:
     // out of reach, the slot then being out of the grid.
     bool Place(int32_t slot, const b2AABB& box);
     void Remove(int32_t slot);
+    // A held slot's tag (a new one has the default until told); nothing for one not held.
+    void Retag(int32_t slot, const Tag& tag);
 
-    // fn(slot, bounds) for every held slot whose bounds touch `box`.
+    // fn(slot, bounds, tag) for every held slot whose bounds touch `box`.
     template <class Fn>
     void Query(const b2AABB& box, Fn&& fn) const;
-    // fn(slot, bounds) for every held slot whose bounds touch the segment's bounds, near the segment.
+    // fn(slot, bounds, tag) for every held slot whose bounds touch the segment's bounds, near the segment.
     template <class Fn>
     void Segment(b2Vec2 from, b2Vec2 to, Fn&& fn) const;
     // Every held slot, cell by cell in rows: neighbours come together.
@@ -54,11 +64,12 @@ private:
     struct Item {
         b2AABB box;
         int32_t slot;
+        Tag tag;
     };
-    // A cell's first few colliders in place, so that a row of cells is one
-    // run of memory; the rest, seldom, in the cell's overflow.
-    static constexpr int32_t kInline = 3;
-    struct Cell {
+    // A cell's first two colliders in place, in one cache line, so that a
+    // query reads one line a cell; the rest in the cell's overflow.
+    static constexpr int32_t kInline = 2;
+    struct alignas(64) Cell {
         Item first[kInline];
         int32_t count = 0;
     };
@@ -106,11 +117,11 @@ void ColliderGrid::Row(int32_t cy, int32_t fromX, int32_t toX, const b2AABB& box
         if (occupied[c] == 0) continue;
         const Cell& cell = cells[c];
         for (int32_t i = 0; i < cell.count && i < kInline; ++i) {
-            if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot, cell.first[i].box);
+            if (b2TestOverlap(cell.first[i].box, box)) fn(cell.first[i].slot, cell.first[i].box, cell.first[i].tag);
         }
         if (cell.count <= kInline) continue;
         for (const Item& item : overflow[c]) {
-            if (b2TestOverlap(item.box, box)) fn(item.slot, item.box);
+            if (b2TestOverlap(item.box, box)) fn(item.slot, item.box, item.tag);
         }
     }
 }

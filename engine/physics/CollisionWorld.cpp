@@ -45,6 +45,9 @@ void CollisionWorld::Mirror(int32_t slot) {
     h.planar = e.flags.planar;
     h.kinematic = e.flags.kinematic;
     h.axisBox = e.geometry.IsAxisBox();
+    // A grid's queries weigh a collider on its tag alone.
+    ColliderGrid* grid = GridsOf(e);
+    for (int level = 0; level < kLevels; ++level) grid[level].Retag(slot, TagOf(slot));
 }
 
 void CollisionWorld::SetStaysHeard(int32_t slot, bool heard2D, bool heard3D) {

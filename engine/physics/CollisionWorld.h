@@ -68,7 +68,9 @@ public:
     struct Sieve {
         uint32_t layerMask = ~0u;
         bool planarOnly = false;
-        bool Passes(const Hot& h) const { return (h.layerBit & layerMask) != 0 && (h.planar || !planarOnly); }
+        bool Passes(uint32_t layerBit, bool planar) const {
+            return (layerBit & layerMask) != 0 && (planar || !planarOnly);
+        }
     };
 
     struct RayHit {
@@ -137,8 +139,9 @@ public:
     template <class Fn>
     void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
-    // fn(slot, bounds) for every entry of those kinds whose tight bounds touch
-    // `box`; only entries kept in a tree are read to learn them.
+    // fn(slot, bounds, tag) for every entry of those kinds whose tight bounds
+    // touch `box`, with its layer and whether it is its bounds; only entries
+    // kept in a tree are read to learn them.
     template <class Fn>
     void ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
 
@@ -174,8 +177,12 @@ private:
         }
     };
 
-    // The slot's mirror of its entry, after any change to the entry.
+    // The slot's mirror of its entry and its grid tag, after any change to the entry.
     void Mirror(int32_t slot);
+    ColliderGrid::Tag TagOf(int32_t slot) const {
+        const Hot& h = hot[static_cast<size_t>(slot)];
+        return ColliderGrid::Tag{h.layerBit, h.planar, h.axisBox};
+    }
 
     void SortById();
     void Place(Entry& e, int32_t slot, ColliderGeometry geometry);
@@ -219,7 +226,8 @@ void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) c
     ForKinds(kinds, [&](int t) {
         QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].Query(&adapter, box);
-        for (const ColliderGrid& grid : grids[t]) grid.Query(box, [&](int32_t slot, const b2AABB&) { visit(slot); });
+        for (const ColliderGrid& grid : grids[t])
+            grid.Query(box, [&](int32_t slot, const b2AABB&, const ColliderGrid::Tag&) { visit(slot); });
     });
 }
 
@@ -229,12 +237,11 @@ void CollisionWorld::ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kind
         // The tree's bounds are fattened: its few large colliders are read for their own.
         auto inTree = [&](int32_t slot) {
             const b2AABB& bounds = entries[static_cast<size_t>(slot)].geometry.Aabb();
-            if (b2TestOverlap(bounds, box)) fn(slot, bounds);
+            if (b2TestOverlap(bounds, box)) fn(slot, bounds, TagOf(slot));
         };
         QueryAdapter<decltype(inTree)> adapter{&trees[t], &inTree};
         trees[t].Query(&adapter, box);
-        for (const ColliderGrid& grid : grids[t])
-            grid.Query(box, [&](int32_t slot, const b2AABB& bounds) { fn(slot, bounds); });
+        for (const ColliderGrid& grid : grids[t]) grid.Query(box, fn);
     });
 }
 
@@ -250,15 +257,14 @@ std::span<const CollisionWorld::Entry* const> CollisionWorld::Overlap(const b2Sh
         shape.GetType() == b2Shape::e_circle ? static_cast<const b2CircleShape*>(&shape) : nullptr;
     ForEachCandidateSlot(
         box,
-        [&](int32_t slot, const b2AABB& bounds) {
-            const Hot& h = hot[static_cast<size_t>(slot)];
-            if (!sieve.Passes(h)) return;
+        [&](int32_t slot, const b2AABB& bounds, const ColliderGrid::Tag& tag) {
+            if (!sieve.Passes(tag.layerBit, tag.planar)) return;
             const Entry& e = entries[static_cast<size_t>(slot)];
             if (!accept(e)) return;
             // An unturned box is its bounds: a circle is tested against them
             // without reading the entry's shapes.
-            const bool meets = h.axisBox && circle != nullptr ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
-                                                              : e.geometry.Overlaps(shape, box);
+            const bool meets = tag.axisBox && circle != nullptr ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
+                                                                : e.geometry.Overlaps(shape, box);
             if (meets) found.push_back(&e);
         },
         kinds);
@@ -272,12 +278,11 @@ std::span<const CollisionWorld::Entry* const> CollisionWorld::OverlapPoint(b2Vec
     found.clear();
     ForEachCandidateSlot(
         b2AABB{point, point},
-        [&](int32_t slot, const b2AABB&) {
-            const Hot& h = hot[static_cast<size_t>(slot)];
-            if (!sieve.Passes(h)) return;
+        [&](int32_t slot, const b2AABB&, const ColliderGrid::Tag& tag) {
+            if (!sieve.Passes(tag.layerBit, tag.planar)) return;
             const Entry& e = entries[static_cast<size_t>(slot)];
             // Inside the bounds of an unturned box is inside the box.
-            if (accept(e) && (h.axisBox || e.geometry.Contains(point))) found.push_back(&e);
+            if (accept(e) && (tag.axisBox || e.geometry.Contains(point))) found.push_back(&e);
         },
         kinds);
     SortById();
@@ -313,7 +318,7 @@ std::span<const CollisionWorld::RayHit> CollisionWorld::RayCast(b2Vec2 from, b2V
         RayAdapter<decltype(visit)> adapter{&trees[t], &visit};
         trees[t].RayCast(&adapter, input);
         for (const ColliderGrid& grid : grids[t])
-            grid.Segment(from, to, [&](int32_t slot, const b2AABB&) { visit(slot); });
+            grid.Segment(from, to, [&](int32_t slot, const b2AABB&, const ColliderGrid::Tag&) { visit(slot); });
     });
     std::sort(hits.begin(), hits.end(), [](const RayHit& a, const RayHit& b) {
         return a.fraction != b.fraction ? a.fraction < b.fraction : a.entry->id < b.entry->id;

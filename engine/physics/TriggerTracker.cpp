@@ -42,11 +42,12 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
         // Candidates hold shapes (none in the grid or trees is empty).
         world.ForEachCandidateSlot(
             t.geometry.Aabb(),
-            [&](int32_t otherSlot, const b2AABB& bounds) {
+            [&](int32_t otherSlot, const b2AABB& bounds, const ColliderGrid::Tag& tag) {
+                if ((sees & tag.layerBit) == 0) return;
                 const CollisionWorld::Hot& o = world.HotAt(otherSlot);
-                if ((sees & o.layerBit) == 0 || !CanPair(th, o)) return;
-                const bool meets = circle != nullptr && o.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
-                                                                  : t.geometry.Overlaps(world.At(otherSlot).geometry);
+                if (!CanPair(th, o)) return;
+                const bool meets = circle != nullptr && tag.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
+                                                                    : t.geometry.Overlaps(world.At(otherSlot).geometry);
                 if (meets) next.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, otherSlot, !t.flags.planar});
             },
             CollisionWorld::Kinds::Solid);
