@@ -13,9 +13,11 @@ bool TriggerTracker::CanPair(const CollisionWorld::Hot& t, const CollisionWorld:
 }
 
 void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, std::vector<TriggerEvent>& out) {
-    next.clear();
+    staging.clear();
+    runs.clear();
     // Neighbouring triggers one after another, so that the cells and colliders
-    // one looks through are still in cache for the next; the pairs are sorted after.
+    // one looks through are still in cache for the next. Each trigger's pairs
+    // are one run, sorted by the other's id; the runs are put in trigger order after.
     world.TriggerSlotsByPlace(order);
     for (size_t i = 0; i < order.size(); ++i) {
         // A trigger's entry and shapes lie elsewhere: asked for a few triggers
@@ -37,6 +39,7 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
         const int32_t tSlot = slot;
         const CollisionWorld::Hot& th = world.HotAt(slot);
         const b2CircleShape* circle = t.geometry.AsCircle();
+        const size_t begin = staging.size();
         // Candidates are weighed on the kept fields; an entry is read only for a
         // shape test that its bounds cannot settle, and for a pair that is made.
         // Candidates hold shapes (none in the grid or trees is empty).
@@ -48,11 +51,26 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
                 if (!CanPair(th, o)) return;
                 const bool meets = circle != nullptr && tag.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
                                                                     : t.geometry.Overlaps(world.At(otherSlot).geometry);
-                if (meets) next.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, otherSlot, !t.flags.planar});
+                if (meets) staging.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, otherSlot, !t.flags.planar});
             },
             CollisionWorld::Kinds::Solid);
+        if (staging.size() == begin) continue;
+        const auto from = staging.begin() + static_cast<std::ptrdiff_t>(begin);
+        if (staging.size() - begin > 16) {
+            std::sort(from, staging.end());
+        } else {
+            for (auto it = from + 1; it != staging.end(); ++it) {
+                const Pair p = *it;
+                auto at = it;
+                for (; at != from && p < *(at - 1); --at) *at = *(at - 1);
+                *at = p;
+            }
+        }
+        runs.push_back(Run{t.id, static_cast<uint32_t>(begin), static_cast<uint32_t>(staging.size())});
     }
-    std::sort(next.begin(), next.end());
+    std::sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.triggerId < b.triggerId; });
+    next.clear();
+    for (const Run& run : runs) next.insert(next.end(), staging.begin() + run.begin, staging.begin() + run.end);
 
     auto was = pairs.begin();
     auto now = next.begin();

@@ -80,7 +80,15 @@ private:
     std::vector<Pair> pairs;  // sorted
     std::vector<Pair> next;
     std::vector<int32_t> order;  // this step's triggers by place
-    size_t ended = 0;            // pairs forgotten since the last step
+    // This step's pairs as found, a run a trigger, and where each run lies.
+    struct Run {
+        uint64_t triggerId;
+        uint32_t begin;
+        uint32_t end;
+    };
+    std::vector<Pair> staging;
+    std::vector<Run> runs;
+    size_t ended = 0;  // pairs forgotten since the last step
     // A trigger's pairs are one run of `pairs`. The other side's are found
     // through a table built at the first Forget after a step: open-addressed
     // by collider id, each slot holding the last of that collider's pairs,
