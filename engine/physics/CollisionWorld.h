@@ -134,11 +134,6 @@ public:
     template <class Accept>
     std::span<const RayHit> RayCast(b2Vec2 from, b2Vec2 to, Accept&& accept, Kinds kinds = Kinds::Both);
 
-    // Calls fn(const Entry&) for every entry of those kinds whose bounds (in the
-    // tree, fattened) touch `box`.
-    template <class Fn>
-    void ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds = Kinds::Both) const;
-
     // fn(slot, bounds, tag) for every entry of those kinds whose tight bounds
     // touch `box`, with its layer and whether it is its bounds; only entries
     // kept in a tree are read to learn them.
@@ -219,17 +214,6 @@ private:
     std::vector<const Entry*> found;
     std::vector<RayHit> hits;
 };
-
-template <class Fn>
-void CollisionWorld::ForEachCandidate(const b2AABB& box, Fn&& fn, Kinds kinds) const {
-    auto visit = [&](int32_t slot) { fn(entries[static_cast<size_t>(slot)]); };
-    ForKinds(kinds, [&](int t) {
-        QueryAdapter<decltype(visit)> adapter{&trees[t], &visit};
-        trees[t].Query(&adapter, box);
-        for (const ColliderGrid& grid : grids[t])
-            grid.Query(box, [&](int32_t slot, const b2AABB&, const ColliderGrid::Tag&) { visit(slot); });
-    });
-}
 
 template <class Fn>
 void CollisionWorld::ForEachCandidateSlot(const b2AABB& box, Fn&& fn, Kinds kinds) const {

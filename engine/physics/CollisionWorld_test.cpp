@@ -233,8 +233,10 @@ void GridAndTreeAnswerAsTestingEveryCollider(float largestSmall) {
 
                 // Every candidate once, none whose bounds it could touch left out.
                 std::vector<uint64_t> candidates;
-                w.ForEachCandidate(
-                    box, [&](const CollisionWorld::Entry& e) { candidates.push_back(e.id); }, kinds);
+                w.ForEachCandidateSlot(
+                    box,
+                    [&](int32_t slot, const b2AABB&, const ColliderGrid::Tag&) { candidates.push_back(w.At(slot).id); },
+                    kinds);
                 std::sort(candidates.begin(), candidates.end());
                 mismatches += std::adjacent_find(candidates.begin(), candidates.end()) != candidates.end();
                 for (uint64_t id : live(kinds, [&](const auto& e) { return b2TestOverlap(e.geometry.Aabb(), box); }))

@@ -129,27 +129,40 @@ void PhysicsWorld::Queue(Collider& collider) {
     queues[trigger ? 1 : 0].push_back(collider.slot);
 }
 
+Collider* PhysicsWorld::LiveColliderAt(int32_t slot) const {
+    if (slot >= collisions.SlotCount()) return nullptr;
+    const CollisionWorld::Hot& h = collisions.HotAt(slot);
+    return h.live ? static_cast<Collider*>(h.user) : nullptr;
+}
+
+template <class At>
+void PhysicsWorld::PrefetchAhead(size_t i, size_t count, const At& colliderAt) const {
+    if (i + 2 * kAhead < count) {
+        if (const Collider* ahead = colliderAt(i + 2 * kAhead)) PrefetchCollider(ahead);
+    }
+    if (i + kAhead < count) {
+        if (const Collider* ahead = colliderAt(i + kAhead)) {
+            // An unmoved one reads only itself and its body.
+            if (ahead->moved || !ahead->synced) {
+                PrefetchPlacement(*ahead);
+            } else if (ahead->body != nullptr) {
+                Prefetch(ahead->body, sizeof(Body2D));
+            }
+        }
+    }
+    if (i + kAhead / 2 < count) {
+        const Collider* ahead = colliderAt(i + kAhead / 2);
+        if (ahead != nullptr && (ahead->moved || !ahead->synced)) PrefetchParent(*ahead);
+    }
+}
+
 void PhysicsWorld::SyncQueued(bool includeTriggers) {
-    const int32_t slots = collisions.SlotCount();
-    auto userAt = [&](int32_t slot) -> Collider* {
-        if (slot >= slots) return nullptr;
-        const CollisionWorld::Hot& h = collisions.HotAt(slot);
-        return h.live ? static_cast<Collider*>(h.user) : nullptr;
-    };
     for (int kind = 0; kind < (includeTriggers ? 2 : 1); ++kind) {
         // Syncing tells no listener, so the list cannot grow meanwhile.
         const std::vector<int32_t>& queue = queues[kind];
         for (size_t i = 0; i < queue.size(); ++i) {
-            if (i + 2 * kAhead < queue.size()) {
-                if (const Collider* ahead = userAt(queue[i + 2 * kAhead])) PrefetchCollider(ahead);
-            }
-            if (i + kAhead < queue.size()) {
-                if (const Collider* ahead = userAt(queue[i + kAhead])) PrefetchPlacement(*ahead);
-            }
-            if (i + kAhead / 2 < queue.size()) {
-                if (const Collider* ahead = userAt(queue[i + kAhead / 2])) PrefetchParent(*ahead);
-            }
-            Collider* collider = userAt(queue[i]);
+            PrefetchAhead(i, queue.size(), [&](size_t j) { return LiveColliderAt(queue[j]); });
+            Collider* collider = LiveColliderAt(queue[i]);
             if (collider != nullptr && collider->queued) SyncMoved(*collider);
         }
         queues[kind].clear();
@@ -322,26 +335,10 @@ void PhysicsWorld::Step(float deltaTime) {
 
 void PhysicsWorld::SyncTransforms() {
     for (auto& queue : queues) queue.clear();
-    const int32_t slots = collisions.SlotCount();
-    const int32_t ahead = static_cast<int32_t>(kAhead);
-    for (int32_t slot = 0; slot < slots; ++slot) {
-        if (slot + 2 * ahead < slots && collisions.HotAt(slot + 2 * ahead).live)
-            PrefetchCollider(static_cast<const Collider*>(collisions.HotAt(slot + 2 * ahead).user));
-        if (slot + ahead < slots && collisions.HotAt(slot + ahead).live) {
-            const auto& next = *static_cast<const Collider*>(collisions.HotAt(slot + ahead).user);
-            // An unmoved one reads only itself and its body.
-            if (next.moved || !next.synced) {
-                PrefetchPlacement(next);
-            } else if (next.body != nullptr) {
-                Prefetch(next.body, sizeof(Body2D));
-            }
-        }
-        if (slot + ahead / 2 < slots && collisions.HotAt(slot + ahead / 2).live) {
-            const auto& next = *static_cast<const Collider*>(collisions.HotAt(slot + ahead / 2).user);
-            if (next.moved || !next.synced) PrefetchParent(next);
-        }
-        const CollisionWorld::Hot& h = collisions.HotAt(slot);
-        if (h.live) Sync(*static_cast<Collider*>(h.user));
+    const size_t slots = static_cast<size_t>(collisions.SlotCount());
+    for (size_t slot = 0; slot < slots; ++slot) {
+        PrefetchAhead(slot, slots, [&](size_t j) { return LiveColliderAt(static_cast<int32_t>(j)); });
+        if (Collider* collider = LiveColliderAt(static_cast<int32_t>(slot))) Sync(*collider);
     }
 }
 

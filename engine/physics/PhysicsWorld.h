@@ -147,7 +147,11 @@ private:
     // Syncs the colliders enabled or moved since they were last synced; a
     // query that leaves triggers out leaves moved triggers for later.
     void SyncQueued(bool includeTriggers);
-    // Asks for the memory a sync of the collider will read (see SyncQueued).
+    Collider* LiveColliderAt(int32_t slot) const;
+    // At the i-th of `count` colliders a sync walks (colliderAt(j): the j-th,
+    // or null), asks for the memory of those a few places on, in stages.
+    template <class At>
+    void PrefetchAhead(size_t i, size_t count, const At& colliderAt) const;
     void PrefetchPlacement(const Collider& collider) const;
     static void PrefetchParent(const Collider& collider);
     const ColliderGeometry& GeometryOf(const Collider& collider) const;

@@ -36,7 +36,6 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
         if (!t.live || !t.flags.trigger || t.geometry.Empty() || t.layerBit == 0) continue;
         const uint32_t sees = masks[static_cast<size_t>(std::countr_zero(t.layerBit))];
         if (sees == 0) continue;
-        const int32_t tSlot = slot;
         const CollisionWorld::Hot& th = world.HotAt(slot);
         const b2CircleShape* circle = t.geometry.AsCircle();
         const size_t begin = staging.size();
@@ -51,7 +50,7 @@ void TriggerTracker::Step(const CollisionWorld& world, const LayerMasks& masks, 
                 if (!CanPair(th, o)) return;
                 const bool meets = circle != nullptr && tag.axisBox ? ColliderGeometry::CircleMeetsBox(*circle, bounds)
                                                                     : t.geometry.Overlaps(world.At(otherSlot).geometry);
-                if (meets) staging.push_back(Pair{t.id, o.id, t.user, o.user, tSlot, otherSlot, !t.flags.planar});
+                if (meets) staging.push_back(Pair{t.id, o.id, t.user, o.user, slot, otherSlot, !t.flags.planar});
             },
             CollisionWorld::Kinds::Solid);
         if (staging.size() == begin) continue;
