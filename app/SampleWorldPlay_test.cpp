@@ -65,10 +65,7 @@ protected:
         server->StartServer();
         // A second of the server's time, as a real login takes: nothing starts at its time zero.
         for (int i = 0; i < 4; ++i) Frame(0.25);
-        LoginCertStandIn::Settings s;
-        s.port = 0;
-        s.servers = {{"Local", "127.0.0.1", std::to_string(server->server.Port()), 1}};
-        standIn = std::make_unique<LoginCertStandIn>(s);
+        standIn = std::make_unique<LoginCertStandIn>(LoginCertStandIn::Settings::ForLocalServer(server->server.Port()));
         standIn->Start();
     }
 

@@ -20,10 +20,7 @@ protected:
         LobbyWorld::SetUp();
         if (!server) return;
         Walkable(*serverScene);
-        LoginCertStandIn::Settings s;
-        s.port = 0;
-        s.servers = {{"Local", "127.0.0.1", std::to_string(server->server.Port()), 1}};
-        standIn = std::make_unique<LoginCertStandIn>(s);
+        standIn = std::make_unique<LoginCertStandIn>(LoginCertStandIn::Settings::ForLocalServer(server->server.Port()));
         standIn->Start();
     }
     void TearDown() override {

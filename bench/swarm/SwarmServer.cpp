@@ -104,10 +104,7 @@ int SwarmServer::Run(const Options& o) {
     if (!manager->IsServerActive()) manager->StartServer();
     const uint16_t port = manager->server.Port();
 
-    LoginCertStandIn::Settings standInSettings;
-    standInSettings.port = 0;
-    standInSettings.servers = {{"Local", "127.0.0.1", std::to_string(port), 1}};
-    LoginCertStandIn standIn(standInSettings);
+    LoginCertStandIn standIn(LoginCertStandIn::Settings::ForLocalServer(port));
     standIn.Start();
 
     std::vector<std::unique_ptr<ChildProcess>> children;

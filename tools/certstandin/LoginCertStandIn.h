@@ -22,6 +22,14 @@ public:
         // 0 takes any free port.
         uint16_t port = 8680;
         std::vector<LoginServerInfo> servers{{"Local", "127.0.0.1", "7777", 1}};
+
+        // On any free port, naming one server: the game's on this machine at `gamePort`.
+        static Settings ForLocalServer(uint16_t gamePort) {
+            Settings s;
+            s.port = 0;
+            s.servers = {{"Local", "127.0.0.1", std::to_string(gamePort), 1}};
+            return s;
+        }
     };
     // What a request gets: the status and the answer's record.
     struct Answer {
